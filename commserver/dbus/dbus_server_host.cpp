@@ -1,0 +1,63 @@
+#include "dbus_server_host.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sched.h>
+#include <unistd.h>
+
+namespace eculink {
+
+namespace {
+// A presence answer that takes longer than this counts as "still there".
+constexpr int kPresenceTimeoutMs = 500;
+} // namespace
+
+DbusServerHost::DbusServerHost(QDBusConnection bus, QString clientService)
+    : bus_(std::move(bus)), clientService_(std::move(clientService)) {}
+
+bool DbusServerHost::clientWindowExists(const std::string& caption) {
+    auto* names = bus_.interface();
+    if (!names)
+        return true;
+    const auto owned = names->isServiceRegistered(clientService_);
+    if (owned.isValid() && !owned.value())
+        return false;
+    auto call = QDBusMessage::createMethodCall(clientService_, "/", "org.tolvar.DiagnosticSystem",
+                                               "HasWindow");
+    call << QString::fromStdString(caption);
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kPresenceTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        return reply.arguments().constFirst().toBool();
+    return true;
+}
+
+void DbusServerHost::showDiagnostic(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "eculink2000: %s: %s\n", title.c_str(), text.c_str());
+    auto notify = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                 "/org/freedesktop/Notifications",
+                                                 "org.freedesktop.Notifications", "Notify");
+    notify << QString("EcuLink2000_T") << 0u << QString() << QString::fromStdString(title).trimmed()
+           << QString::fromStdString(text) << QStringList() << QVariantMap() << -1;
+    bus_.call(notify, QDBus::NoBlock);
+}
+
+void DbusServerHost::setRealtimePriority(bool realtime) {
+    sched_param param{};
+    param.sched_priority = realtime ? 20 : 0;
+    // Refused without the right to it; the line then runs at normal priority.
+    sched_setscheduler(0, realtime ? SCHED_FIFO : SCHED_OTHER, &param);
+}
+
+uint32_t DbusServerHost::threadId() const { return static_cast<uint32_t>(gettid()); }
+
+void DbusServerHost::endProcess() {
+    bus_.unregisterObject("/clsEcu2000");
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+} // namespace eculink

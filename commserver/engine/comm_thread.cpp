@@ -1,0 +1,104 @@
+#include "comm_thread.h"
+
+#include "cls_ecu2000.h"
+
+#include <stdexcept>
+
+namespace eculink {
+
+std::string VbBool(bool value) { return value ? "True" : "False"; }
+
+CommThread::CommThread(Clock& clock, SerialLine& serial, ServerHost& host, ServerIdentity identity)
+    : trace(clock, *this, std::move(identity)), clock_(clock), serial_(serial), host_(host) {
+    tmrWatchDog = clock_.createTimer([this] { onWatchDogTick(); });
+    tmrWatchDog->setInterval(2000);
+    tmrSampleRate = clock_.createTimer([this] { onSampleRateTick(); });
+    tmrSampleRate->setInterval(200);
+    tmrDieIfNotSet = clock_.createTimer([this] { onDieIfNotSetTick(); });
+    tmrDieIfNotSet->setInterval(500);
+    serial_.setEventHandler([this](SerialEvent event, int code) { onSerialEvent(event, code); });
+}
+
+CommThread::~CommThread() { serial_.setEventHandler(nullptr); }
+
+void CommThread::Load() {
+    idleGap = 400;
+    numPort = 1;
+    watchTable.nothingPolled = true;
+    loaded_ = true;
+}
+
+bool CommThread::suspendWatchdog() {
+    watchdogWasOn_ = tmrWatchDog->isEnabled();
+    tmrWatchDog->setEnabled(false);
+    return watchdogWasOn_;
+}
+
+void CommThread::resumeWatchdog() {
+    if (watchdogWasOn_)
+        tmrWatchDog->setEnabled(true);
+}
+
+bool CommThread::ClientGone() {
+    clientGoneToggle_ = !clientGoneToggle_;
+    caption = "ClientGoneTest toggle: " + VbBool(clientGoneToggle_);
+    if (msClientName.empty()) {
+        LogIt("--- ClientGone Test... no client named yet!");
+        return false;
+    }
+    return !host_.clientWindowExists(msClientName);
+}
+
+void CommThread::CheckClientGone() {
+    if (ClientGone())
+        DieGracefully();
+}
+
+void CommThread::DieGracefully() {
+    try {
+        trace.DumpEcuIdLog();
+        tmrWatchDog->setEnabled(false);
+        tmrSampleRate->setEnabled(false);
+        tmrDieIfNotSet->setEnabled(false);
+        LogIt("** Dieing Gracefully, with portStatus: " + VbBool(serial_.isOpen()));
+        trace.DumpCommDrops();
+        if (serial_.isOpen())
+            serial_.close();
+        loaded_ = false;
+        host_.endProcess();
+    } catch (const std::exception& error) {
+        MsgBoxDebug(std::string("Problem in DieGracefully, with err #") + error.what(),
+                    " Error in CommServer");
+        ShowPostMortem();
+    }
+}
+
+void CommThread::ShowPostMortem() {
+    tmrWatchDog->setEnabled(false);
+    haveShutDown = true;
+    auto& lines = trace.traceLines();
+    lines.clear();
+    for (const auto& record : trace.ringRecords())
+        lines.push_back(record);
+    host_.showDiagnostic("Post-Mortem Serial Link Trace",
+                         "The comm server stopped its link and stays alive for diagnosis; its "
+                         "last events are on information page 5.");
+}
+
+void CommThread::MsgBoxDebug(const std::string& msg, const std::string& title) {
+    LogEvent(msg);
+    trace.DumpCommDrops();
+    if (mbDebugMode)
+        host_.showDiagnostic(title, msg);
+}
+
+void CommThread::onDieIfNotSetTick() {
+    LogIt("!! timer DieIfNotSet fired");
+    msClientName = "SlowAsATurtle";
+}
+
+void CommThread::onSampleRateTick() {
+    LogIt("## sampleRate timer triggered... for: " + std::to_string(ecuDevice));
+}
+
+} // namespace eculink

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "bytes.h"
+#include "client_events.h"
+#include "clock.h"
+#include "serial_line.h"
+#include "server_host.h"
+#include "server_state.h"
+#include "trace_log.h"
+#include "watch_table.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eculink {
+
+class clsEcu2000;
+
+// The protocol engine: the hidden worker of the server that owns the port, the timers,
+// the watch table and all protocol state. Everything runs on one event loop; waits pump
+// it, so client calls and timer ticks run between protocol steps.
+class CommThread final : private TraceContext {
+public:
+    CommThread(Clock& clock, SerialLine& serial, ServerHost& host, ServerIdentity identity);
+    ~CommThread() override;
+    CommThread(const CommThread&) = delete;
+    CommThread& operator=(const CommThread&) = delete;
+
+    // Life of the engine.
+    void Load();
+    bool isLoaded() const { return loaded_; }
+    bool ClientGone();
+    void CheckClientGone();
+    void DieGracefully();
+    void ShowPostMortem();
+
+    // Serial layer.
+    void OpenCommPort();
+    bool OverrideBaudrate(int baud);
+    void CommOutStr(const Bytes& outStr);
+    Bytes CommInStr();
+    void FindAvailablePorts(std::vector<bool>& portOK);
+    void WaitFor(int ms);
+    void WaitForOK(int ms);
+    // Waits like WaitFor, ending early once done() holds; answers done().
+    bool WaitUntil(int ms, const std::function<bool()>& done);
+    void SleepMs(int ms);
+    void MsgBoxDebug(const std::string& msg, const std::string& title);
+
+    // Link start and supervision.
+    void Do5BaudInit();
+    void StatusNotify(ecuStatus status);
+    bool ConnectionIsBad();
+    bool FichtCableTest();
+    bool SmartCableTest();
+
+    // Records.
+    void LogIt(const std::string& text) { trace.LogIt(text); }
+    void LogEvent(const std::string& text) { trace.LogEvent(text); }
+    std::string BuildInfoPage(int index);
+
+    // Engine state other parts of the server name.
+    ServerState wide;
+    TraceLog trace;
+    WatchTable watchTable;
+    clsEcu2000* objBoschECU = nullptr;
+
+    std::string caption;
+    int32_t eraseCount = 0;
+    int16_t numPort = 1;
+    bool holdThePhone = false;
+    bool haveShutDown = false;
+    bool clearPending = false;
+    bool mbDebugMode = false;
+    bool mbTimingMode = false;
+    std::string msClientName;
+    int16_t commandRequested = 0;
+    ecuDevices ecuDevice = ecuNone;
+    uint32_t timePortOpened = 0;
+    ecuStatus lastEcuStatus = ecuReady;
+    uint32_t gWatchTimer = 0;
+    bool activitySeen = false;
+    int idleGap = 400;
+    uint16_t visteonResultCode = 0;
+
+    // Flash requests as the client left them for the flash engine.
+    Bytes ecuFlashData;
+    int32_t ecuChecksum = 0;
+    uint32_t startFlashWrite = 0;
+
+    // Receive path.
+    Bytes inPkt;
+    bool gotRxEvent = false;
+    bool bActive = false;
+    bool BreakMode = false;
+    bool breakModeReceipt = false;
+    bool breakReceived = false;
+    int16_t iOverrun = 0;
+    bool overrunFlag = false;
+    int32_t lineEventCount = 0;
+    bool firstOpenDone = false;
+
+    std::unique_ptr<Timer> tmrWatchDog;
+    std::unique_ptr<Timer> tmrSampleRate;
+    std::unique_ptr<Timer> tmrDieIfNotSet;
+
+    Clock& clock() { return clock_; }
+    SerialLine& serial() { return serial_; }
+
+private:
+    // TraceContext
+    bool recordingEnabled() const override { return mbDebugMode; }
+    bool abortFlagged() const override { return wide.gFlashAbort; }
+    int32_t currentEraseCount() const override { return eraseCount; }
+    std::string currentClientName() const override { return msClientName; }
+    bool suspendWatchdog() override;
+    void resumeWatchdog() override;
+
+    void onSerialEvent(SerialEvent event, int code);
+    void ReadIntoInPkt();
+    void LogCommError(const std::string& text);
+    void ClearAbortOnError();
+    bool MaskNoiseEvents();
+    bool IsModemPort(int n);
+    void onWatchDogTick();
+    void onSampleRateTick();
+    void onDieIfNotSetTick();
+    std::string watchTablePage();
+
+    Clock& clock_;
+    SerialLine& serial_;
+    ServerHost& host_;
+    bool loaded_ = false;
+    bool clientGoneToggle_ = false;
+    bool watchdogWasOn_ = false;
+};
+
+std::string VbBool(bool value);
+
+} // namespace eculink

@@ -1,0 +1,193 @@
+#include "comm_thread.h"
+#include "cls_ecu2000.h"
+
+namespace eculink {
+
+void CommThread::StatusNotify(ecuStatus status) {
+    if ((status == ecuNoComm || status == ecuCommOK) && status == lastEcuStatus)
+        return;
+    if (status == ecuNoComm && lastEcuStatus == ecuNoCableOrPower)
+        return;
+    if (status == ecuWrongECU) {
+        if (!wide.gWeberRunning && !wide.gKokusanRunning) {
+            LogIt("** skipping Client notification of WrongECU, because dataEngine isn't running");
+            return;
+        }
+        if (lastEcuStatus == ecuFinished)
+            return;
+    }
+    if (objBoschECU)
+        objBoschECU->RaiseCommStatus(status);
+    lastEcuStatus = status;
+    LogIt("** Notify Client, status -> " + std::to_string(status) + " = " + StatusName(status));
+}
+
+void CommThread::Do5BaudInit() {
+    wide.gWeberRunning = false;
+    wide.gKokusanRunning = false;
+    tmrWatchDog->setEnabled(false);
+    tmrSampleRate->setEnabled(false);
+    activitySeen = false;
+    if (objBoschECU)
+        objBoschECU->ResetIdInfo();
+    CheckClientGone();
+
+    if (numPort < 0) {
+        LogIt("++ Shutting down CommPort (by request), in Do5BaudInit");
+        if (serial_.isOpen())
+            serial_.close();
+        StatusNotify(ecuCommLost);
+        tmrWatchDog->setEnabled(true);
+        return;
+    }
+
+    if (mbDebugMode)
+        trace.DumpCommDrops();
+    trace.RecordEvent("Opening comm port...");
+    OpenCommPort();
+
+    const bool ficht = FichtCableTest();
+    const bool smart = SmartCableTest();
+    if (ficht || smart) {
+        tmrWatchDog->setEnabled(true);
+        StatusNotify(ecuWrongCable);
+        return;
+    }
+
+    if (ConnectionIsBad()) {
+        tmrWatchDog->setInterval(200);
+        tmrWatchDog->setEnabled(true);
+        LogIt("** ConnectionIsBad in Do5BaudInit!");
+        return;
+    }
+
+    tmrWatchDog->setInterval(2000);
+    const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
+    LogIt("Sending StatusNotify--Init ecuFlashMode: " + std::to_string(flashMode));
+    StatusNotify(ecuInitializing);
+
+    if (ecuDevice == ecuMSE11) {
+        tmrWatchDog->setEnabled(true);
+        tmrSampleRate->setEnabled(true);
+        return;
+    }
+    serial_.flushInput();
+    trace.RecordEvent("+Enabling WatchdogTimer @" + std::to_string(tmrWatchDog->interval()));
+    tmrWatchDog->setInterval(2000);
+    tmrWatchDog->setEnabled(true);
+    gWatchTimer = clock_.tickMs();
+    inPkt.clear();
+}
+
+bool CommThread::ConnectionIsBad() {
+    if (!serial_.isOpen())
+        return false;
+    BreakMode = true;
+    gotRxEvent = false;
+    LogIt("%%% Sending 17-byte cable-detect packet...");
+    CommOutStr("123456789.1234567");
+    WaitFor(50);
+    const bool bad = !gotRxEvent;
+    if (bad) {
+        LogIt(">> lostCableOrPower, detected in ConnectionIsBad-test");
+        StatusNotify(ecuNoCableOrPower);
+    }
+    BreakMode = false;
+    serial_.flushInput();
+    LogIt("!> ConnectionIsBad reports: " + VbBool(bad));
+    return bad;
+}
+
+bool CommThread::FichtCableTest() {
+    const int64_t started = clock_.monotonicNs();
+    const bool rts = serial_.rts();
+    const bool dtr = serial_.dtr();
+    bool isFicht = false;
+    std::string failed;
+    if (serial_.isOpen()) {
+        struct Check {
+            bool useRts;
+            bool level;
+            bool ModemLines::*line;
+            const char* name;
+        };
+        static constexpr Check checks[] = {
+            {true, true, &ModemLines::cts, "~CTS/RTS"},
+            {true, false, &ModemLines::cts, "CTS/~RTS"},
+            {false, true, &ModemLines::dsr, "~DSR/DTR"},
+            {false, false, &ModemLines::dsr, "DSR/~DTR"},
+            {false, true, &ModemLines::carrier, "~CDH/DTR"},
+            {false, false, &ModemLines::carrier, "CDH/~DTR"},
+        };
+        isFicht = true;
+        failed = "(All OK)";
+        for (const auto& check : checks) {
+            const bool set = check.useRts ? serial_.setRts(check.level) : serial_.setDtr(check.level);
+            const auto lines = serial_.modemLines();
+            if (!set || !lines || (*lines).*check.line != check.level) {
+                isFicht = false;
+                failed = check.name;
+                break;
+            }
+        }
+    }
+    serial_.setRts(rts);
+    serial_.setDtr(dtr);
+    if (ecuDevice == ecuWeber7A || ecuDevice == ecuWeber11 || ecuDevice == ecuWeberM7 ||
+        ecuDevice == ecuKokusan || ecuDevice == ecuDelphi)
+        OverrideBaudrate(10400);
+    LogIt("Ficht CableTest time was " +
+          std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
+          " mS, isFicht= " + VbBool(isFicht) + " at Test: " + failed +
+          " deltaN=" + std::to_string(lineEventCount));
+    return isFicht;
+}
+
+bool CommThread::SmartCableTest() {
+    const int64_t started = clock_.monotonicNs();
+    const bool dtr = serial_.dtr();
+    bool isSmart = false;
+    if (serial_.isOpen() && serial_.setDtr(true)) {
+        const auto on = serial_.modemLines();
+        if (on && on->dsr && serial_.setDtr(false)) {
+            const auto off = serial_.modemLines();
+            isSmart = off && !off->dsr;
+        }
+    }
+    serial_.setDtr(dtr);
+    LogIt("Smart CableTest time was " +
+          std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
+          " mS, isVKT= " + VbBool(isSmart) + " deltaN=" + std::to_string(lineEventCount));
+    return isSmart;
+}
+
+void CommThread::onWatchDogTick() {
+    if (haveShutDown)
+        return;
+    LogIt("!! 2 second WatchDog timer fired: activity=" + VbBool(activitySeen) +
+          "; bActive=" + VbBool(bActive) + "; smpTmrEnab=" + VbBool(tmrSampleRate->isEnabled()));
+    bActive = false;
+    const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
+    if (flashMode != flashIdle) {
+        CheckClientGone();
+        return;
+    }
+    if (!activitySeen) {
+        const uint32_t elapsed = clock_.tickMs() - gWatchTimer;
+        const int interval = tmrWatchDog->interval();
+        if (elapsed * 10 >= static_cast<uint32_t>(interval) * 9) {
+            LogIt("Lighting off Do5Baud in WatchDog_Timer, FlashMode is " +
+                  std::to_string(flashMode));
+            Do5BaudInit();
+        } else {
+            trace.RecordEvent("*** WatchDog Timer spuriously triggered at " +
+                              std::to_string(elapsed) + " < interval of " +
+                              std::to_string(interval));
+        }
+    } else {
+        activitySeen = false;
+    }
+    gWatchTimer = clock_.tickMs();
+}
+
+} // namespace eculink

@@ -1,0 +1,195 @@
+#include "comm_thread.h"
+
+namespace eculink {
+
+void CommThread::OpenCommPort() {
+    if (serial_.isOpen())
+        serial_.close();
+    if (!serial_.open(numPort)) {
+        // The missing echo reports the failure to the client.
+        LogEvent("** OpenCommPort failed for port " + std::to_string(numPort));
+        return;
+    }
+    timePortOpened = clock_.tickMs();
+    serial_.flushInput();
+    ClearAbortOnError();
+    if (!MaskNoiseEvents())
+        MsgBoxDebug("Serial noise event masking failed!", " Error in CommServer");
+    OverrideBaudrate(10400);
+    if (!firstOpenDone) {
+        // Laptop serial ports and USB adapters need this long to come up.
+        SleepMs(1600);
+        firstOpenDone = true;
+        LogIt("Completed 1600 mS delay for laptop serial port open");
+    }
+}
+
+bool CommThread::OverrideBaudrate(int baud) {
+    if (!serial_.isOpen()) {
+        MsgBoxDebug("[OverrideBaudrate] Couldn't get CommState! hComms = 0; portOpen=" +
+                        VbBool(false),
+                    " Error in CommServer");
+        return false;
+    }
+    const bool set = serial_.setBaudRate(baud);
+    const int actual = serial_.baudRate();
+    if (set && actual != 0 && actual != baud)
+        LogEvent("** OverrideBaudrate asked for " + std::to_string(baud) + " baud, driver reports " +
+                 std::to_string(actual));
+    return set;
+}
+
+// The serial layer never aborts a port on a line error, so there is nothing to clear.
+void CommThread::ClearAbortOnError() {}
+
+// Handshake-line changes are counted by the port, never reported as receive activity.
+bool CommThread::MaskNoiseEvents() { return serial_.isOpen(); }
+
+bool CommThread::IsModemPort(int n) { return serial_.isModemPort(n); }
+
+void CommThread::CommOutStr(const Bytes& outStr) {
+    if (outStr.empty())
+        return;
+    serial_.write(outStr);
+}
+
+Bytes CommThread::CommInStr() {
+    if (serial_.bytesWaiting() == 0)
+        return {};
+    return serial_.readAll();
+}
+
+void CommThread::LogCommError(const std::string& text) {
+    if (mbDebugMode)
+        trace.RecordEvent("** " + text);
+}
+
+void CommThread::ReadIntoInPkt() { inPkt += CommInStr(); }
+
+void CommThread::onSerialEvent(SerialEvent event, int code) {
+    switch (event) {
+    case SerialEvent::Received:
+        gotRxEvent = true;
+        bActive = true;
+        if (BreakMode) {
+            const Bytes raw = serial_.readAll();
+            LogIt("[BreakMode] Raw input event: " + HexDump(raw));
+            serial_.flushInput();
+            breakModeReceipt = true;
+        } else {
+            ReadIntoInPkt();
+        }
+        break;
+    case SerialEvent::Send:
+    case SerialEvent::DsrChange:
+        break;
+    case SerialEvent::CtsChange:
+    case SerialEvent::CarrierChange:
+    case SerialEvent::Ring:
+        ++lineEventCount;
+        break;
+    case SerialEvent::EndOfFile:
+        LogCommError("EOF character found in input stream!");
+        break;
+    case SerialEvent::Break:
+        LogCommError("A BREAK was received!");
+        breakReceived = true;
+        serial_.flushInput();
+        break;
+    case SerialEvent::FramingError:
+        LogCommError("A Framing Error occurred!");
+        serial_.flushInput();
+        break;
+    case SerialEvent::Overrun:
+        overrunFlag = true;
+        LogIt("** Data Lost due to port overrun!  inCount=" + std::to_string(serial_.bytesWaiting()));
+        ++iOverrun;
+        inPkt += '\x77';
+        break;
+    case SerialEvent::ReceiveOverflow:
+        LogCommError("The Receive buffer overflowed!");
+        break;
+    case SerialEvent::ParityError:
+        LogCommError("A Parity Error was detected!");
+        break;
+    case SerialEvent::TransmitFull:
+        LogCommError("The Transmit buffer was full!");
+        break;
+    case SerialEvent::SettingsError:
+        LogCommError("Error occurred retrieving the DCB!");
+        break;
+    case SerialEvent::Unknown: {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(code));
+        LogCommError(std::string("Unknown Event: ") + hex);
+        break;
+    }
+    }
+}
+
+bool CommThread::WaitUntil(int ms, const std::function<bool()>& done) {
+    if (ms <= 0)
+        return done();
+    if (ms == 1)
+        ms = 2;
+    clock_.pumpUntil(clock_.monotonicNs() + ms * kNsPerMs, done);
+    return done();
+}
+
+void CommThread::WaitFor(int ms) {
+    WaitUntil(ms, [] { return false; });
+}
+
+void CommThread::WaitForOK(int ms) {
+    WaitUntil(ms, [this] { return inPkt.find("OK") != Bytes::npos; });
+}
+
+void CommThread::SleepMs(int ms) {
+    if (ms > 0)
+        clock_.sleepUntil(clock_.monotonicNs() + ms * kNsPerMs);
+}
+
+void CommThread::FindAvailablePorts(std::vector<bool>& portOK) {
+    host_.setRealtimePriority(false);
+    LogIt("--- checking available serial Ports, @9600 baud (+allPropertyInit) ---");
+    for (std::size_t n = 0; n < portOK.size(); ++n) {
+        const std::string port = std::to_string(n);
+        portOK[n] = true;
+        const uint32_t opening = clock_.tickMs();
+        if (!serial_.open(static_cast<int>(n))) {
+            portOK[n] = false;
+            continue;
+        }
+        serial_.flushInput();
+        ClearAbortOnError();
+        const uint32_t openTime = clock_.tickMs() - opening;
+        LogIt("--- port " + port + " appears OK, openTime=" + std::to_string(openTime) +
+              "; Checking for Modem...");
+        if (openTime > 1600) {
+            LogIt("--- port " + port + " eliminated, due to openTime > 1600 mS (max laptopWake)");
+            portOK[n] = false;
+        } else if (IsModemPort(static_cast<int>(n))) {
+            LogIt("--- port " + port + " eliminated, due to ConfigType=6");
+            portOK[n] = false;
+        } else {
+            inPkt.clear();
+            const uint32_t asked = clock_.tickMs();
+            CommOutStr("AT\r");
+            WaitForOK(500);
+            const uint32_t ackTime = clock_.tickMs() - asked;
+            if (inPkt.find("OK") != Bytes::npos) {
+                portOK[n] = false;
+                LogIt("--- port " + port + " eliminated; ackTime: " + std::to_string(ackTime) +
+                      "; reply=" + HexDump(inPkt));
+            } else {
+                LogIt("--- port " + port + " is fine (not a Modem); maxWait: " +
+                      std::to_string(ackTime) + "; reply=" + HexDump(inPkt));
+            }
+        }
+        serial_.close();
+    }
+    host_.setRealtimePriority(true);
+    CheckClientGone();
+}
+
+} // namespace eculink

@@ -1,0 +1,110 @@
+#include "engine_fixture.h"
+
+namespace eculink::test {
+namespace {
+
+class SerialLayer : public EngineTest {
+protected:
+    void SetUp() override {
+        serial.ports[1] = {};
+        start();
+        thread.OpenCommPort();
+    }
+    int64_t nowMs() const { return clock.monotonicNs() / kNsPerMs; }
+};
+
+TEST_F(SerialLayer, WaitsHaveAFloorOfTwoMillisecondsAndIgnoreNonPositiveRequests) {
+    const int64_t before = clock.monotonicNs();
+    thread.WaitFor(0);
+    thread.WaitFor(-5);
+    EXPECT_EQ(clock.monotonicNs(), before);
+    thread.WaitFor(1);
+    EXPECT_EQ(clock.monotonicNs() - before, 2 * kNsPerMs);
+    thread.WaitFor(40);
+    EXPECT_EQ(clock.monotonicNs() - before, 42 * kNsPerMs);
+}
+
+TEST_F(SerialLayer, FirstOpenServesTheWakeDelayOnceAndForcesTheKLineRate) {
+    // SetUp's open took the 1600 ms; a second open does not.
+    EXPECT_EQ(nowMs(), 1600);
+    EXPECT_TRUE(thread.firstOpenDone);
+    thread.OpenCommPort();
+    EXPECT_EQ(nowMs(), 1600);
+    EXPECT_EQ(serial.baudRate(), 10400);
+    EXPECT_EQ(serial.rates, (std::vector<int>{10400, 10400}));
+    EXPECT_TRUE(serial.dtr());
+}
+
+TEST_F(SerialLayer, OverrideOnAClosedPortFails) {
+    serial.close();
+    EXPECT_FALSE(thread.OverrideBaudrate(57600));
+}
+
+TEST_F(SerialLayer, ReceivedBytesCollectInArrivalOrder) {
+    serial.arrive("\x83\xF1", 3);
+    serial.arrive("\x10\xC1", 5);
+    EXPECT_EQ(thread.CommInStr(), "");
+    thread.WaitFor(10);
+    EXPECT_EQ(thread.inPkt, "\x83\xF1\x10\xC1");
+    EXPECT_TRUE(thread.gotRxEvent);
+    EXPECT_TRUE(thread.bActive);
+}
+
+TEST_F(SerialLayer, WaitWakesOnTheByteItWaitsFor) {
+    serial.arrive("O", 7);
+    serial.arrive("K", 9);
+    const int64_t before = nowMs();
+    thread.WaitForOK(500);
+    EXPECT_EQ(nowMs() - before, 9);
+}
+
+TEST_F(SerialLayer, BreakModeLogsAndDiscardsInput) {
+    thread.BreakMode = true;
+    serial.arrive("123", 1);
+    thread.WaitFor(5);
+    EXPECT_EQ(thread.inPkt, "");
+    EXPECT_TRUE(thread.breakModeReceipt);
+    EXPECT_EQ(serial.bytesWaiting(), 0u);
+}
+
+TEST_F(SerialLayer, OverrunLeavesOnePlaceholderPerEvent) {
+    serial.arrive("\x81", 1);
+    serial.event(SerialEvent::Overrun, 2);
+    serial.arrive("\x82", 3);
+    serial.event(SerialEvent::Overrun, 4);
+    thread.WaitFor(5);
+    EXPECT_EQ(thread.inPkt, "\x81\x77\x82\x77");
+    EXPECT_EQ(thread.iOverrun, 2);
+    EXPECT_TRUE(thread.overrunFlag);
+}
+
+TEST_F(SerialLayer, LineErrorsFlushTheDriverButKeepCollectedBytes) {
+    thread.inPkt = "kept";
+    serial.event(SerialEvent::Break, 1);
+    serial.event(SerialEvent::CtsChange, 1);
+    serial.event(SerialEvent::Ring, 1);
+    thread.WaitFor(2);
+    EXPECT_TRUE(thread.breakReceived);
+    EXPECT_EQ(thread.inPkt, "kept");
+    EXPECT_EQ(thread.lineEventCount, 2);
+}
+
+TEST_F(SerialLayer, PortScanKeepsOnlyPortsThatOpenQuicklyAndAreNoModem) {
+    serial.close();
+    serial.ports[2] = {1700, false};
+    serial.ports[3] = {};
+    serial.ports[4] = {};
+    serial.onWrite = [this](const Bytes& bytes) {
+        serial.arrive(bytes, 2); // the K-line echo
+        if (serial.openPort() == 3)
+            serial.arrive("\r\nOK\r\n", 30); // a modem
+    };
+    host.priorities.clear();
+    const auto filled = ecu.PortsFree(std::vector<bool>(6));
+    EXPECT_EQ(filled, (std::vector<bool>{false, true, false, false, true, false}));
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_EQ(host.priorities, (std::vector<bool>{false, true}));
+}
+
+} // namespace
+} // namespace eculink::test
