@@ -45,9 +45,9 @@ int main(int argc, char* argv[]) {
     parser.addOptions({busName, ports, nameTimeout});
     parser.process(app);
 
-    const eculink::PortTable table =
-        parser.isSet(ports) ? eculink::ParsePortList(parser.value(ports).toStdString())
-                            : eculink::DetectPorts();
+    const eculink::PortTable table = parser.isSet(ports)
+                                         ? eculink::ParsePortList(parser.value(ports).toStdString())
+                                         : eculink::DetectPorts();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

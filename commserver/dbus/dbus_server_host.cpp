@@ -52,7 +52,9 @@ void DbusServerHost::setRealtimePriority(bool realtime) {
     sched_setscheduler(0, realtime ? SCHED_FIFO : SCHED_OTHER, &param);
 }
 
-uint32_t DbusServerHost::threadId() const { return static_cast<uint32_t>(gettid()); }
+uint32_t DbusServerHost::threadId() const {
+    return static_cast<uint32_t>(gettid());
+}
 
 void DbusServerHost::endProcess() {
     bus_.unregisterObject("/clsEcu2000");

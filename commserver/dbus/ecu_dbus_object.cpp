@@ -13,7 +13,8 @@ QDBusVariant EcuDbusObject::toDBus(const RawValue& value) {
     if (const auto* number = std::get_if<int32_t>(&value))
         return QDBusVariant(QVariant::fromValue(*number));
     const auto& bytes = std::get<Bytes>(value);
-    return QDBusVariant(QVariant::fromValue(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+    return QDBusVariant(
+        QVariant::fromValue(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))));
 }
 
 RawValue EcuDbusObject::fromDBus(const QDBusVariant& value) {
@@ -46,7 +47,9 @@ void EcuDbusObject::Events::NewFlags(int16_t itemNum, uint32_t timeStamp, int32_
     emit object_.NewFlags(itemNum, static_cast<int>(timeStamp), rawFlags);
 }
 
-void EcuDbusObject::Events::FaultsCleared(bool success) { emit object_.FaultsCleared(success); }
+void EcuDbusObject::Events::FaultsCleared(bool success) {
+    emit object_.FaultsCleared(success);
+}
 
 void EcuDbusObject::Events::CommandComplete(bool success) {
     emit object_.CommandComplete(success);
@@ -87,6 +90,8 @@ QDBusVariant EcuDbusObject::FlashIdent() {
     return QDBusVariant(QVariant::fromValue(QByteArray()));
 }
 
-void EcuDbusObject::RunTask(bool asynch) { ecu_->RunTask(asynch); }
+void EcuDbusObject::RunTask(bool asynch) {
+    ecu_->RunTask(asynch);
+}
 
 } // namespace eculink

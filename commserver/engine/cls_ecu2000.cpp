@@ -17,7 +17,9 @@ clsEcu2000::clsEcu2000(CommThread& thread, ClientEvents& events, ServerHost& hos
     ResetIdInfo();
 }
 
-void clsEcu2000::TellClient(const std::string& note) { events_.DamnIt(note); }
+void clsEcu2000::TellClient(const std::string& note) {
+    events_.DamnIt(note);
+}
 
 bool clsEcu2000::Pullup() {
     if (!thread_.serial().isOpen()) {
@@ -69,7 +71,9 @@ void clsEcu2000::ClearItems() {
     ecuActive = 0;
 }
 
-void clsEcu2000::ClearFaults() { thread_.clearPending = true; }
+void clsEcu2000::ClearFaults() {
+    thread_.clearPending = true;
+}
 
 std::vector<bool> clsEcu2000::PortsFree(std::vector<bool> freePorts) {
     thread_.FindAvailablePorts(freePorts);
@@ -94,9 +98,13 @@ void clsEcu2000::command(int16_t cmdOp) {
     thread_.commandRequested = cmdOp;
 }
 
-std::string clsEcu2000::GetInfo(int16_t index) { return thread_.BuildInfoPage(index); }
+std::string clsEcu2000::GetInfo(int16_t index) {
+    return thread_.BuildInfoPage(index);
+}
 
-void clsEcu2000::tellBusy() { events_.DamnIt("flashStatus=" + std::to_string(flashBusy)); }
+void clsEcu2000::tellBusy() {
+    events_.DamnIt("flashStatus=" + std::to_string(flashBusy));
+}
 
 void clsEcu2000::FlashIdent() {
     const ecuDevices device = thread_.ecuDevice;
@@ -201,7 +209,9 @@ void clsEcu2000::RaiseNewFaults(const std::string& faultCodes) {
     events_.NewFaults(thread_.watchTable.watchIndex, thread_.clock().tickMs(), faultCodes);
 }
 
-void clsEcu2000::ResetIdInfo() { wide().ECU_IdInfo = {"UNKNOWN", "UNKNOWN", "UNKNOWN"}; }
+void clsEcu2000::ResetIdInfo() {
+    wide().ECU_IdInfo = {"UNKNOWN", "UNKNOWN", "UNKNOWN"};
+}
 
 void clsEcu2000::RunTask(bool asynch) {
     if (asynch) {

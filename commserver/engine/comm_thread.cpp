@@ -6,7 +6,9 @@
 
 namespace eculink {
 
-std::string VbBool(bool value) { return value ? "True" : "False"; }
+std::string VbBool(bool value) {
+    return value ? "True" : "False";
+}
 
 CommThread::CommThread(Clock& clock, SerialLine& serial, ServerHost& host, ServerIdentity identity)
     : trace(clock, *this, std::move(identity)), clock_(clock), serial_(serial), host_(host) {
@@ -19,7 +21,9 @@ CommThread::CommThread(Clock& clock, SerialLine& serial, ServerHost& host, Serve
     serial_.setEventHandler([this](SerialEvent event, int code) { onSerialEvent(event, code); });
 }
 
-CommThread::~CommThread() { serial_.setEventHandler(nullptr); }
+CommThread::~CommThread() {
+    serial_.setEventHandler(nullptr);
+}
 
 void CommThread::Load() {
     idleGap = 400;

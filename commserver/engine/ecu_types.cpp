@@ -25,10 +25,10 @@ std::string NameOf(int mode, const std::string& names) {
 
 std::string StatusName(int status) {
     static constexpr std::array<const char*, 15> names = {
-        "ecuReady",          "ecuNoCable",     "ecuNoPower",       "ecuNoCableOrPower",
-        "ecuNoComm",         "ecuCableDetected", "ecuInitializing", "ecuCommOK",
-        "ecuCommLost",       "ecuRunSwitchOff", "ecuFinished",      "ecuWrongCable",
-        "ecuNoSerialCable",  "ecuNoVehicleCable", "ecuWrongECU"};
+        "ecuReady",         "ecuNoCable",        "ecuNoPower",      "ecuNoCableOrPower",
+        "ecuNoComm",        "ecuCableDetected",  "ecuInitializing", "ecuCommOK",
+        "ecuCommLost",      "ecuRunSwitchOff",   "ecuFinished",     "ecuWrongCable",
+        "ecuNoSerialCable", "ecuNoVehicleCable", "ecuWrongECU"};
     if (status < 0 || status >= static_cast<int>(names.size()))
         return "UnknownState";
     return names[static_cast<std::size_t>(status)];

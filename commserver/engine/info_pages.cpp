@@ -42,7 +42,7 @@ std::string CommThread::BuildInfoPage(int index) {
     case 2: {
         std::string pathOrError;
         return trace.DumpTraceOnRequest(pathOrError) ? "TraceLog dumped to " + pathOrError
-                                                      : "TraceLog dump failed: " + pathOrError;
+                                                     : "TraceLog dump failed: " + pathOrError;
     }
     case 3: {
         char hex[8];
@@ -65,8 +65,9 @@ std::string CommThread::BuildInfoPage(int index) {
             page += lines.front() + kCrLf;
             lines.pop_front();
         }
-        page += "(infoTransfer time = " +
-                std::to_string((clock_.monotonicNs() - started) / kNsPerMs) + " mS" + kCrLf;
+        page +=
+            "(infoTransfer time = " + std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
+            " mS" + kCrLf;
         return page;
     }
     default:

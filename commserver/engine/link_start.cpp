@@ -1,5 +1,5 @@
-#include "comm_thread.h"
 #include "cls_ecu2000.h"
+#include "comm_thread.h"
 
 namespace eculink {
 
@@ -122,7 +122,8 @@ bool CommThread::FichtCableTest() {
         isFicht = true;
         failed = "(All OK)";
         for (const auto& check : checks) {
-            const bool set = check.useRts ? serial_.setRts(check.level) : serial_.setDtr(check.level);
+            const bool set =
+                check.useRts ? serial_.setRts(check.level) : serial_.setDtr(check.level);
             const auto lines = serial_.modemLines();
             if (!set || !lines || (*lines).*check.line != check.level) {
                 isFicht = false;
@@ -137,9 +138,8 @@ bool CommThread::FichtCableTest() {
         ecuDevice == ecuKokusan || ecuDevice == ecuDelphi)
         OverrideBaudrate(10400);
     LogIt("Ficht CableTest time was " +
-          std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
-          " mS, isFicht= " + VbBool(isFicht) + " at Test: " + failed +
-          " deltaN=" + std::to_string(lineEventCount));
+          std::to_string((clock_.monotonicNs() - started) / kNsPerMs) + " mS, isFicht= " +
+          VbBool(isFicht) + " at Test: " + failed + " deltaN=" + std::to_string(lineEventCount));
     return isFicht;
 }
 

@@ -34,8 +34,8 @@ bool CommThread::OverrideBaudrate(int baud) {
     const bool set = serial_.setBaudRate(baud);
     const int actual = serial_.baudRate();
     if (set && actual != 0 && actual != baud)
-        LogEvent("** OverrideBaudrate asked for " + std::to_string(baud) + " baud, driver reports " +
-                 std::to_string(actual));
+        LogEvent("** OverrideBaudrate asked for " + std::to_string(baud) +
+                 " baud, driver reports " + std::to_string(actual));
     return set;
 }
 
@@ -43,9 +43,13 @@ bool CommThread::OverrideBaudrate(int baud) {
 void CommThread::ClearAbortOnError() {}
 
 // Handshake-line changes are counted by the port, never reported as receive activity.
-bool CommThread::MaskNoiseEvents() { return serial_.isOpen(); }
+bool CommThread::MaskNoiseEvents() {
+    return serial_.isOpen();
+}
 
-bool CommThread::IsModemPort(int n) { return serial_.isModemPort(n); }
+bool CommThread::IsModemPort(int n) {
+    return serial_.isModemPort(n);
+}
 
 void CommThread::CommOutStr(const Bytes& outStr) {
     if (outStr.empty())
@@ -64,7 +68,9 @@ void CommThread::LogCommError(const std::string& text) {
         trace.RecordEvent("** " + text);
 }
 
-void CommThread::ReadIntoInPkt() { inPkt += CommInStr(); }
+void CommThread::ReadIntoInPkt() {
+    inPkt += CommInStr();
+}
 
 void CommThread::onSerialEvent(SerialEvent event, int code) {
     switch (event) {
@@ -102,7 +108,8 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
         break;
     case SerialEvent::Overrun:
         overrunFlag = true;
-        LogIt("** Data Lost due to port overrun!  inCount=" + std::to_string(serial_.bytesWaiting()));
+        LogIt("** Data Lost due to port overrun!  inCount=" +
+              std::to_string(serial_.bytesWaiting()));
         ++iOverrun;
         inPkt += '\x77';
         break;

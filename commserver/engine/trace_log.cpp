@@ -27,9 +27,15 @@ std::string seconds3(uint32_t ms) {
 
 } // namespace
 
-std::string LocalDate() { return formatNow("%m-%d-%Y"); }
-std::string LocalTime() { return formatNow("%H:%M:%S"); }
-std::string LocalDateSlash() { return formatNow("%m/%d/%Y"); }
+std::string LocalDate() {
+    return formatNow("%m-%d-%Y");
+}
+std::string LocalTime() {
+    return formatNow("%H:%M:%S");
+}
+std::string LocalDateSlash() {
+    return formatNow("%m/%d/%Y");
+}
 
 TraceLog::TraceLog(Clock& clock, TraceContext& context, ServerIdentity identity)
     : clock_(clock), context_(context), identity_(std::move(identity)), ring_(kRingSize) {}
@@ -91,7 +97,9 @@ void TraceLog::LogEvent(const std::string& text) {
     RecordEvent(text);
 }
 
-void TraceLog::LogEcuId(const std::string& text) { ecuId_.push_back(LocalTime() + ": " + text); }
+void TraceLog::LogEcuId(const std::string& text) {
+    ecuId_.push_back(LocalTime() + ": " + text);
+}
 
 std::vector<std::string> TraceLog::ringRecords() const {
     std::vector<std::string> records;

@@ -18,7 +18,7 @@ int64_t nowNs() {
 }
 
 class QtTimer final : public Timer {
-public:
+  public:
     explicit QtTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -40,7 +40,7 @@ public:
     }
     bool isEnabled() const override { return timer_.isActive(); }
 
-private:
+  private:
     std::function<void()> onTick_;
     QTimer timer_;
     bool inHandler_ = false;
@@ -48,9 +48,13 @@ private:
 
 } // namespace
 
-uint32_t QtClock::tickMs() const { return static_cast<uint32_t>(nowNs() / kNsPerMs); }
+uint32_t QtClock::tickMs() const {
+    return static_cast<uint32_t>(nowNs() / kNsPerMs);
+}
 
-int64_t QtClock::monotonicNs() const { return nowNs(); }
+int64_t QtClock::monotonicNs() const {
+    return nowNs();
+}
 
 void QtClock::pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) {
     QTimer wake;

@@ -126,7 +126,7 @@ std::optional<QtSerialLine::Counters> QtSerialLine::readCounters() const {
     serial_icounter_struct icount{};
     if (!port_.isOpen() || ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &icount) != 0)
         return std::nullopt;
-    return Counters{icount.cts,     icount.dsr,    icount.rng, icount.dcd,       icount.frame,
+    return Counters{icount.cts,     icount.dsr,    icount.rng, icount.dcd,        icount.frame,
                     icount.overrun, icount.parity, icount.brk, icount.buf_overrun};
 }
 

@@ -18,7 +18,7 @@ namespace eculink::test {
 // A serial port on the virtual clock whose peer is a script: bytes and line events
 // arrive when the test says, and what the engine writes can answer through onWrite.
 class ScriptedSerialLine final : public SerialLine {
-public:
+  public:
     struct Port {
         int openDelayMs = 0;
         bool modemLines = false; // loops RTS to CTS and DTR to DSR and carrier detect
@@ -55,7 +55,7 @@ public:
     bool rts() const override { return rts_; }
     std::optional<ModemLines> modemLines() override;
 
-private:
+  private:
     VirtualClock& clock_;
     EventHandler handler_;
     int open_ = 0;
@@ -74,7 +74,7 @@ struct RecordedEvent {
 };
 
 class RecordingEvents final : public ClientEvents {
-public:
+  public:
     void CommStatus(ecuStatus signal) override;
     void NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) override;
     void NewFaults(int16_t itemNum, uint32_t timeStamp, const std::string& faultCodes) override;
@@ -90,7 +90,7 @@ public:
 };
 
 class FakeHost final : public ServerHost {
-public:
+  public:
     bool clientWindowExists(const std::string& caption) override {
         ++presenceChecks;
         return windows.count(caption) != 0;
@@ -117,7 +117,7 @@ public:
 // One comm server on the virtual clock with a scripted port, its log folder a fresh
 // temporary directory.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest();
     ~EngineTest() override;
 

@@ -100,7 +100,8 @@ TEST_F(Lifecycle, NegativePortReportsCommLostAtEveryWatchdogTick) {
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(ecu.portNum(), -1);
     clock.runForMs(4001);
-    EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuCommLost, ecuCommLost, ecuCommLost}));
+    EXPECT_EQ(events.statuses(),
+              (std::vector<int>{ecuReady, ecuCommLost, ecuCommLost, ecuCommLost}));
     EXPECT_FALSE(host.ended);
 }
 

@@ -4,7 +4,7 @@ namespace eculink::test {
 namespace {
 
 class TraceLogTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         start();
         ecu.setDebugMode(true);
@@ -65,7 +65,8 @@ TEST_F(TraceLogTest, RingKeepsTheNewestThousandAndDumpsAtMostNineHundred) {
     EXPECT_TRUE(thread.trace.ringRecords().empty());
     const auto dump = readLog("commDrops_ALL-", true);
     ASSERT_EQ(dump.size(), 3u + 900u + 2u);
-    EXPECT_EQ(dump[0].rfind(">>> Lost Comms -- Dump of up to 900 Events Before Loss... at ", 0), 0u);
+    EXPECT_EQ(dump[0].rfind(">>> Lost Comms -- Dump of up to 900 Events Before Loss... at ", 0),
+              0u);
     EXPECT_EQ(dump[1], ">>> Client name was: tool");
     EXPECT_EQ(dump[2], ">>> ServerName: EcuLink2000_T; Version: 1.0.0");
     EXPECT_EQ(dump[3], "0 mS: event 106");
