@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytes.h"
+#include "kwp_commands.h"
 #include "client_events.h"
 #include "clock.h"
 #include "serial_line.h"
@@ -9,6 +10,8 @@
 #include "trace_log.h"
 #include "watch_table.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +58,28 @@ class CommThread final : private TraceContext {
     bool FichtCableTest();
     bool SmartCableTest();
 
+    // ISO 14230 message layer.
+    enum ExchangeStatus { statusWorking = 0, statusPositive = 1, statusNegative = 2, statusNoEcho = 3 };
+    int IsoSendCommand(const Bytes& packet);
+    void IsoSend2kPacket(const Bytes& packet);
+    bool IsoWaitForEchoBack();
+    bool IsoWaitForReply();
+    void IsoWaitForN(std::size_t n);
+    int16_t GetIsoResponseCode() const;
+    int IsoStatus(int code) const;
+    void PresetTimingParams();
+    void DoFastInit();
+
+    // The older request path (Visteon identification).
+    int SendCommand(const Bytes& packet, bool noReply = false);
+    void SendPacket(const Bytes& packet);
+    void WaitForN(std::size_t n);
+    void WaitForEchoback();
+    void waitForReply();
+    int GetResponseCode() const;
+    bool CheckConnection();
+    void IdentifyVisteon();
+
     // Records.
     void LogIt(const std::string& text) { trace.LogIt(text); }
     void LogEvent(const std::string& text) { trace.LogEvent(text); }
@@ -83,6 +108,24 @@ class CommThread final : private TraceContext {
     bool activitySeen = false;
     int idleGap = 400;
     uint16_t visteonResultCode = 0;
+
+    KwpCommands kwp;
+    int16_t p2Min = 0, p2Max = 16, p3Min = 0, p3Max = 10, p4Min = 0, gRepeatDelay = 40,
+            gLongWait = 400;
+    Bytes rawPacket;
+    Bytes outPacket;
+    Bytes replyPacket;
+    bool weTimedOut = false;
+    bool fastSend = true;
+    int32_t sentDataPackets = 0;
+    Bytes dataPacket;
+    uint8_t segFirstPage = 0;
+    uint8_t segLastPage = 0;
+    uint32_t segCRC32 = 0;
+    // Frames read in the current scan of the watch table, by frame number.
+    std::map<int, Bytes> dataFrames;
+    // The wake-up pattern's phases as last timed: sync, low, high.
+    std::array<int64_t, 3> lastFastInitPhasesNs{};
 
     // Flash requests as the client left them for the flash engine.
     Bytes ecuFlashData;

@@ -8,6 +8,8 @@ void CommThread::StatusNotify(ecuStatus status) {
         return;
     if (status == ecuNoComm && lastEcuStatus == ecuNoCableOrPower)
         return;
+    if (status == ecuNoCableOrPower || status == ecuNoComm)
+        dataFrames.clear();
     if (status == ecuWrongECU) {
         if (!wide.gWeberRunning && !wide.gKokusanRunning) {
             LogIt("** skipping Client notification of WrongECU, because dataEngine isn't running");
@@ -66,6 +68,12 @@ void CommThread::Do5BaudInit() {
     LogIt("Sending StatusNotify--Init ecuFlashMode: " + std::to_string(flashMode));
     StatusNotify(ecuInitializing);
 
+    if (ecuDevice == ecuVisteon) {
+        IdentifyVisteon();
+        gWatchTimer = clock_.tickMs();
+        tmrWatchDog->setEnabled(true);
+        return;
+    }
     if (ecuDevice == ecuMSE11) {
         tmrWatchDog->setEnabled(true);
         tmrSampleRate->setEnabled(true);

@@ -2,8 +2,17 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace eculink::test {
+
+Bytes hex(const std::string& text) {
+    Bytes out;
+    std::istringstream in(text);
+    for (std::string byte; in >> byte;)
+        out += static_cast<char>(std::stoi(byte, nullptr, 16));
+    return out;
+}
 
 void ScriptedSerialLine::arrive(const Bytes& bytes, int delayMs) {
     const int64_t when = clock_.monotonicNs() + delayMs * kNsPerMs;

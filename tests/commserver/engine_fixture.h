@@ -15,6 +15,9 @@
 
 namespace eculink::test {
 
+// Bytes from blank-separated hexadecimal digits: "83 F1 11".
+Bytes hex(const std::string& text);
+
 // A serial port on the virtual clock whose peer is a script: bytes and line events
 // arrive when the test says, and what the engine writes can answer through onWrite.
 class ScriptedSerialLine final : public SerialLine {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kline_codec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ecusim {
+
+// One answer of a controller: its data (service byte first), how long after the request
+// (or after the previous answer) it goes out, and the rate the controller uses afterwards.
+struct Answer {
+    Bytes data;
+    int delayMs = -1; // -1: the ECU's reply delay P2
+    int baudAfter = 0;
+};
+
+// The behaviour of one controller model behind the K-line: what it answers to each
+// request. Framing, timing, wake-up and injected faults are the ECU core's business.
+class Controller {
+public:
+    virtual ~Controller() = default;
+    virtual uint8_t address() const = 0;
+    // Answers to an ISO 14230 request of an open session; none for silence.
+    virtual std::vector<Answer> answer(const Bytes& request, int64_t nowMs) = 0;
+    // Answers to a request with the older 68 6A F1 header (data without header).
+    virtual std::vector<Answer> answerLegacy(const Bytes&, int64_t) { return {}; }
+    // A new session begins (after a wake-up and StartCommunication).
+    virtual void onSessionStart() {}
+    // The flash memory in address order, for the flash file; empty without flash.
+    virtual Bytes flashMemory() const { return {}; }
+};
+
+} // namespace ecusim

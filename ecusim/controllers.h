@@ -1,0 +1,21 @@
+#pragma once
+
+#include "controller.h"
+#include "ecu_types.h"
+
+#include <memory>
+
+namespace ecusim {
+
+enum class ControllerState {
+    Normal,
+    Boot,    // a Weber controller in its boot code
+    Erased,  // a Kokusan controller without a program
+    Foreign, // a controller of another family answers instead
+};
+
+// The simulated controller for a device of ecuDevices; none for a device without engine.
+std::unique_ptr<Controller> MakeController(eculink::ecuDevices device,
+                                           ControllerState state = ControllerState::Normal);
+
+} // namespace ecusim

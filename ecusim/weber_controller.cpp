@@ -1,0 +1,184 @@
+#include "weber_controller.h"
+
+#include "engine_model.h"
+
+#include <algorithm>
+
+namespace ecusim {
+
+using namespace eculink;
+
+namespace {
+
+Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+Bytes negative(uint8_t sid, uint8_t code) { return bytes({0x7F, sid, code}); }
+
+Bytes padded(std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return text;
+}
+
+constexpr uint32_t kFrame1Address = 0x0100;
+constexpr uint32_t kFrame2Address = 0x0120;
+constexpr uint32_t kCalibrationAddress = 0x0300;
+const char* const kCalibrationId = "TOLVAR-SIM-CAL01";
+
+} // namespace
+
+WeberController::WeberController(ecuDevices model, bool bootMode)
+    : model_(model), bootMode_(bootMode) {
+    // A current throttle-sensor fault and a historic oxygen-sensor fault.
+    if (model_ == ecuWeberM7)
+        faults = {{0x01, 0x22, 0x60}, {0x01, 0x35, 0x20}};
+    else if (model_ == ecuDelphi)
+        faults = {{0x22, 0x01, 0x60}, {0x35, 0x01, 0x20}};
+    else
+        faults = {{0x01, 0x12, 0x22}, {0x01, 0x35, 0x01}};
+}
+
+bool WeberController::bigEndian() const { return model_ == ecuWeber11 || model_ == ecuDelphi; }
+
+uint8_t WeberController::frameIdentifier(int number) const {
+    return static_cast<uint8_t>(model_ == ecuWeber7A || model_ == ecuWeber11 ? number + 0x9F
+                                                                            : number);
+}
+
+Bytes WeberController::identification() const {
+    switch (model_) {
+    case ecuWeber7A:
+        return bytes({0x61, 0x80}) + padded("7A2401 TOLVAR SIM 7A", 24);
+    case ecuWeber11:
+        return bytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
+               bytes({0, 0, 0, 0, 0});
+    case ecuWeberM7:
+        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + "M74-7000123" +
+               padded("", 43);
+    case ecuDelphi:
+        return bytes({0x61, 0x04, 0x12, 0x07});
+    default:
+        return {};
+    }
+}
+
+Bytes WeberController::frame(int number, int64_t nowMs) const {
+    const EngineState e = EngineAt(nowMs);
+    Bytes out;
+    auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = bigEndian() ? 8 * (size - 1 - i) : 8 * i;
+            out += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    if (number == 1) {
+        put(static_cast<uint32_t>(e.rpm), 2);
+        put(static_cast<uint32_t>(e.coolantC + 40), 1);
+        put(static_cast<uint32_t>(e.airC + 40), 1);
+        put(static_cast<uint32_t>(e.throttlePct10 * 255 / 1000), 1);
+        put(static_cast<uint32_t>(e.batteryMv / 100), 1);
+        put(static_cast<uint32_t>(e.o2Mv / 5), 1);
+        put(static_cast<uint32_t>(e.mapKpa), 1);
+        put(static_cast<uint32_t>((e.timingDeg10 + 640) / 5), 1);
+        put(e.flags, 1);
+    } else if (number == 2) {
+        put(static_cast<uint32_t>(e.injectorUs), 2);
+        put(e.runSeconds, 4);
+        put(e.coolantC > 95 ? 1u : 0u, 1);
+        put(static_cast<uint32_t>(40 + e.throttlePct10 / 20), 1);
+    }
+    return out;
+}
+
+Bytes WeberController::readMemory(uint32_t address, int count, int64_t nowMs) const {
+    Bytes memory(0x400, '\0');
+    const Bytes f1 = frame(1, nowMs);
+    const Bytes f2 = frame(2, nowMs);
+    std::copy(f1.begin(), f1.end(), memory.begin() + kFrame1Address);
+    std::copy(f2.begin(), f2.end(), memory.begin() + kFrame2Address);
+    std::copy(kCalibrationId, kCalibrationId + 16, memory.begin() + kCalibrationAddress);
+    return memory.substr(address, static_cast<std::size_t>(count));
+}
+
+std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs) {
+    const auto sid = static_cast<uint8_t>(request[0]);
+    auto at = [&](std::size_t i) {
+        return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
+    };
+    const Bytes identRequest =
+        model_ == ecuWeber11 ? bytes({0x1A, 0x80})
+                             : (model_ == ecuDelphi ? bytes({0x21, 0x04}) : bytes({0x21, 0x80}));
+    switch (sid) {
+    case 0x81:
+        return {{bytes({0xC1, 0xEF, 0x8F})}};
+    case 0x82:
+        return {{bytes({0xC2})}};
+    case 0x3E:
+        return {{bytes({0x7E})}};
+    default:
+        break;
+    }
+    if (request == identRequest) {
+        if (!bootMode_)
+            return {{identification()}};
+        return {{bytes({static_cast<uint8_t>(sid + 0x40), at(1), 0x00, 0x00})}};
+    }
+    if (bootMode_)
+        return {{negative(sid, 0x11)}};
+
+    if (sid == 0x21 && request.size() == 2) {
+        const uint8_t id = at(1);
+        int number = 0;
+        for (int n = 1; n <= 2; ++n)
+            if (frameIdentifier(n) == id)
+                number = n;
+        // The Delphi keep-alive asks with the Weber identifier of frame 1.
+        if (model_ == ecuDelphi && id == 0xA0)
+            number = 1;
+        if (number == 0)
+            return {{negative(sid, 0x31)}};
+        return {{bytes({0x61, id}) + frame(number, nowMs)}};
+    }
+    if (sid == 0x23 && request.size() == 5) {
+        const uint32_t address = (at(1) << 16) | (at(2) << 8) | at(3);
+        const int count = at(4);
+        if (count == 0 || address + static_cast<uint32_t>(count) > 0x400)
+            return {{negative(sid, 0x31)}};
+        return {{bytes({0x63}) + readMemory(address, count, nowMs)}};
+    }
+    const bool readCodes =
+        (model_ == ecuWeber7A || model_ == ecuWeber11) ? request == bytes({0x17, 0xFF, 0x00})
+        : model_ == ecuWeberM7                          ? request == bytes({0x18, 0x00, 0xFF, 0x00})
+                                                        : request == bytes({0x18, 0x00, 0x00, 0x00});
+    if (readCodes) {
+        Bytes reply = bytes({static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
+        for (const auto& f : faults)
+            reply += bytes({f.b1, f.b2, f.status});
+        return {{reply}};
+    }
+    const Bytes clearCodes =
+        model_ == ecuDelphi ? bytes({0x14, 0x00, 0x00}) : bytes({0x14, 0xFF, 0x00});
+    if (request == clearCodes) {
+        faults.clear();
+        return {{bytes({0x54}) + request.substr(1)}};
+    }
+    if (sid == 0x30 && request.size() == 4) {
+        const uint8_t test = at(1);
+        if (test < 0x80 || test > 0xA7)
+            return {{negative(sid, 0x31)}};
+        if (at(2) == 0x00 && at(3) == 0x14)
+            lastActiveTest = test;
+        else if (at(2) == 0x11 && at(3) == 0x00)
+            lastActiveTest = 0;
+        else
+            return {{negative(sid, 0x12)}};
+        return {{bytes({0x70}) + request.substr(1)}};
+    }
+    return {{negative(sid, 0x11)}};
+}
+
+} // namespace ecusim

@@ -1,0 +1,44 @@
+#include "link_fixture.h"
+
+#include <random>
+
+namespace eculink::test {
+
+namespace {
+
+std::filesystem::path freshFolder() {
+    std::random_device random;
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("eculink-link-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+LinkTest::LinkTest(ecuDevices dev, ecusim::ControllerState state)
+    : logFolder(freshFolder()),
+      thread(clock, line, host, ServerIdentity{logFolder.string(), "EcuLink2000_T", "1.0.0"}),
+      server(thread, events, host), device(dev) {
+    if (auto controller = ecusim::MakeController(dev, state)) {
+        ecu = std::make_unique<ecusim::VirtualEcu>(line, std::move(controller));
+        line.attach(ecu.get());
+    }
+    server.setDevice(dev);
+}
+
+LinkTest::~LinkTest() {
+    std::error_code ignored;
+    std::filesystem::remove_all(logFolder, ignored);
+}
+
+void LinkTest::startWithOpenPort() {
+    server.RunTask(false);
+    server.setDebugMode(true);
+    thread.firstOpenDone = true;
+    thread.OpenCommPort();
+    InitKwpCommands(thread.kwp, device);
+    thread.PresetTimingParams();
+}
+
+} // namespace eculink::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controllers.h"
+#include "engine_fixture.h"
+#include "virtual_kline.h"
+
+namespace eculink::test {
+
+// The comm engine on a virtual K-line with a simulated controller of the given device.
+class LinkTest : public ::testing::Test {
+protected:
+    explicit LinkTest(ecuDevices device = ecuWeber11,
+                      ecusim::ControllerState state = ecusim::ControllerState::Normal);
+    ~LinkTest() override;
+
+    // Starts the server for the device with the port opened, as a link start leaves it.
+    void startWithOpenPort();
+    int64_t nowMs() const { return clock.monotonicNs() / kNsPerMs; }
+
+    std::filesystem::path logFolder;
+    VirtualClock clock;
+    ecusim::VirtualKLine line{clock};
+    std::unique_ptr<ecusim::VirtualEcu> ecu;
+    FakeHost host;
+    RecordingEvents events;
+    CommThread thread;
+    clsEcu2000 server;
+    ecuDevices device;
+};
+
+} // namespace eculink::test
