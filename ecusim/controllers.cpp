@@ -1,5 +1,6 @@
 #include "controllers.h"
 
+#include "silent_controller.h"
 #include "visteon_controller.h"
 #include "weber_controller.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<Controller> MakeController(ecuDevices device, ControllerState st
     case ecuVisteon:
         return std::make_unique<VisteonController>();
     default:
-        return nullptr;
+        return std::make_unique<SilentController>();
     }
 }
 

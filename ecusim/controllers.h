@@ -14,7 +14,8 @@ enum class ControllerState {
     Foreign, // a controller of another family answers instead
 };
 
-// The simulated controller for a device of ecuDevices; none for a device without engine.
+// The simulated controller for a device of ecuDevices; a silent one for a device that has
+// no engine of its own.
 std::unique_ptr<Controller> MakeController(eculink::ecuDevices device,
                                            ControllerState state = ControllerState::Normal);
 

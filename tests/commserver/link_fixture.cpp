@@ -20,10 +20,8 @@ LinkTest::LinkTest(ecuDevices dev, ecusim::ControllerState state)
     : logFolder(freshFolder()),
       thread(clock, line, host, ServerIdentity{logFolder.string(), "EcuLink2000_T", "1.0.0"}),
       server(thread, events, host), device(dev) {
-    if (auto controller = ecusim::MakeController(dev, state)) {
-        ecu = std::make_unique<ecusim::VirtualEcu>(line, std::move(controller));
-        line.attach(ecu.get());
-    }
+    ecu = std::make_unique<ecusim::VirtualEcu>(line, ecusim::MakeController(dev, state));
+    line.attach(ecu.get());
     server.setDevice(dev);
 }
 
