@@ -3,7 +3,9 @@
 namespace ecusim {
 
 namespace {
-uint8_t at(const Bytes& bytes, std::size_t i) { return static_cast<uint8_t>(bytes[i]); }
+uint8_t at(const Bytes& bytes, std::size_t i) {
+    return static_cast<uint8_t>(bytes[i]);
+}
 } // namespace
 
 uint8_t Checksum(const Bytes& bytes) {

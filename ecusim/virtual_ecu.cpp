@@ -138,8 +138,7 @@ void VirtualEcu::checkLegacyEnd(uint64_t generation) {
 void VirtualEcu::processLegacy(const Bytes& message) {
     ++generation_;
     if (message.size() < 5 ||
-        Checksum(message.substr(0, message.size() - 1)) !=
-            static_cast<uint8_t>(message.back()) ||
+        Checksum(message.substr(0, message.size() - 1)) != static_cast<uint8_t>(message.back()) ||
         faults.silent)
         return;
     send(controller_->answerLegacy(message.substr(3, message.size() - 4), nowMs()), true);

@@ -17,7 +17,9 @@ Bytes bytes(std::initializer_list<int> values) {
     return out;
 }
 
-Bytes negative(uint8_t sid, uint8_t code) { return bytes({0x7F, sid, code}); }
+Bytes negative(uint8_t sid, uint8_t code) {
+    return bytes({0x7F, sid, code});
+}
 
 Bytes padded(std::string text, std::size_t size) {
     text.resize(size, ' ');
@@ -42,11 +44,13 @@ WeberController::WeberController(ecuDevices model, bool bootMode)
         faults = {{0x01, 0x12, 0x22}, {0x01, 0x35, 0x01}};
 }
 
-bool WeberController::bigEndian() const { return model_ == ecuWeber11 || model_ == ecuDelphi; }
+bool WeberController::bigEndian() const {
+    return model_ == ecuWeber11 || model_ == ecuDelphi;
+}
 
 uint8_t WeberController::frameIdentifier(int number) const {
     return static_cast<uint8_t>(model_ == ecuWeber7A || model_ == ecuWeber11 ? number + 0x9F
-                                                                            : number);
+                                                                             : number);
 }
 
 Bytes WeberController::identification() const {
@@ -57,8 +61,7 @@ Bytes WeberController::identification() const {
         return bytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
                bytes({0, 0, 0, 0, 0});
     case ecuWeberM7:
-        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + "M74-7000123" +
-               padded("", 43);
+        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + "M74-7000123" + padded("", 43);
     case ecuDelphi:
         return bytes({0x61, 0x04, 0x12, 0x07});
     default:
@@ -150,12 +153,13 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
             return {{negative(sid, 0x31)}};
         return {{bytes({0x63}) + readMemory(address, count, nowMs)}};
     }
-    const bool readCodes =
-        (model_ == ecuWeber7A || model_ == ecuWeber11) ? request == bytes({0x17, 0xFF, 0x00})
-        : model_ == ecuWeberM7                          ? request == bytes({0x18, 0x00, 0xFF, 0x00})
-                                                        : request == bytes({0x18, 0x00, 0x00, 0x00});
+    const bool readCodes = (model_ == ecuWeber7A || model_ == ecuWeber11)
+                               ? request == bytes({0x17, 0xFF, 0x00})
+                           : model_ == ecuWeberM7 ? request == bytes({0x18, 0x00, 0xFF, 0x00})
+                                                  : request == bytes({0x18, 0x00, 0x00, 0x00});
     if (readCodes) {
-        Bytes reply = bytes({static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
+        Bytes reply =
+            bytes({static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
         for (const auto& f : faults)
             reply += bytes({f.b1, f.b2, f.status});
         return {{reply}};

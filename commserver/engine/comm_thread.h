@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bytes.h"
-#include "kwp_commands.h"
 #include "client_events.h"
 #include "clock.h"
+#include "kwp_commands.h"
 #include "serial_line.h"
 #include "server_host.h"
 #include "server_state.h"
@@ -59,7 +59,12 @@ class CommThread final : private TraceContext {
     bool SmartCableTest();
 
     // ISO 14230 message layer.
-    enum ExchangeStatus { statusWorking = 0, statusPositive = 1, statusNegative = 2, statusNoEcho = 3 };
+    enum ExchangeStatus {
+        statusWorking = 0,
+        statusPositive = 1,
+        statusNegative = 2,
+        statusNoEcho = 3
+    };
     int IsoSendCommand(const Bytes& packet);
     void IsoSend2kPacket(const Bytes& packet);
     bool IsoWaitForEchoBack();

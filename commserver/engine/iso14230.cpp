@@ -5,7 +5,9 @@ namespace eculink {
 
 namespace {
 
-uint8_t byteAt(const Bytes& bytes, std::size_t i) { return static_cast<uint8_t>(bytes.at(i)); }
+uint8_t byteAt(const Bytes& bytes, std::size_t i) {
+    return static_cast<uint8_t>(bytes.at(i));
+}
 
 Bytes be32(uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
@@ -38,7 +40,7 @@ int CommThread::IsoStatus(int code) const {
     if (code < 0)
         return statusPositive;
     return kwp.RetryList.find(static_cast<char>(code)) != Bytes::npos ? statusWorking
-                                                                       : statusNegative;
+                                                                      : statusNegative;
 }
 
 int CommThread::IsoSendCommand(const Bytes& packet) {
@@ -72,8 +74,8 @@ int CommThread::IsoSendCommand(const Bytes& packet) {
                 if (IsoWaitForReply()) {
                     wide.location = "about to do GetIsoResponseCode";
                     lastCode = GetIsoResponseCode();
-                    wide.location =
-                        "got IsoResponseCode: " + std::to_string(lastCode) + "; getting IsoStatus...";
+                    wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
+                                    "; getting IsoStatus...";
                     status = IsoStatus(lastCode);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
@@ -130,8 +132,14 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
         outPacket = {0, static_cast<char>(dataPacket.size() + 1), 0x36};
         outPacket += dataPacket;
     } else if (packet.size() >= 2 && sid == 0x31 && byteAt(packet, 1) == 0x01) {
-        outPacket = {0x0C, 0x31, 0x01, static_cast<char>(segFirstPage), 0, 0,
-                     static_cast<char>(segLastPage), static_cast<char>(0xFF),
+        outPacket = {0x0C,
+                     0x31,
+                     0x01,
+                     static_cast<char>(segFirstPage),
+                     0,
+                     0,
+                     static_cast<char>(segLastPage),
+                     static_cast<char>(0xFF),
                      static_cast<char>(0xFF)};
         outPacket += be32(segCRC32);
     } else if (sid == 0x37 && ecuDevice == ecuKokusan) {
@@ -238,8 +246,8 @@ bool CommThread::IsoWaitForReply() {
         return false;
     }
     const std::size_t first = format == 0x80 ? 5 : (format == 0 ? 3 : (format <= 64 ? 2 : 4));
-    wide.location = "stripping head and tail: " + HexDump(inPkt) + "; first=" +
-                    std::to_string(first) + "; length=" + std::to_string(total);
+    wide.location = "stripping head and tail: " + HexDump(inPkt) +
+                    "; first=" + std::to_string(first) + "; length=" + std::to_string(total);
     const Bytes message = inPkt.substr(0, total);
     inPkt.erase(0, total);
     // A corrupted reply must never reach the client: it counts as no reply at all.

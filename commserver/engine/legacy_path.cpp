@@ -7,7 +7,9 @@ namespace eculink {
 
 namespace {
 
-uint8_t byteAt(const Bytes& bytes, std::size_t i) { return static_cast<uint8_t>(bytes.at(i)); }
+uint8_t byteAt(const Bytes& bytes, std::size_t i) {
+    return static_cast<uint8_t>(bytes.at(i));
+}
 
 } // namespace
 

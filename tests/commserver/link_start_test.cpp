@@ -8,7 +8,7 @@ int count(const std::vector<int>& statuses, int status) {
 }
 
 class NoEngineDevice : public LinkTest {
-protected:
+  protected:
     NoEngineDevice() : LinkTest(ecuMSE10) {}
     void SetUp() override {
         server.RunTask(false);
@@ -52,8 +52,9 @@ TEST_F(NoEngineDevice, WatchdogTooEarlyDoesNotRestart) {
     EXPECT_TRUE(events.statuses().empty());
     bool spurious = false;
     for (const auto& record : thread.trace.ringRecords())
-        spurious |= record.find("*** WatchDog Timer spuriously triggered at 1700 < interval of 2000") !=
-                    std::string::npos;
+        spurious |=
+            record.find("*** WatchDog Timer spuriously triggered at 1700 < interval of 2000") !=
+            std::string::npos;
     EXPECT_TRUE(spurious);
     clock.runForMs(2000);
     EXPECT_EQ(events.statuses(), std::vector<int>{ecuInitializing});
@@ -86,15 +87,15 @@ TEST_F(NoEngineDevice, WrongEcuIsNotReportedWhileNoFamilyLoopRuns) {
 }
 
 TEST_F(NoEngineDevice, NoCommAndCommOkAreNeverRepeated) {
-    for (auto status : {ecuNoComm, ecuNoComm, ecuCommOK, ecuCommOK, ecuNoCableOrPower,
-                        ecuNoComm, ecuCommLost, ecuCommLost})
+    for (auto status : {ecuNoComm, ecuNoComm, ecuCommOK, ecuCommOK, ecuNoCableOrPower, ecuNoComm,
+                        ecuCommLost, ecuCommLost})
         thread.StatusNotify(status);
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuNoComm, ecuCommOK,
                                                    ecuNoCableOrPower, ecuCommLost, ecuCommLost}));
 }
 
 class VisteonLink : public LinkTest {
-protected:
+  protected:
     VisteonLink() : LinkTest(ecuVisteon) {}
     void SetUp() override {
         server.RunTask(false);

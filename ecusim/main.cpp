@@ -1,0 +1,118 @@
+#include "controllers.h"
+#include "pty_runner.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t powerToggled = 0;
+
+void onStop(int) {
+    stopRequested = 1;
+}
+void onToggle(int) {
+    powerToggled = 1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: ecusim --device N --pty PATH [--flash-out FILE] [--fast] [--p2 MS]\n"
+                 "              [--fault no-power|silent|boot|erased|foreign|busy=N|"
+                 "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
+                 "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
+                 "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
+                 "switches the ECU's power off and on, as unplugging the cable would.\n");
+    return 2;
+}
+
+bool applyFault(const std::string& fault, ecusim::Faults& faults, ecusim::ControllerState& state) {
+    const auto eq = fault.find('=');
+    const std::string name = fault.substr(0, eq);
+    const int count = eq == std::string::npos ? 1 : std::atoi(fault.c_str() + eq + 1);
+    if (name == "no-power")
+        faults.noPower = true;
+    else if (name == "silent")
+        faults.silent = true;
+    else if (name == "boot")
+        state = ecusim::ControllerState::Boot;
+    else if (name == "erased")
+        state = ecusim::ControllerState::Erased;
+    else if (name == "foreign")
+        state = ecusim::ControllerState::Foreign;
+    else if (name == "busy")
+        faults.busy = count;
+    else if (name == "not-complete")
+        faults.routineNotComplete = count;
+    else if (name == "pending")
+        faults.responsePending = count;
+    else if (name == "collision")
+        faults.collisions = count;
+    else if (name == "bad-checksum")
+        faults.badChecksums = count;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    int device = 0;
+    std::string flashOut;
+    ecusim::PtyOptions options;
+    options.ecu.wakeByIdle = true;
+    ecusim::Faults faults;
+    auto state = ecusim::ControllerState::Normal;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--device" && hasValue)
+            device = std::atoi(argv[++i]);
+        else if (arg == "--pty" && hasValue)
+            options.linkPath = argv[++i];
+        else if (arg == "--flash-out" && hasValue)
+            flashOut = argv[++i];
+        else if (arg == "--p2" && hasValue)
+            options.ecu.p2Ms = std::atoi(argv[++i]);
+        else if (arg == "--fast")
+            options.paced = false;
+        else if (arg == "--fault" && hasValue) {
+            if (!applyFault(argv[++i], faults, state))
+                return usage();
+        } else
+            return usage();
+    }
+    if (device <= 0 || options.linkPath.empty())
+        return usage();
+
+    ecusim::PtyRunner runner(
+        ecusim::MakeController(static_cast<eculink::ecuDevices>(device), state), options, faults);
+    std::string error;
+    if (!runner.open(error)) {
+        std::fprintf(stderr, "ecusim: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, onStop);
+    std::signal(SIGTERM, onStop);
+    std::signal(SIGUSR1, onToggle);
+    std::printf("ecusim: device %d on %s\n", device, options.linkPath.c_str());
+    std::fflush(stdout);
+    runner.run(stopRequested, powerToggled);
+
+    if (!flashOut.empty()) {
+        const auto flash = runner.ecu().controller().flashMemory();
+        std::ofstream out(flashOut, std::ios::binary);
+        out.write(flash.data(), static_cast<std::streamsize>(flash.size()));
+        if (!out) {
+            std::fprintf(stderr, "ecusim: cannot write %s\n", flashOut.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

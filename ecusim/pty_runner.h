@@ -1,0 +1,54 @@
+#pragma once
+
+#include "virtual_ecu.h"
+
+#include <csignal>
+#include <map>
+#include <string>
+
+namespace ecusim {
+
+struct PtyOptions {
+    std::string linkPath; // a symlink to the pseudo-terminal the tester opens
+    bool paced = true;
+    EcuOptions ecu;
+};
+
+// Serves a virtual ECU on a pseudo-terminal: the tester's bytes come back as the echo and
+// reach the controller after their wire time at the tester's rate; the controller's
+// answers go out paced at its own rate. A pseudo-terminal carries no break, so a quiet line
+// wakes the controller.
+class PtyRunner final : public EcuLine {
+  public:
+    PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options, Faults faults);
+    ~PtyRunner() override;
+
+    // Opens the terminal and makes the link; false with a message when that fails.
+    bool open(std::string& error);
+    // Serves until stop is set (a signal handler sets it); toggle flips the ECU's power.
+    void run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& togglePower);
+
+    VirtualEcu& ecu() { return ecu_; }
+
+    int64_t nowNs() const override;
+    void after(int64_t delayNs, std::function<void()> fn) override;
+    void transmit(const Bytes& bytes) override;
+    void setEcuBaud(int baud) override { ecuBaud_ = baud; }
+
+  private:
+    int testerBaud() const;
+    int64_t occupyWire(int baud);
+    void writeToTester(const Bytes& bytes);
+    void onTesterBytes(const Bytes& bytes);
+
+    PtyOptions options_;
+    VirtualEcu ecu_;
+    int master_ = -1;
+    int slave_ = -1;
+    int ecuBaud_ = 10400;
+    int64_t wireFreeNs_ = 0;
+    uint64_t sequence_ = 0;
+    std::multimap<std::pair<int64_t, uint64_t>, std::function<void()>> tasks_;
+};
+
+} // namespace ecusim

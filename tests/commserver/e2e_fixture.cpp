@@ -1,0 +1,86 @@
+#include "e2e_fixture.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace eculink::test {
+
+QVariant n(int value) {
+    return QVariant::fromValue(static_cast<qint16>(value));
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void ServerOnBus::SetUp() {
+    qDBusRegisterMetaType<QList<bool>>();
+    presenceThread_.start();
+    presence_.moveToThread(&presenceThread_);
+    QMetaObject::invokeMethod(
+        &presence_,
+        [this] {
+            auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "presence");
+            bus.registerObject("/", "org.tolvar.DiagnosticSystem", &presence_,
+                               QDBusConnection::ExportAllSlots);
+            bus.registerService("org.tolvar.DiagnosticSystem");
+        },
+        Qt::BlockingQueuedConnection);
+    service_ = QString("org.tolvar.EcuLink2000_T.test%1").arg(getpid());
+}
+
+void ServerOnBus::TearDown() {
+    for (QProcess* process : {&server_, &ecusim_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished();
+        }
+    }
+    QMetaObject::invokeMethod(
+        &presence_, [] { QDBusConnection::disconnectFromBus("presence"); },
+        Qt::BlockingQueuedConnection);
+    presenceThread_.quit();
+    presenceThread_.wait();
+}
+
+QString ServerOnBus::startEcusim(int device, const QStringList& extra) {
+    const QString link = scratch_.filePath("kline");
+    ecusim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ecusim_.start(ECUSIM_PATH,
+                  QStringList{"--device", QString::number(device), "--pty", link} + extra);
+    EXPECT_TRUE(ecusim_.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(link); }, 5000));
+    return link;
+}
+
+void ServerOnBus::startServer(const QStringList& ports) {
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start(ECULINK2000_PATH, {"--bus-name", service_, "--ports", ports.join(',')});
+    ASSERT_TRUE(server_.waitForStarted());
+    auto* names = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(waitUntil([&] { return names->isServiceRegistered(service_).value(); }, 5000));
+    ecu_ = std::make_unique<QDBusInterface>(service_, "/clsEcu2000",
+                                            "org.tolvar.EcuLink2000_T.clsEcu2000");
+    ASSERT_TRUE(ecu_->isValid());
+    QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
+                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "CommStatus",
+                                          &recorder_, SLOT(onCommStatus(int)));
+}
+
+QDBusMessage ServerOnBus::call(const QString& method, const QVariantList& args) {
+    return ecu_->callWithArgumentList(QDBus::Block, method, args);
+}
+
+} // namespace eculink::test

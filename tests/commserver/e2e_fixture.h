@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDBusInterface>
+#include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace eculink::test {
+
+// The tool's presence object, served from its own thread and connection so that it
+// answers while the test's main thread is blocked in a call to the server.
+class Presence : public QObject {
+    Q_OBJECT
+  public:
+    std::atomic<bool> windowOpen{true};
+  public slots:
+    bool HasWindow(const QString& name) { return windowOpen && name == "Test Tool"; }
+};
+
+class StatusRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<int> statuses;
+  public slots:
+    void onCommStatus(int status) { statuses << status; }
+};
+
+// 16-bit arguments must travel as D-Bus "n"; QVariant's constructors would widen them.
+QVariant n(int value);
+bool waitUntil(const std::function<bool()>& done, int ms);
+
+// A real eculink2000 on the test's session bus (ctest runs under dbus-run-session), with
+// the tool's presence object answering for the window "Test Tool".
+class ServerOnBus : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    void startServer(const QStringList& ports);
+    // Starts ecusim for a device on a pseudo-terminal; answers the link's path.
+    QString startEcusim(int device, const QStringList& extra = {});
+    QDBusMessage call(const QString& method, const QVariantList& args = {});
+    int countStatus(int status) const {
+        return static_cast<int>(
+            std::count(recorder_.statuses.begin(), recorder_.statuses.end(), status));
+    }
+
+    QTemporaryDir scratch_;
+    QString service_;
+    QProcess server_;
+    QProcess ecusim_;
+    std::unique_ptr<QDBusInterface> ecu_;
+    Presence presence_;
+    QThread presenceThread_;
+    StatusRecorder recorder_;
+};
+
+} // namespace eculink::test
