@@ -18,7 +18,7 @@ struct Answer {
 // The behaviour of one controller model behind the K-line: what it answers to each
 // request. Framing, timing, wake-up and injected faults are the ECU core's business.
 class Controller {
-  public:
+public:
     virtual ~Controller() = default;
     virtual uint8_t address() const = 0;
     // Answers to an ISO 14230 request of an open session; none for silence.

@@ -19,7 +19,7 @@ struct PtyOptions {
 // answers go out paced at its own rate. A pseudo-terminal carries no break, so a quiet line
 // wakes the controller.
 class PtyRunner final : public EcuLine {
-  public:
+public:
     PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options, Faults faults);
     ~PtyRunner() override;
 
@@ -35,7 +35,7 @@ class PtyRunner final : public EcuLine {
     void transmit(const Bytes& bytes) override;
     void setEcuBaud(int baud) override { ecuBaud_ = baud; }
 
-  private:
+private:
     int testerBaud() const;
     int64_t occupyWire(int baud);
     void writeToTester(const Bytes& bytes);

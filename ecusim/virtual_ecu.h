@@ -9,7 +9,7 @@ namespace ecusim {
 
 // What the ECU core needs of the line it hangs on.
 class EcuLine {
-  public:
+public:
     virtual ~EcuLine() = default;
     virtual int64_t nowNs() const = 0;
     virtual void after(int64_t delayNs, std::function<void()> fn) = 0;
@@ -39,7 +39,7 @@ struct EcuOptions {
 // the wire, checks the checksum, the address and the wake-up, hands requests to the
 // controller and sends its answers after the reply delay.
 class VirtualEcu {
-  public:
+public:
     VirtualEcu(EcuLine& line, std::unique_ptr<Controller> controller, EcuOptions options = {});
 
     // A byte the tester sent has completed on the wire.
@@ -57,7 +57,7 @@ class VirtualEcu {
 
     Faults faults;
 
-  private:
+private:
     void process(const Bytes& message);
     void processLegacy(const Bytes& message);
     void checkLegacyEnd(uint64_t generation);

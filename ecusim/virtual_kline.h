@@ -18,7 +18,7 @@ enum class CableKind {
 // echoes what the tester sends while the ECU is powered, and bytes sent at a rate the
 // receiver is not set to arrive as framing errors.
 class VirtualKLine final : public eculink::SerialLine, public EcuLine {
-  public:
+public:
     explicit VirtualKLine(eculink::VirtualClock& clock, int portNumber = 1);
 
     void attach(VirtualEcu* ecu) { ecu_ = ecu; }
@@ -56,7 +56,7 @@ class VirtualKLine final : public eculink::SerialLine, public EcuLine {
     void transmit(const Bytes& bytes) override;
     void setEcuBaud(int baud) override { ecuBaud_ = baud; }
 
-  private:
+private:
     int64_t occupyWire(int baud);
     void toTester(uint8_t byte, bool garbled);
     void notifyTester(eculink::SerialEvent event);

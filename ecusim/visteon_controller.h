@@ -6,7 +6,7 @@ namespace ecusim {
 
 // A Visteon controller: it only answers the older identification request 01 00.
 class VisteonController final : public Controller {
-  public:
+public:
     uint8_t address() const override { return 0x10; }
     std::vector<Answer> answer(const Bytes&, int64_t) override { return {}; }
     std::vector<Answer> answerLegacy(const Bytes& request, int64_t) override {

@@ -19,7 +19,7 @@ struct FaultRecord {
 // active tests and the keep-alive. A controller in boot mode runs its one-time
 // programmable boot code and refuses everything but the identification.
 class WeberController final : public Controller {
-  public:
+public:
     explicit WeberController(eculink::ecuDevices model, bool bootMode = false);
 
     uint8_t address() const override { return model_ == eculink::ecuWeber7A ? 0x7A : 0x11; }
@@ -34,7 +34,7 @@ class WeberController final : public Controller {
     Bytes frame(int number, int64_t nowMs) const;
     uint8_t frameIdentifier(int number) const;
 
-  private:
+private:
     bool bigEndian() const;
     Bytes readMemory(uint32_t address, int count, int64_t nowMs) const;
 

@@ -10,7 +10,7 @@ namespace eculink {
 // The server's surroundings on Linux: the client's presence object on the session bus,
 // desktop notifications for diagnostics, real-time scheduling where permitted.
 class DbusServerHost final : public ServerHost {
-  public:
+public:
     static constexpr const char* kClientService = "org.tolvar.DiagnosticSystem";
 
     explicit DbusServerHost(QDBusConnection bus, QString clientService = kClientService);
@@ -21,7 +21,7 @@ class DbusServerHost final : public ServerHost {
     uint32_t threadId() const override;
     void endProcess() override;
 
-  private:
+private:
     QDBusConnection bus_;
     QString clientService_;
 };

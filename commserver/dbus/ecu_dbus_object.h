@@ -33,7 +33,7 @@ class EcuDbusObject : public QObject, protected QDBusContext {
     Q_PROPERTY(int ThreadID READ threadID)
     Q_PROPERTY(short NumActive READ numActive)
 
-  public:
+public:
     static constexpr const char* kOutOfRangeError = "org.tolvar.EcuLink2000_T.Error.OutOfRange";
 
     explicit EcuDbusObject(QObject* parent = nullptr);
@@ -75,7 +75,7 @@ class EcuDbusObject : public QObject, protected QDBusContext {
     static QDBusVariant toDBus(const RawValue& value);
     static RawValue fromDBus(const QDBusVariant& value);
 
-  public slots:
+public slots:
     void TellClient(const QString& note) { ecu_->TellClient(note.toLatin1().toStdString()); }
     void AddItem(short itemNum, int addr, short size, int kind);
     void Watch(short itemNum, short Priority);
@@ -96,7 +96,7 @@ class EcuDbusObject : public QObject, protected QDBusContext {
     void PacketNotify(const QDBusVariant& rawInfo) { ecu_->PacketNotify(fromDBus(rawInfo)); }
     void RunTask(bool asynch);
 
-  signals:
+signals:
     void CommStatus(int signal);
     void NewData(short itemNum, int timeStamp, const QDBusVariant& rawData);
     void NewFaults(short itemNum, int timeStamp, const QString& faultCodes);
@@ -105,9 +105,9 @@ class EcuDbusObject : public QObject, protected QDBusContext {
     void CommandComplete(bool success);
     void DamnIt(const QString& note);
 
-  private:
+private:
     class Events final : public ClientEvents {
-      public:
+    public:
         explicit Events(EcuDbusObject& object) : object_(object) {}
         void CommStatus(ecuStatus signal) override;
         void NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) override;
@@ -117,7 +117,7 @@ class EcuDbusObject : public QObject, protected QDBusContext {
         void CommandComplete(bool success) override;
         void DamnIt(const std::string& note) override;
 
-      private:
+    private:
         EcuDbusObject& object_;
     };
 

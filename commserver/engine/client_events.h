@@ -13,7 +13,7 @@ using RawValue = std::variant<int32_t, Bytes>;
 
 // The server's events towards its client, raised synchronously on the engine's loop.
 class ClientEvents {
-  public:
+public:
     virtual ~ClientEvents() = default;
     virtual void CommStatus(ecuStatus signal) = 0;
     virtual void NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) = 0;

@@ -10,7 +10,7 @@ namespace eculink {
 // enabling a disabled timer starts a fresh period, changing the interval of a running
 // timer restarts it, and a tick never re-enters its own handler.
 class Timer {
-  public:
+public:
     virtual ~Timer() = default;
     virtual void setInterval(int ms) = 0;
     virtual int interval() const = 0;
@@ -21,7 +21,7 @@ class Timer {
 // Everything the engine knows of time. The engine runs on one event loop; waits that pump
 // it let client calls, timer ticks and serial events run between protocol steps.
 class Clock {
-  public:
+public:
     virtual ~Clock() = default;
 
     // The system millisecond tick: wraps at 2^32.

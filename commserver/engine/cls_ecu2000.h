@@ -13,7 +13,7 @@ namespace eculink {
 // everything is stored for the protocol engine to act on at its next step; InitComm and
 // PortsFree act at once.
 class clsEcu2000 {
-  public:
+public:
     clsEcu2000(CommThread& thread, ClientEvents& events, ServerHost& host);
 
     // Public variables.
@@ -76,7 +76,7 @@ class clsEcu2000 {
 
     int16_t flashWriteCounter() const { return writeCounter_; }
 
-  private:
+private:
     ServerState& wide() { return thread_.wide; }
     const ServerState& wide() const { return thread_.wide; }
     void StartCommThread();

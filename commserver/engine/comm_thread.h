@@ -24,7 +24,7 @@ class clsEcu2000;
 // the watch table and all protocol state. Everything runs on one event loop; waits pump
 // it, so client calls and timer ticks run between protocol steps.
 class CommThread final : private TraceContext {
-  public:
+public:
     CommThread(Clock& clock, SerialLine& serial, ServerHost& host, ServerIdentity identity);
     ~CommThread() override;
     CommThread(const CommThread&) = delete;
@@ -156,7 +156,7 @@ class CommThread final : private TraceContext {
     Clock& clock() { return clock_; }
     SerialLine& serial() { return serial_; }
 
-  private:
+private:
     // TraceContext
     bool recordingEnabled() const override { return mbDebugMode; }
     bool abortFlagged() const override { return wide.gFlashAbort; }

@@ -274,7 +274,8 @@ void CommThread::DoFastInit() {
     WaitFor(300);
     LogIt("[DoFastInit] Starting Break sequence (wakeUp): wait5 (sync), break25, wait25; then "
           "StartComms...");
-    // Absolute deadlines keep each phase at 25 ms however long the line calls take.
+    // Deadlines on one time line: a late wake-up shortens the next phase instead of
+    // stretching the whole pattern.
     const int64_t t0 = clock_.monotonicNs();
     BreakMode = true;
     clock_.sleepUntil(t0 + 5 * kNsPerMs);
@@ -283,7 +284,7 @@ void CommThread::DoFastInit() {
     clock_.sleepUntil(t1 + 25 * kNsPerMs);
     const int64_t t2 = clock_.monotonicNs();
     serial_.setBreak(false);
-    clock_.sleepUntil(t2 + 25 * kNsPerMs);
+    clock_.sleepUntil(t1 + 50 * kNsPerMs);
     const int64_t t3 = clock_.monotonicNs();
     BreakMode = false;
     lastFastInitPhasesNs = {t1 - t0, t2 - t1, t3 - t2};

@@ -35,7 +35,7 @@ struct ModemLines {
 
 // The K-line port as the engine sees it. Port numbers index the port table from 1.
 class SerialLine {
-  public:
+public:
     using EventHandler = std::function<void(SerialEvent event, int code)>;
 
     virtual ~SerialLine() = default;

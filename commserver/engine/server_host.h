@@ -8,7 +8,7 @@ namespace eculink {
 // The process around the engine: client presence, diagnostics the user may see,
 // scheduling and the end of the process.
 class ServerHost {
-  public:
+public:
     virtual ~ServerHost() = default;
 
     // True while the client still has a top-level window with this caption, and also

@@ -12,7 +12,7 @@ namespace eculink {
 
 // What the trace log reads from the engine it records.
 class TraceContext {
-  public:
+public:
     virtual ~TraceContext() = default;
     virtual bool recordingEnabled() const = 0;
     virtual bool abortFlagged() const = 0;
@@ -26,7 +26,7 @@ class TraceContext {
 // The server's own records: the trace log, the ring of recent events, the identification
 // log and their dump files. The trace and the ring record only in debug mode.
 class TraceLog {
-  public:
+public:
     static constexpr std::size_t kMaxTraceLines = 32000;
     static constexpr std::size_t kRingSize = 1000;
     static constexpr std::size_t kRingDumpMax = 900;
@@ -53,7 +53,7 @@ class TraceLog {
 
     std::string filePath(const std::string& stem, bool dated) const;
 
-  private:
+private:
     bool writeTraceDump(const std::string& path, bool append);
     void addLine(const std::string& text);
 

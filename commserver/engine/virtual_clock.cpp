@@ -7,7 +7,7 @@ namespace eculink {
 namespace {
 
 class VirtualTimer final : public Timer {
-  public:
+public:
     VirtualTimer(VirtualClock& clock, std::function<void()> onTick)
         : clock_(clock), state_(std::make_shared<State>()) {
         state_->onTick = std::move(onTick);
@@ -30,7 +30,7 @@ class VirtualTimer final : public Timer {
     }
     bool isEnabled() const override { return state_->enabled; }
 
-  private:
+private:
     struct State {
         std::function<void()> onTick;
         int interval = 1000;

@@ -15,7 +15,7 @@ namespace eculink {
 // notifications, posted calls) runs only while the engine pumps its event loop, just as
 // a real event loop delivers nothing during a plain sleep.
 class VirtualClock final : public Clock {
-  public:
+public:
     explicit VirtualClock(uint32_t startTick = 1'000'000);
     ~VirtualClock() override;
 
@@ -33,7 +33,7 @@ class VirtualClock final : public Clock {
     void runForMs(int64_t ms);
     void runUntil(const std::function<bool()>& done, int64_t maxMs);
 
-  private:
+private:
     struct Work {
         bool world;
         std::function<void()> fn;

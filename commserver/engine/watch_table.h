@@ -11,7 +11,7 @@ namespace eculink {
 
 // An item number outside 1..200; what() is the description the client sees.
 class WatchTableRangeError : public std::out_of_range {
-  public:
+public:
     using std::out_of_range::out_of_range;
 };
 
@@ -24,7 +24,7 @@ struct WatchEntry {
 
 // The items the client asked for, and the scan over them that the request loops share.
 class WatchTable {
-  public:
+public:
     static constexpr int kItems = 200;
 
     void AddItem(int itemNum, int32_t addr, int16_t size, ecuKind kind);
@@ -44,7 +44,7 @@ class WatchTable {
     int16_t watchCycle = 0;
     bool nothingPolled = true;
 
-  private:
+private:
     static void checkRange(int itemNum, const char* what);
     std::array<WatchEntry, kItems> entries_{};
 };

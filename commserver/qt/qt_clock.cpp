@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <sys/prctl.h>
 
 namespace eculink {
 
@@ -18,7 +19,7 @@ int64_t nowNs() {
 }
 
 class QtTimer final : public Timer {
-  public:
+public:
     explicit QtTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -40,13 +41,18 @@ class QtTimer final : public Timer {
     }
     bool isEnabled() const override { return timer_.isActive(); }
 
-  private:
+private:
     std::function<void()> onTick_;
     QTimer timer_;
     bool inHandler_ = false;
 };
 
 } // namespace
+
+QtClock::QtClock() {
+    // The default timer slack of 50 us would stretch every phase of the wake-up pattern.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 uint32_t QtClock::tickMs() const {
     return static_cast<uint32_t>(nowNs() / kNsPerMs);
@@ -70,9 +76,16 @@ void QtClock::pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) {
 }
 
 void QtClock::sleepUntil(int64_t deadlineNs) {
-    timespec ts{static_cast<time_t>(deadlineNs / 1'000'000'000),
-                static_cast<long>(deadlineNs % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    // Sleep to just short of the deadline, then spin: a wake-up from sleep comes a fraction
+    // of a millisecond late, and the wake-up pattern's phases allow only one.
+    constexpr int64_t kSpinNs = 300'000;
+    const int64_t sleepTo = deadlineNs - kSpinNs;
+    timespec ts{static_cast<time_t>(sleepTo / 1'000'000'000),
+                static_cast<long>(sleepTo % 1'000'000'000)};
+    while (nowNs() < sleepTo &&
+           clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    while (nowNs() < deadlineNs) {
     }
 }
 

@@ -8,7 +8,8 @@ namespace eculink {
 // loop and return as soon as their condition holds after any event, so a reply is seen
 // the moment its last byte has been read.
 class QtClock final : public Clock {
-  public:
+public:
+    QtClock();
     uint32_t tickMs() const override;
     int64_t monotonicNs() const override;
     void pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) override;

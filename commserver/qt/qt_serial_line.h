@@ -11,7 +11,7 @@ namespace eculink {
 // break, parity) come from the driver's counters, read with every receive. A port that
 // goes away (a USB adapter pulled out) is closed so that the link supervision reports it.
 class QtSerialLine final : public SerialLine {
-  public:
+public:
     explicit QtSerialLine(PortTable ports);
     ~QtSerialLine() override;
 
@@ -35,7 +35,7 @@ class QtSerialLine final : public SerialLine {
 
     const PortTable& ports() const { return ports_; }
 
-  private:
+private:
     struct Counters {
         int cts = 0, dsr = 0, rng = 0, dcd = 0, frame = 0, overrun = 0, parity = 0, brk = 0,
             bufOverrun = 0;

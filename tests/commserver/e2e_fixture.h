@@ -18,17 +18,17 @@ namespace eculink::test {
 // answers while the test's main thread is blocked in a call to the server.
 class Presence : public QObject {
     Q_OBJECT
-  public:
+public:
     std::atomic<bool> windowOpen{true};
-  public slots:
+public slots:
     bool HasWindow(const QString& name) { return windowOpen && name == "Test Tool"; }
 };
 
 class StatusRecorder : public QObject {
     Q_OBJECT
-  public:
+public:
     QList<int> statuses;
-  public slots:
+public slots:
     void onCommStatus(int status) { statuses << status; }
 };
 
@@ -39,7 +39,7 @@ bool waitUntil(const std::function<bool()>& done, int ms);
 // A real eculink2000 on the test's session bus (ctest runs under dbus-run-session), with
 // the tool's presence object answering for the window "Test Tool".
 class ServerOnBus : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     void startServer(const QStringList& ports);

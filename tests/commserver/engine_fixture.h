@@ -21,7 +21,7 @@ Bytes hex(const std::string& text);
 // A serial port on the virtual clock whose peer is a script: bytes and line events
 // arrive when the test says, and what the engine writes can answer through onWrite.
 class ScriptedSerialLine final : public SerialLine {
-  public:
+public:
     struct Port {
         int openDelayMs = 0;
         bool modemLines = false; // loops RTS to CTS and DTR to DSR and carrier detect
@@ -58,7 +58,7 @@ class ScriptedSerialLine final : public SerialLine {
     bool rts() const override { return rts_; }
     std::optional<ModemLines> modemLines() override;
 
-  private:
+private:
     VirtualClock& clock_;
     EventHandler handler_;
     int open_ = 0;
@@ -77,7 +77,7 @@ struct RecordedEvent {
 };
 
 class RecordingEvents final : public ClientEvents {
-  public:
+public:
     void CommStatus(ecuStatus signal) override;
     void NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) override;
     void NewFaults(int16_t itemNum, uint32_t timeStamp, const std::string& faultCodes) override;
@@ -93,7 +93,7 @@ class RecordingEvents final : public ClientEvents {
 };
 
 class FakeHost final : public ServerHost {
-  public:
+public:
     bool clientWindowExists(const std::string& caption) override {
         ++presenceChecks;
         return windows.count(caption) != 0;
@@ -120,7 +120,7 @@ class FakeHost final : public ServerHost {
 // One comm server on the virtual clock with a scripted port, its log folder a fresh
 // temporary directory.
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     EngineTest();
     ~EngineTest() override;
 

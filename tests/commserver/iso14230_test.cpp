@@ -6,7 +6,7 @@ namespace eculink::test {
 namespace {
 
 class MessageLayer : public LinkTest {
-  protected:
+protected:
     void SetUp() override { startWithOpenPort(); }
     // Wakes the controller and opens its session, as a family start-up does.
     void openSession() {

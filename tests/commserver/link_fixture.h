@@ -8,7 +8,7 @@ namespace eculink::test {
 
 // The comm engine on a virtual K-line with a simulated controller of the given device.
 class LinkTest : public ::testing::Test {
-  protected:
+protected:
     explicit LinkTest(ecuDevices device = ecuWeber11,
                       ecusim::ControllerState state = ecusim::ControllerState::Normal);
     ~LinkTest() override;

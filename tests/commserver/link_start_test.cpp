@@ -8,7 +8,7 @@ int count(const std::vector<int>& statuses, int status) {
 }
 
 class NoEngineDevice : public LinkTest {
-  protected:
+protected:
     NoEngineDevice() : LinkTest(ecuMSE10) {}
     void SetUp() override {
         server.RunTask(false);
@@ -95,7 +95,7 @@ TEST_F(NoEngineDevice, NoCommAndCommOkAreNeverRepeated) {
 }
 
 class VisteonLink : public LinkTest {
-  protected:
+protected:
     VisteonLink() : LinkTest(ecuVisteon) {}
     void SetUp() override {
         server.RunTask(false);

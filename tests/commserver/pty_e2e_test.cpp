@@ -13,7 +13,7 @@ constexpr int ecuReady = 0, ecuNoCableOrPower = 3, ecuInitializing = 6, ecuCommO
               ecuCommLost = 8;
 
 class LinkOverPty : public ServerOnBus {
-  protected:
+protected:
     void connectTo(int device) {
         const QString link = startEcusim(device);
         startServer({link});

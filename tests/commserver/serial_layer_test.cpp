@@ -4,7 +4,7 @@ namespace eculink::test {
 namespace {
 
 class SerialLayer : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         serial.ports[1] = {};
         start();

@@ -4,7 +4,7 @@ namespace eculink::test {
 namespace {
 
 class TraceLogTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         start();
         ecu.setDebugMode(true);

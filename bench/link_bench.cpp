@@ -1,0 +1,151 @@
+// Measures the K-line link: the engine's own overhead per exchange on the virtual clock
+// against a paced simulated Weber-11, and the fast-init wake-up phases on the real clock.
+#include "cls_ecu2000.h"
+#include "comm_thread.h"
+#include "controllers.h"
+#include "qt_clock.h"
+#include "qt_serial_line.h"
+#include "virtual_kline.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sched.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace eculink;
+
+class NullHost final : public ServerHost {
+public:
+    bool clientWindowExists(const std::string&) override { return true; }
+    void showDiagnostic(const std::string&, const std::string&) override {}
+    void setRealtimePriority(bool) override {}
+    uint32_t threadId() const override { return 0; }
+    void endProcess() override {}
+};
+
+class NullEvents final : public ClientEvents {
+public:
+    void CommStatus(ecuStatus) override {}
+    void NewData(int16_t, uint32_t, const RawValue&) override {}
+    void NewFaults(int16_t, uint32_t, const std::string&) override {}
+    void NewFlags(int16_t, uint32_t, int32_t) override {}
+    void FaultsCleared(bool) override {}
+    void CommandComplete(bool) override {}
+    void DamnIt(const std::string&) override {}
+};
+
+ServerIdentity scratchIdentity() {
+    return {(std::filesystem::temp_directory_path() / "tolvar-bench").string(), "EcuLink2000_T",
+            "bench"};
+}
+
+void exchangeOverhead() {
+    constexpr int kExchanges = 2000;
+    VirtualClock clock;
+    ecusim::VirtualKLine line(clock);
+    ecusim::VirtualEcu ecu(line, ecusim::MakeController(ecuWeber11));
+    line.attach(&ecu);
+    NullHost host;
+    NullEvents events;
+    CommThread thread(clock, line, host, scratchIdentity());
+    clsEcu2000 server(thread, events, host);
+    server.setDevice(ecuWeber11);
+    server.RunTask(false);
+    thread.firstOpenDone = true;
+    thread.OpenCommPort();
+    InitKwpCommands(thread.kwp, ecuWeber11);
+    thread.PresetTimingParams();
+    thread.DoFastInit();
+    thread.IsoSendCommand(thread.kwp.StartCommunication);
+    // No family loop keeps the watchdog fed here; it would restart the link.
+    thread.tmrWatchDog->setEnabled(false);
+
+    const Bytes request("\x21\xA0", 2);
+    const auto cpuStart = std::chrono::steady_clock::now();
+    const int64_t virtualStart = clock.monotonicNs();
+    int good = 0;
+    std::size_t replyBytes = 0;
+    for (int i = 0; i < kExchanges; ++i) {
+        good += thread.IsoSendCommand(request) == 1;
+        replyBytes = thread.replyPacket.size() + 4; // format, target, source, checksum
+    }
+    const double virtualPerExchangeMs =
+        static_cast<double>(clock.monotonicNs() - virtualStart) / kExchanges / 1e6;
+    const double cpuPerExchangeUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - cpuStart)
+            .count() /
+        kExchanges;
+    const double byteMs = static_cast<double>(ecusim::VirtualKLine::byteTimeNs(10400)) / 1e6;
+    const double wireMs = static_cast<double>(4 + replyBytes) * byteMs;
+    const double p2Ms = 20.0;
+    const double p3Ms = thread.p3Min / 2 + 1;
+    std::printf("exchange 21 A0 against Weber-11 at 10400 baud, %d exchanges (%d positive)\n",
+                kExchanges, good);
+    std::printf("  cycle on the virtual clock     %8.3f ms\n", virtualPerExchangeMs);
+    std::printf("  line limit (wire %.3f + P2 %.1f + P3 gap %.1f) %8.3f ms\n", wireMs, p2Ms, p3Ms,
+                wireMs + p2Ms + p3Ms);
+    std::printf("  engine overhead per exchange   %8.3f ms (target < 2 ms)\n",
+                virtualPerExchangeMs - wireMs - p2Ms - p3Ms);
+    std::printf("  CPU time per exchange          %8.1f us\n", cpuPerExchangeUs);
+}
+
+void fastInitPhases(int argc, char** argv) {
+    constexpr int kRuns = 200;
+    QCoreApplication app(argc, argv);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    grantpt(master);
+    unlockpt(master);
+    QtClock clock;
+    QtSerialLine line({ptsname(master)});
+    NullHost host;
+    NullEvents events;
+    CommThread thread(clock, line, host, scratchIdentity());
+    clsEcu2000 server(thread, events, host);
+    server.RunTask(false);
+    thread.firstOpenDone = true;
+    thread.OpenCommPort();
+
+    // As the comm server runs: real-time scheduling where this user may have it.
+    sched_param param{};
+    param.sched_priority = 20;
+    const bool realtime = sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+
+    std::vector<double> low, high;
+    for (int i = 0; i < kRuns; ++i) {
+        thread.DoFastInit();
+        thread.tmrWatchDog->setEnabled(false);
+        low.push_back(static_cast<double>(thread.lastFastInitPhasesNs[1]) / 1e6);
+        high.push_back(static_cast<double>(thread.lastFastInitPhasesNs[2]) / 1e6);
+    }
+    auto report = [](const char* name, std::vector<double> phases) {
+        std::sort(phases.begin(), phases.end());
+        const double median = phases[phases.size() / 2];
+        double worst = 0;
+        for (double p : phases)
+            worst = std::max(worst, std::abs(p - 25.0));
+        std::printf("  %s phase: median %.3f ms (deviation %+.3f), worst deviation %.3f ms\n", name,
+                    median, median - 25.0, worst);
+    };
+    std::printf("fast-init wake-up pattern on the real clock, %d runs (%s scheduling)\n", kRuns,
+                realtime ? "real-time" : "normal");
+    report("low ", low);
+    report("high", high);
+    close(master);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    exchangeOverhead();
+    fastInitPhases(argc, argv);
+    return 0;
+}
