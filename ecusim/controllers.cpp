@@ -1,5 +1,6 @@
 #include "controllers.h"
 
+#include "kokusan_controller.h"
 #include "silent_controller.h"
 #include "visteon_controller.h"
 #include "weber_controller.h"
@@ -19,6 +20,8 @@ std::unique_ptr<Controller> MakeController(ecuDevices device, ControllerState st
     case ecuWeberM7:
     case ecuDelphi:
         return std::make_unique<WeberController>(device, state == ControllerState::Boot);
+    case ecuKokusan:
+        return std::make_unique<KokusanController>(state == ControllerState::Erased);
     case ecuVisteon:
         return std::make_unique<VisteonController>();
     default:

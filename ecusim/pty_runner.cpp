@@ -115,6 +115,10 @@ void PtyRunner::transmit(const Bytes& bytes) {
 
 void PtyRunner::onTesterBytes(const Bytes& bytes) {
     const int baud = testerBaud();
+    // No break crosses a pseudo-terminal: a tester back at 10400 baud after a quiet line
+    // is waking the controller up.
+    if (baud != ecuBaud_ && baud == 10400 && ecu_.lineQuietForWakeUp())
+        ecu_.resetToDefaultRate();
     for (char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
         const int64_t end = occupyWire(baud);

@@ -22,6 +22,15 @@ Bytes negative(uint8_t sid, uint8_t code) {
 VirtualEcu::VirtualEcu(EcuLine& line, std::unique_ptr<Controller> controller, EcuOptions options)
     : line_(line), controller_(std::move(controller)), options_(options) {}
 
+void VirtualEcu::resetToDefaultRate() {
+    inSession_ = false;
+    line_.setEcuBaud(10400);
+}
+
+bool VirtualEcu::lineQuietForWakeUp() const {
+    return line_.nowNs() - lastByteNs_ >= kWakeIdleNs;
+}
+
 bool VirtualEcu::takeCollision() {
     if (faults.collisions <= 0)
         return false;
@@ -38,6 +47,8 @@ void VirtualEcu::onLineLevel(bool low) {
     if (lowSinceNs_ >= 0) {
         wakeLowNs_ = now - lowSinceNs_;
         wakeHighNs_ = now;
+        // A wake-up pattern is a level, heard whatever rate the controller was at.
+        resetToDefaultRate();
     }
     lowSinceNs_ = -1;
     rx_.clear();
@@ -92,7 +103,7 @@ void VirtualEcu::process(const Bytes& message) {
         return;
     const int64_t now = line_.nowNs();
     if (inSession_ && now - lastRequestNs_ > kSessionTimeoutNs)
-        inSession_ = false;
+        resetToDefaultRate();
     const auto sid = static_cast<uint8_t>(parsed->data[0]);
     if (sid == 0x81) {
         if (!wokenFor(firstByteNs_))

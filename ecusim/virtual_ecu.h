@@ -52,6 +52,11 @@ public:
     // Whether the echo of the next byte is to be corrupted (a collision).
     bool takeCollision();
 
+    // Back to the default rate with no session, as after a wake-up or a session time-out.
+    void resetToDefaultRate();
+    // Whether a byte starting now follows a quiet line long enough to count as a wake-up.
+    bool lineQuietForWakeUp() const;
+
     Controller& controller() { return *controller_; }
     bool inSession() const { return inSession_; }
 

@@ -35,6 +35,8 @@ const char* const kCalibrationId = "TOLVAR-SIM-CAL01";
 
 WeberController::WeberController(ecuDevices model, bool bootMode)
     : model_(model), bootMode_(bootMode) {
+    if (model_ == ecuWeber11 || model_ == ecuWeberM7)
+        flash_.emplace(kFlashBase, kFlashSize, FactoryImage(kFlashSize, model_));
     // A current throttle-sensor fault and a historic oxygen-sensor fault.
     if (model_ == ecuWeberM7)
         faults = {{0x01, 0x22, 0x60}, {0x01, 0x35, 0x20}};
@@ -57,11 +59,19 @@ Bytes WeberController::identification() const {
     switch (model_) {
     case ecuWeber7A:
         return bytes({0x61, 0x80}) + padded("7A2401 TOLVAR SIM 7A", 24);
-    case ecuWeber11:
+    case ecuWeber11: {
+        // Bytes 59..62 carry the CRC-32 of the flash in address order; byte 63 stays busy
+        // while the controller still computes it after programming.
+        const uint32_t crc = flash_->crc(kFlashBase, kFlashSize);
         return bytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
-               bytes({0, 0, 0, 0, 0});
+               bytes({static_cast<int>(crc >> 24), static_cast<int>((crc >> 16) & 0xFF),
+                      static_cast<int>((crc >> 8) & 0xFF), static_cast<int>(crc & 0xFF),
+                      nowMs_ < crcBusyUntilMs_ ? 1 : 0});
+    }
     case ecuWeberM7:
-        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + "M74-7000123" + padded("", 43);
+        // The hardware id at position 58, the calibration id at position 80.
+        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + padded("M74-7000123", 22) +
+               padded("CAL-M7-0042", 32);
     case ecuDelphi:
         return bytes({0x61, 0x04, 0x12, 0x07});
     default:
@@ -107,7 +117,15 @@ Bytes WeberController::readMemory(uint32_t address, int count, int64_t nowMs) co
     return memory.substr(address, static_cast<std::size_t>(count));
 }
 
+void WeberController::onSessionStart() {
+    programmingSession_ = false;
+    unlocked_ = false;
+    downloadEnd_ = 0;
+    programmedThisSession_ = false;
+}
+
 std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs) {
+    nowMs_ = nowMs;
     const auto sid = static_cast<uint8_t>(request[0]);
     auto at = [&](std::size_t i) {
         return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
@@ -117,8 +135,11 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
                              : (model_ == ecuDelphi ? bytes({0x21, 0x04}) : bytes({0x21, 0x80}));
     switch (sid) {
     case 0x81:
-        return {{bytes({0xC1, 0xEF, 0x8F})}};
+        // Key byte EF: the application runs; DF: the boot code waits for a program.
+        return {{bytes({0xC1, bootMode_ ? 0xDF : 0xEF, 0x8F})}};
     case 0x82:
+        if (programmedThisSession_)
+            crcBusyUntilMs_ = nowMs + kCrcBusyMs;
         return {{bytes({0xC2})}};
     case 0x3E:
         return {{bytes({0x7E})}};
@@ -129,6 +150,10 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
         if (!bootMode_)
             return {{identification()}};
         return {{bytes({static_cast<uint8_t>(sid + 0x40), at(1), 0x00, 0x00})}};
+    }
+    if (flash_) {
+        if (auto programming = answerProgramming(request, nowMs))
+            return *programming;
     }
     if (bootMode_)
         return {{negative(sid, 0x11)}};

@@ -2,8 +2,10 @@
 
 #include "controller.h"
 #include "ecu_types.h"
+#include "flash_memory.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace ecusim {
@@ -24,6 +26,15 @@ public:
 
     uint8_t address() const override { return model_ == eculink::ecuWeber7A ? 0x7A : 0x11; }
     std::vector<Answer> answer(const Bytes& request, int64_t nowMs) override;
+    void onSessionStart() override;
+    Bytes flashMemory() const override { return flash_ ? flash_->cells() : Bytes{}; }
+
+    // Flash pages 80..87 of 64 KiB each, at addresses 800000..87FFFF (Weber-11, Weber-M7).
+    static constexpr uint32_t kFlashBase = 0x800000;
+    static constexpr uint32_t kPageSize = 0x10000;
+    static constexpr uint32_t kFlashSize = 8 * kPageSize;
+    static constexpr int kEraseMsPerPage = 150;
+    static constexpr int kCrcBusyMs = 3000;
 
     std::vector<FaultRecord> faults;
     int lastActiveTest = 0;
@@ -34,12 +45,26 @@ public:
     Bytes frame(int number, int64_t nowMs) const;
     uint8_t frameIdentifier(int number) const;
 
+    bool bootMode() const { return bootMode_; }
+
 private:
+    std::optional<std::vector<Answer>> answerProgramming(const Bytes& request, int64_t nowMs);
     bool bigEndian() const;
     Bytes readMemory(uint32_t address, int count, int64_t nowMs) const;
 
     eculink::ecuDevices model_;
     bool bootMode_;
+    std::optional<FlashMemory> flash_;
+    bool programmingSession_ = false;
+    bool unlocked_ = false;
+    uint32_t seed_ = 0;
+    int64_t eraseDoneMs_ = 0;
+    uint32_t downloadAddress_ = 0;
+    uint32_t downloadEnd_ = 0;
+    bool segmentConfirmed_ = false;
+    bool programmedThisSession_ = false;
+    int64_t crcBusyUntilMs_ = 0;
+    int64_t nowMs_ = 0;
 };
 
 } // namespace ecusim
