@@ -1,0 +1,177 @@
+// ecusim on a pseudo-terminal, asked by the comm engine through the real serial port.
+#include "cls_ecu2000.h"
+#include "comm_thread.h"
+#include "crc32.h"
+#include "engine_fixture.h"
+#include "flash_memory.h"
+#include "kokusan_controller.h"
+#include "kwp_security.h"
+#include "qt_clock.h"
+#include "qt_serial_line.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fstream>
+
+namespace eculink::test {
+namespace {
+
+class NullEvents final : public ClientEvents {
+public:
+    void CommStatus(ecuStatus) override {}
+    void NewData(int16_t, uint32_t, const RawValue&) override {}
+    void NewFaults(int16_t, uint32_t, const std::string&) override {}
+    void NewFlags(int16_t, uint32_t, int32_t) override {}
+    void FaultsCleared(bool) override {}
+    void CommandComplete(bool) override {}
+    void DamnIt(const std::string&) override {}
+};
+
+// A tester: the comm engine on the real clock and the real serial port, opened on the
+// pseudo-terminal of an ecusim process.
+class PtyTester : public ::testing::Test {
+protected:
+    void startEcusim(int device, const QStringList& extra = {}) {
+        link_ = scratch_.filePath("kline");
+        ecusim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ecusim_.start(ECUSIM_PATH,
+                      QStringList{"--device", QString::number(device), "--pty", link_} + extra);
+        ASSERT_TRUE(ecusim_.waitForStarted());
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(link_) && timer.elapsed() < 5000)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFileInfo::exists(link_));
+        // The engine goes before the port it holds.
+        server_.reset();
+        thread_.reset();
+        serial_ = std::make_unique<QtSerialLine>(PortTable{link_.toStdString()});
+        thread_ = std::make_unique<CommThread>(
+            clock_, *serial_, host_,
+            ServerIdentity{scratch_.filePath("logs").toStdString(), "EcuLink2000_T", "test"});
+        server_ = std::make_unique<clsEcu2000>(*thread_, events_, host_);
+        server_->setDevice(static_cast<ecuDevices>(device));
+        server_->RunTask(false);
+        thread_->firstOpenDone = true;
+        thread_->OpenCommPort();
+        ASSERT_TRUE(serial_->isOpen());
+        InitKwpCommands(thread_->kwp, static_cast<ecuDevices>(device));
+        thread_->PresetTimingParams();
+    }
+    void wake() {
+        thread_->DoFastInit();
+        thread_->tmrWatchDog->setEnabled(false);
+        ASSERT_EQ(thread_->IsoSendCommand(thread_->kwp.StartCommunication), 1);
+    }
+    Bytes ask(const Bytes& request) {
+        thread_->IsoSendCommand(request);
+        return thread_->replyPacket;
+    }
+    void stopEcusim() {
+        serial_->close();
+        ecusim_.terminate();
+        ASSERT_TRUE(ecusim_.waitForFinished(5000));
+        EXPECT_EQ(ecusim_.exitCode(), 0);
+    }
+    void TearDown() override {
+        if (ecusim_.state() != QProcess::NotRunning) {
+            ecusim_.kill();
+            ecusim_.waitForFinished();
+        }
+    }
+
+    QTemporaryDir scratch_;
+    QString link_;
+    QProcess ecusim_;
+    QtClock clock_;
+    FakeHost host_;
+    NullEvents events_;
+    std::unique_ptr<QtSerialLine> serial_;
+    std::unique_ptr<CommThread> thread_;
+    std::unique_ptr<clsEcu2000> server_;
+};
+
+TEST_F(PtyTester, WeberElevenAnswersWithLiveValuesThatChange) {
+    startEcusim(ecuWeber11);
+    wake();
+    EXPECT_EQ(ask(hex("1A 80")).size(), 63u);
+    const Bytes first = ask(hex("21 A0"));
+    ASSERT_EQ(first.substr(0, 2), hex("61 A0"));
+    thread_->WaitFor(1200);
+    const Bytes second = ask(hex("21 A0"));
+    ASSERT_EQ(second.substr(0, 2), hex("61 A0"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ask(hex("17 FF 00")), hex("57 02 01 12 22 01 35 01"));
+}
+
+TEST_F(PtyTester, EveryDeviceAnswersItsIdentification) {
+    struct Case {
+        ecuDevices device;
+        const char* request;
+        std::size_t length;
+    };
+    for (const Case c : {Case{ecuWeber7A, "21 80", 26}, Case{ecuWeberM7, "21 80", 111},
+                         Case{ecuDelphi, "21 04", 4}, Case{ecuKokusan, "1A 83", 11}}) {
+        SCOPED_TRACE(c.device);
+        startEcusim(c.device, {"--fast"});
+        wake();
+        EXPECT_EQ(ask(hex(c.request)).size(), c.length);
+        stopEcusim();
+    }
+}
+
+TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
+    const QString flashFile = scratch_.filePath("flash.bin");
+    startEcusim(ecuKokusan, {"--flash-out", flashFile, "--fast"});
+    server_->setDebugMode(true);
+    wake();
+    const Bytes seed = ask(hex("27 01"));
+    ASSERT_EQ(seed.substr(0, 2), hex("67 01"));
+    const auto seed16 =
+        static_cast<uint16_t>(static_cast<uint8_t>(seed[2]) << 8 | static_cast<uint8_t>(seed[3]));
+    const uint32_t key = KokusanKey(seed16);
+    ASSERT_EQ(ask(hex("27 02") + Bytes{static_cast<char>(key >> 24), static_cast<char>(key >> 16),
+                                       static_cast<char>(key >> 8), static_cast<char>(key)}),
+              hex("67 02"));
+    thread_->OverrideBaudrate(38400);
+    ASSERT_EQ(ask(thread_->kwp.RequestDownload), hex("74"));
+
+    Bytes image(ecusim::KokusanController::kFlashSize, '\xFF');
+    const Bytes program = ecusim::FactoryImage(0x2000, 5);
+    std::copy(program.begin(), program.end(), image.begin());
+    uint32_t address = ecusim::KokusanController::kFlashBase;
+    for (std::size_t at = 0; at < program.size(); at += 128, address += 128) {
+        thread_->dataPacket = image.substr(at, 128) + Bytes{static_cast<char>(address >> 16),
+                                                            static_cast<char>(address >> 8),
+                                                            static_cast<char>(address)};
+        ASSERT_EQ(thread_->IsoSendCommand(hex("36")), 1) << [&] {
+            std::string all;
+            for (const auto& line : thread_->trace.traceLines())
+                all += line + "\n";
+            return all;
+        }();
+    }
+    thread_->ecuDevice = ecuKokusan;
+    thread_->ecuChecksum = static_cast<int32_t>(Crc32(program));
+    ASSERT_EQ(ask(hex("37")), hex("77"));
+    stopEcusim();
+
+    std::ifstream in(flashFile.toStdString(), std::ios::binary);
+    const Bytes flash((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(flash == image);
+}
+
+} // namespace
+} // namespace eculink::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
