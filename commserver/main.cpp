@@ -3,6 +3,7 @@
 #include "comm_thread.h"
 #include "dbus_server_host.h"
 #include "ecu_dbus_object.h"
+#include "families.h"
 #include "port_table.h"
 #include "qt_clock.h"
 #include "qt_serial_line.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
     eculink::DbusServerHost host(bus);
     eculink::ServerIdentity identity{stateFolder().toStdString(), "EcuLink2000_T", ECULINK_VERSION};
     eculink::CommThread thread(clock, serial, host, identity);
+    eculink::Families families(thread);
     eculink::EcuDbusObject object;
     eculink::clsEcu2000 ecu(thread, object.events(), host);
     object.bind(ecu);

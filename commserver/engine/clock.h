@@ -31,6 +31,8 @@ public:
 
     // Processes events until done() answers true or the deadline has passed.
     virtual void pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) = 0;
+    // Processes the events already due, without waiting.
+    virtual void processPending() = 0;
     // A plain sleep to an absolute deadline: no event is processed meanwhile.
     virtual void sleepUntil(int64_t deadlineNs) = 0;
 

@@ -101,8 +101,22 @@ void CommThread::onDieIfNotSetTick() {
     msClientName = "SlowAsATurtle";
 }
 
+FamilyEngine* CommThread::family() {
+    const auto found = families_.find(ecuDevice);
+    return found == families_.end() ? nullptr : found->second;
+}
+
 void CommThread::onSampleRateTick() {
     LogIt("## sampleRate timer triggered... for: " + std::to_string(ecuDevice));
+    if (FamilyEngine* engine = family()) {
+        tmrSampleRate->setEnabled(false);
+        engine->RequestLoop();
+    }
+}
+
+void CommThread::NextWatchItem() {
+    if (watchTable.NextWatchItem())
+        dataFrames.clear();
 }
 
 } // namespace eculink

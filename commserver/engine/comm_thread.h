@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "client_events.h"
 #include "clock.h"
+#include "family_engine.h"
 #include "kwp_commands.h"
 #include "serial_line.h"
 #include "server_host.h"
@@ -50,6 +51,11 @@ public:
     bool WaitUntil(int ms, const std::function<bool()>& done);
     void SleepMs(int ms);
     void MsgBoxDebug(const std::string& msg, const std::string& title);
+
+    // The protocol engine of each device that has one.
+    void registerFamily(ecuDevices device, FamilyEngine& engine) { families_[device] = &engine; }
+    // Advances the watch-table scan; a new scan starts with an empty frame cache.
+    void NextWatchItem();
 
     // Link start and supervision.
     void Do5BaudInit();
@@ -174,8 +180,10 @@ private:
     void onWatchDogTick();
     void onSampleRateTick();
     void onDieIfNotSetTick();
+    FamilyEngine* family();
     std::string watchTablePage();
 
+    std::map<ecuDevices, FamilyEngine*> families_;
     Clock& clock_;
     SerialLine& serial_;
     ServerHost& host_;

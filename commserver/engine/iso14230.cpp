@@ -169,7 +169,7 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
             WaitFor(6);
         }
     }
-    WaitFor(0);
+    clock_.processPending();
 }
 
 void CommThread::IsoWaitForN(std::size_t n) {

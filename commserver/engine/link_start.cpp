@@ -56,6 +56,11 @@ void CommThread::Do5BaudInit() {
         return;
     }
 
+    if (FamilyEngine* engine = family()) {
+        engine->Startup();
+        return;
+    }
+
     if (ConnectionIsBad()) {
         tmrWatchDog->setInterval(200);
         tmrWatchDog->setEnabled(true);

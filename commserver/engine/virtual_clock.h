@@ -23,6 +23,9 @@ public:
     int64_t monotonicNs() const override { return now_; }
     void pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) override;
     void sleepUntil(int64_t deadlineNs) override;
+    void processPending() override {
+        pumpUntil(now_, [] { return false; });
+    }
     std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
     void post(int delayMs, std::function<void()> fn) override;
 

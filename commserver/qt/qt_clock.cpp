@@ -75,6 +75,10 @@ void QtClock::pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) {
     }
 }
 
+void QtClock::processPending() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void QtClock::sleepUntil(int64_t deadlineNs) {
     // Sleep to just short of the deadline, then spin: a wake-up from sleep comes a fraction
     // of a millisecond late, and the wake-up pattern's phases allow only one.

@@ -77,6 +77,12 @@ void ServerOnBus::startServer(const QStringList& ports) {
     QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
                                           "org.tolvar.EcuLink2000_T.clsEcu2000", "CommStatus",
                                           &recorder_, SLOT(onCommStatus(int)));
+    QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
+                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewData",
+                                          &recorder_, SLOT(onNewData(short, int, QDBusVariant)));
+    QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
+                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewFaults",
+                                          &recorder_, SLOT(onNewFaults(short, int, QString)));
 }
 
 QDBusMessage ServerOnBus::call(const QString& method, const QVariantList& args) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusInterface>
+#include <QDBusVariant>
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,8 +29,16 @@ class StatusRecorder : public QObject {
     Q_OBJECT
 public:
     QList<int> statuses;
+    QList<QPair<int, QVariant>> data;
+    QList<QPair<int, QString>> faults;
 public slots:
     void onCommStatus(int status) { statuses << status; }
+    void onNewData(short item, int, const QDBusVariant& value) {
+        data << qMakePair(int(item), value.variant());
+    }
+    void onNewFaults(short item, int, const QString& codes) {
+        faults << qMakePair(int(item), codes);
+    }
 };
 
 // 16-bit arguments must travel as D-Bus "n"; QVariant's constructors would widen them.

@@ -2,6 +2,7 @@
 
 #include "controllers.h"
 #include "engine_fixture.h"
+#include "families.h"
 #include "virtual_kline.h"
 
 namespace eculink::test {
@@ -24,6 +25,7 @@ protected:
     FakeHost host;
     RecordingEvents events;
     CommThread thread;
+    Families families{thread};
     clsEcu2000 server;
     ecuDevices device;
 };

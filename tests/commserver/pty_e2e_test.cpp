@@ -48,6 +48,32 @@ TEST_F(LinkOverPty, DeviceWithoutEngineRestartsEveryTwoSecondsAndReportsTheLink)
     EXPECT_EQ(server_.state(), QProcess::Running);
 }
 
+TEST_F(LinkOverPty, WeberElevenDeliversLiveDataAndTroubleCodes) {
+    const QString link = startEcusim(32);
+    startServer({link});
+    call("RunTask", {false});
+    ecu_->setProperty("ClientName", "Test Tool");
+    ecu_->setProperty("Device", 32);
+    call("ClearItems");
+    call("AddItem", {n(1), 0x010001, n(2), 2}); // engine speed
+    call("AddItem", {n(2), 0x010003, n(1), 2}); // coolant, same frame
+    call("AddItem", {n(3), 0, n(1), 0});        // trouble codes
+    for (int item : {1, 2, 3})
+        call("Watch", {n(item), n(1)});
+    call("InitComm", {n(1)});
+    ASSERT_TRUE(waitUntil(
+        [&] { return recorder_.data.size() >= 10 && !recorder_.faults.isEmpty(); }, 10000));
+    EXPECT_EQ(recorder_.statuses.mid(0, 3), (QList<int>{ecuReady, ecuInitializing, ecuCommOK}));
+    EXPECT_EQ(ecu_->property("idHardware").toString(), "ME744-11");
+    for (const auto& [item, value] : recorder_.data) {
+        if (item == 1) {
+            EXPECT_GT(value.toInt(), 1000);
+            EXPECT_LT(value.toInt(), 5000);
+        }
+    }
+    EXPECT_EQ(recorder_.faults.front(), qMakePair(3, QString("C1202/H3501/")));
+}
+
 TEST_F(LinkOverPty, VisteonIdentificationEndsInCommOk) {
     connectTo(4);
     ASSERT_TRUE(waitUntil([&] { return countStatus(ecuCommOK) >= 1; }, 8000));

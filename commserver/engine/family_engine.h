@@ -1,0 +1,22 @@
+#pragma once
+
+namespace eculink {
+
+// A protocol engine for a family of controllers: the link start hands over to Startup,
+// and the sample-rate timer enters RequestLoop, which runs until its run flag is cleared.
+class FamilyEngine {
+public:
+    virtual ~FamilyEngine() = default;
+    virtual void Startup() = 0;
+    virtual void RequestLoop() = 0;
+};
+
+// The flash steps a family's request loop runs for the client's Flash requests.
+class FlashSteps {
+public:
+    virtual ~FlashSteps() = default;
+    // Runs the step for a request of 101, 102, 103, 104 or 106.
+    virtual void run(int request) = 0;
+};
+
+} // namespace eculink

@@ -1,0 +1,10 @@
+#include "families.h"
+
+namespace eculink {
+
+Families::Families(CommThread& thread) : weber(thread) {
+    for (ecuDevices device : {ecuWeber7A, ecuWeber11, ecuWeberM7, ecuDelphi})
+        thread.registerFamily(device, weber);
+}
+
+} // namespace eculink

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "weber_family.h"
+
+namespace eculink {
+
+// The family engines of a comm server, each registered for its devices.
+class Families {
+public:
+    explicit Families(CommThread& thread);
+
+    WeberFamily weber;
+};
+
+} // namespace eculink

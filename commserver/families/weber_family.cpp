@@ -1,0 +1,369 @@
+#include "weber_family.h"
+
+#include "cls_ecu2000.h"
+#include "fault_codes.h"
+
+#include <cstdio>
+
+namespace eculink {
+
+namespace {
+
+Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+std::string printable(const Bytes& data) {
+    std::string text = data;
+    for (auto& c : text)
+        if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) >= 127)
+            c = '.';
+    return text;
+}
+
+std::string hexNumber(uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%X", value);
+    return buffer;
+}
+
+} // namespace
+
+bool WeberFamily::bigEndian() const {
+    return t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi;
+}
+
+void WeberFamily::setId(const std::string& hardware, const std::string& software,
+                        const std::string& customer) {
+    t_.wide.ECU_IdInfo = {hardware, software, customer};
+}
+
+void WeberFamily::Startup() {
+    InitKwpCommands(t_.kwp, t_.ecuDevice);
+    if (t_.ConnectionIsBad()) {
+        t_.tmrWatchDog->setInterval(200);
+        t_.tmrWatchDog->setEnabled(true);
+        t_.LogIt("** ConnectionIsBad in StartupWeber!");
+        return;
+    }
+    t_.tmrWatchDog->setInterval(2000);
+    t_.PresetTimingParams();
+    t_.LogIt("&& Shutting down gWeberRunning flag In StartupWeber, prepatory to a Restart..., "
+             "was: " +
+             VbBool(t_.wide.gWeberRunning));
+    t_.wide.gWeberRunning = false;
+    t_.WaitFor(500);
+    t_.lastEcuStatus = ecuCommOK;
+    t_.LogIt("$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
+    t_.DoFastInit();
+    t_.IsoSendCommand(t_.kwp.StartCommunication);
+    if (t_.replyPacket.empty() || static_cast<uint8_t>(t_.replyPacket[0]) != 0xC1)
+        t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(t_.replyPacket) +
+                 "\ntimeOut=" + VbBool(t_.weTimedOut));
+
+    const bool startTimedOut = t_.weTimedOut;
+    bool identified = false;
+    Bytes idText;
+    if (startTimedOut) {
+        t_.replyPacket.clear();
+        t_.LogIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
+        t_.StatusNotify(ecuNoComm);
+    } else {
+        t_.activitySeen = true;
+        t_.StatusNotify(ecuInitializing);
+        t_.lastEcuStatus = ecuCommOK;
+        t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
+        if (t_.weTimedOut) {
+            t_.LogIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
+        } else {
+            identified = true;
+            idText = t_.replyPacket.size() > 2 ? t_.replyPacket.substr(2) : Bytes{};
+        }
+    }
+    if (startTimedOut || identified) {
+        t_.trace.LogEcuId("EcuID+w (hex)=" + HexDump(t_.replyPacket));
+        t_.trace.LogEcuId("EcuID+w (txt)=" + printable(t_.replyPacket));
+        ParseWeberEcuId(idText);
+    }
+    t_.lastEcuStatus = ecuNoComm;
+    if (t_.weTimedOut) {
+        t_.CheckClientGone();
+    } else {
+        const std::string& hardware = t_.wide.ECU_IdInfo[0];
+        if (hardware == "M74-OTP" || hardware == "ME744-OTP")
+            t_.StatusNotify(ecuFinished);
+        else if (hardware == "Unknown?")
+            t_.StatusNotify(ecuWrongECU);
+        else
+            t_.StatusNotify(ecuCommOK);
+    }
+    t_.tmrSampleRate->setEnabled(true);
+    t_.tmrWatchDog->setInterval(2000);
+    t_.tmrWatchDog->setEnabled(true);
+}
+
+void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
+    const Bytes& reply = t_.replyPacket;
+    const std::size_t length = reply.size();
+    const auto& id = t_.wide.ECU_IdInfo;
+    auto unknown = [&] {
+        setId("Unknown?", "ID Reply " + HexDump(reply), id[2]);
+        t_.StatusNotify(ecuWrongECU);
+    };
+    if (t_.ecuDevice == ecuWeberM7) {
+        if (length == 111) {
+            setId(idText.size() > 55 ? idText.substr(55, 11) : Bytes{}, "Weber Controller", idText);
+            t_.LogIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
+        } else if (length == 4 || reply == bytes({0x7F, 0x21, 0x11})) {
+            setId("M74-OTP", "Weber Controller", idText);
+        } else if (length != 0) {
+            unknown();
+        }
+        return;
+    }
+    if (length == 26) {
+        setId("ME744-7A", "Weber Controller", idText);
+        t_.LogIt("++ Starting Weber-7A: ECU_IdInfo=" + HexDump(idText));
+    } else if (length == 63) {
+        setId("ME744-11", "Weber Controller", idText);
+        t_.LogIt("++ Starting Weber-11: ECU_IdInfo=" + HexDump(idText));
+    } else if (length == 4 && t_.ecuDevice != ecuDelphi) {
+        setId("ME744-OTP", "Weber Controller", idText);
+    } else if (length == 4) {
+        setId("Model Unknown", "Delphi Controller", idText);
+    } else if (reply == bytes({0x7F, 0x1A, 0x11})) {
+        setId("ME744-OTP", "Weber Controller", "(none)");
+    } else if (length != 0) {
+        unknown();
+    }
+}
+
+void WeberFamily::RequestLoop() {
+    t_.wide.gWeberRunning = true;
+    t_.LogIt("++ Entering WeberRequestLoop, runs @fullSpeed until shutDown @" +
+             std::to_string(t_.clock().tickMs() / 1000));
+    while (!t_.ClientGone() && t_.wide.gWeberRunning) {
+        NextWeberRequest();
+        // Client calls and timer ticks run here; the waits of the exchanges are event
+        // driven, so no fixed pause is added between steps.
+        t_.clock().processPending();
+    }
+    t_.LogIt("-- Exiting WeberRequestLoop, runStatus=" + VbBool(t_.wide.gWeberRunning) + " @" +
+             std::to_string(t_.clock().tickMs() / 1000));
+}
+
+void WeberFamily::NextWeberRequest() {
+    stepNote = "just entered";
+    t_.LogIt("++ Entering NextWeberRequest, with commandRequested=" +
+             std::to_string(t_.commandRequested));
+    t_.CheckClientGone();
+    if (t_.clearPending)
+        ClearStep();
+    else if (t_.commandRequested == 0)
+        ScanStep();
+    else
+        CommandStep();
+}
+
+void WeberFamily::ClearStep() {
+    stepNote = "about to clear faults";
+    t_.watchTable.nothingPolled = false;
+    t_.clearPending = false;
+    t_.WaitFor(5);
+    t_.IsoSendCommand(t_.kwp.ClearTroubleCodes);
+    const bool success = positive();
+    if (replied())
+        t_.StatusNotify(ecuCommOK);
+    t_.objBoschECU->RaiseFaultsCleared(success);
+    t_.LogIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
+}
+
+void WeberFamily::ScanStep() {
+    stepNote = "scanning watchTable";
+    for (;;) {
+        t_.NextWatchItem();
+        if (t_.watchTable.watchIndex == 0) {
+            IdleStep();
+            return;
+        }
+        if (t_.watchTable.IsDue()) {
+            ServeItem();
+            return;
+        }
+    }
+}
+
+void WeberFamily::IdleStep() {
+    t_.WaitFor(t_.idleGap);
+    t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
+    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7 ? bytes({0x21, 0x01}) : bytes({0x21, 0xA0}));
+    const Bytes& reply = t_.replyPacket;
+    if (replied() && static_cast<uint8_t>(reply[0]) == 0x61) {
+        if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
+            t_.StatusNotify(ecuCommOK);
+            t_.activitySeen = true;
+        } else {
+            t_.StatusNotify(ecuWrongECU);
+        }
+    } else if (!replied()) {
+        t_.LogIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
+        t_.StatusNotify(ecuNoComm);
+    } else if (reply.substr(0, 3) == bytes({0x7F, 0x21, 0x11})) {
+        t_.StatusNotify(ecuFinished);
+    } else {
+        t_.StatusNotify(ecuWrongECU);
+        t_.LogIt("? Getting response from non-Weber EMM: " + HexDump(reply));
+    }
+}
+
+void WeberFamily::ServeItem() {
+    const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
+    stepNote = "pulling watchTable info at " + std::to_string(t_.watchTable.watchIndex);
+    t_.watchTable.nothingPolled = false;
+    switch (entry.kind) {
+    case ecuFaults: {
+        t_.WaitFor(5);
+        t_.IsoSendCommand(t_.kwp.ReadTroubleCodes);
+        if (!positive())
+            return;
+        t_.StatusNotify(ecuCommOK);
+        bool mismatch = false;
+        const std::string text = ExtractWeberFaults(t_.ecuDevice, t_.replyPacket, mismatch);
+        if (mismatch)
+            t_.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
+                               std::to_string(t_.replyPacket.size() >= 2
+                                                  ? static_cast<uint8_t>(t_.replyPacket[1])
+                                                  : 0) +
+                               " <> actual data: " + HexDump(t_.replyPacket),
+                           " Error in CommServer");
+        t_.objBoschECU->RaiseNewFaults(text);
+        t_.activitySeen = true;
+        t_.LogIt("@@ Sending TCs to Client: " + text);
+        return;
+    }
+    case ecuData:
+        if (entry.addr >= 0)
+            FrameRead(entry);
+        else
+            DirectRead(entry);
+        return;
+    default:
+        return;
+    }
+}
+
+void WeberFamily::FrameRead(const WatchEntry& entry) {
+    const int frame = (entry.addr >> 16) & 0xFF;
+    const int position = entry.addr & 0xFF;
+    const int n = entry.size;
+    auto cached = t_.dataFrames.find(frame);
+    if (cached == t_.dataFrames.end()) {
+        // Only an exchange needs the pause before it; a cached value goes out at once.
+        t_.WaitFor(5);
+        const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
+        t_.IsoSendCommand(bytes({0x21, weberId ? frame + 0x9F : frame}));
+        if (!positive() || t_.replyPacket.size() < 2)
+            return;
+        cached = t_.dataFrames.emplace(frame, t_.replyPacket.substr(2)).first;
+        t_.activitySeen = true;
+    }
+    const Bytes& data = cached->second;
+    if (position < 1 || n < 1 || data.size() < static_cast<std::size_t>(position + n - 1))
+        return;
+    uint32_t value = static_cast<uint8_t>(data[position - 1]);
+    for (int i = 2; i <= n; ++i) {
+        const uint32_t byte = static_cast<uint8_t>(data[position + i - 2]);
+        value = bigEndian() ? value * 256 + byte : value + (byte << (8 * (i - 1)));
+    }
+    t_.LogIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
+             " to Client, from cache: " + HexDump(data) + " at " + std::to_string(position));
+    t_.StatusNotify(ecuCommOK);
+    t_.objBoschECU->PacketNotify(static_cast<int32_t>(value));
+}
+
+void WeberFamily::DirectRead(const WatchEntry& entry) {
+    const uint32_t address = static_cast<uint32_t>(-static_cast<int64_t>(entry.addr));
+    const int n = std::abs(static_cast<int>(entry.size)) & 0xFF;
+    if (n == 0 || n >= 64) {
+        t_.MsgBoxDebug("Improper dataSize requested in WeberRMA = " + std::to_string(n) + " @" +
+                           hexNumber(address),
+                       " Error in CommServer");
+        return;
+    }
+    t_.WaitFor(5);
+    t_.IsoSendCommand(
+        bytes({0x23, static_cast<int>((address >> 16) & 0xFF),
+               static_cast<int>((address >> 8) & 0xFF), static_cast<int>(address & 0xFF), n}));
+    if (!positive())
+        return;
+    const Bytes data = t_.replyPacket.substr(1);
+    const int32_t value = BytesToLong(data, bigEndian());
+    t_.activitySeen = true;
+    t_.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + hexNumber(address) +
+             " = " + std::to_string(value));
+    t_.StatusNotify(ecuCommOK);
+    if (n < 5)
+        t_.objBoschECU->PacketNotify(value);
+    else
+        t_.objBoschECU->PacketNotify(data);
+}
+
+void WeberFamily::CommandStep() {
+    const int16_t command = t_.commandRequested;
+    t_.watchTable.nothingPolled = false;
+    stepNote = "about to do cmdRequested=" + std::to_string(command) +
+               "; lastReq=" + std::to_string(lastTest);
+    if (command >= 100 && command <= 106) {
+        if (command == 104)
+            t_.commandRequested = 0;
+        if (flash_ && command != 100 && command != 105)
+            flash_->run(command);
+        t_.LogIt("-- NextWeberRequest complete. CmdRequested=" +
+                 std::to_string(t_.commandRequested) + "; cmdStarted=" + std::to_string(command));
+        if (t_.commandRequested == command) {
+            t_.commandRequested = 100;
+            if (command == 100)
+                t_.WaitFor(50);
+        }
+        return;
+    }
+    if (command == 301) {
+        t_.commandRequested = 0;
+        t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
+        if (t_.weTimedOut) {
+            t_.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
+            gIdRefreshFailed = true;
+            return;
+        }
+        t_.activitySeen = true;
+        ParseWeberEcuId(t_.replyPacket.size() > 2 ? t_.replyPacket.substr(2) : Bytes{});
+        if (gIdRefreshFailed) {
+            gIdRefreshFailed = false;
+            t_.lastEcuStatus = ecuNoComm;
+            t_.StatusNotify(ecuCommOK);
+        }
+        t_.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+        return;
+    }
+    if (command == -1) {
+        t_.IsoSendCommand(bytes({0x30, lastTest, 0x11, 0x00}));
+    } else if (command >= 128 && command <= 167) {
+        t_.IsoSendCommand(bytes({0x30, command, 0x00, 0x14}));
+        lastTest = command;
+    }
+    ReportActiveTest();
+}
+
+void WeberFamily::ReportActiveTest() {
+    stepNote = "about to check left byte of reply for $70";
+    activeTestResult = replied() && static_cast<uint8_t>(t_.replyPacket[0]) == 0x70;
+    t_.LogIt("@@ Sending Client, activeTestResult: " + VbBool(activeTestResult) +
+             ", From: " + HexDump(t_.replyPacket) + "; TO=" + VbBool(t_.weTimedOut));
+    t_.objBoschECU->RaiseCommandComplete(activeTestResult);
+    t_.commandRequested = 0;
+}
+
+} // namespace eculink
