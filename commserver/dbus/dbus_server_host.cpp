@@ -14,12 +14,22 @@ namespace eculink {
 namespace {
 // A presence answer that takes longer than this counts as "still there".
 constexpr int kPresenceTimeoutMs = 500;
+constexpr qint64 kPresenceCacheMs = 250;
 } // namespace
 
 DbusServerHost::DbusServerHost(QDBusConnection bus, QString clientService)
     : bus_(std::move(bus)), clientService_(std::move(clientService)) {}
 
 bool DbusServerHost::clientWindowExists(const std::string& caption) {
+    if (caption == lastSeenCaption_ && lastSeen_.isValid() && lastSeen_.elapsed() < kPresenceCacheMs)
+        return true;
+    const bool there = askClient(caption);
+    lastSeenCaption_ = there ? caption : std::string();
+    lastSeen_.start();
+    return there;
+}
+
+bool DbusServerHost::askClient(const std::string& caption) {
     auto* names = bus_.interface();
     if (!names)
         return true;

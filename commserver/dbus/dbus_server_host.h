@@ -3,6 +3,7 @@
 #include "server_host.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QString>
 
 namespace eculink {
@@ -22,8 +23,13 @@ public:
     void endProcess() override;
 
 private:
+    bool askClient(const std::string& caption);
+
     QDBusConnection bus_;
     QString clientService_;
+    // A window seen a moment ago is still there: the request loop asks at every step.
+    std::string lastSeenCaption_;
+    QElapsedTimer lastSeen_;
 };
 
 } // namespace eculink
