@@ -21,7 +21,8 @@ DbusServerHost::DbusServerHost(QDBusConnection bus, QString clientService)
     : bus_(std::move(bus)), clientService_(std::move(clientService)) {}
 
 bool DbusServerHost::clientWindowExists(const std::string& caption) {
-    if (caption == lastSeenCaption_ && lastSeen_.isValid() && lastSeen_.elapsed() < kPresenceCacheMs)
+    if (caption == lastSeenCaption_ && lastSeen_.isValid() &&
+        lastSeen_.elapsed() < kPresenceCacheMs)
         return true;
     const bool there = askClient(caption);
     lastSeenCaption_ = there ? caption : std::string();

@@ -209,6 +209,12 @@ void clsEcu2000::RaiseNewFaults(const std::string& faultCodes) {
     events_.NewFaults(thread_.watchTable.watchIndex, thread_.clock().tickMs(), faultCodes);
 }
 
+void clsEcu2000::NotifyFlashStatus(FlashModes mode) {
+    ecuFlashMode = mode;
+    events_.DamnIt("flashStatus=" + std::to_string(mode));
+    thread_.LogIt("## Notifying Client that FlashStatus went to: " + NameOf(mode, kFlashModeNames));
+}
+
 void clsEcu2000::ResetIdInfo() {
     wide().ECU_IdInfo = {"UNKNOWN", "UNKNOWN", "UNKNOWN"};
 }

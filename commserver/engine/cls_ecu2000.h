@@ -73,6 +73,8 @@ public:
     void RaiseFaultsCleared(bool success) { events_.FaultsCleared(success); }
     void RaiseCommandComplete(bool success) { events_.CommandComplete(success); }
     void ResetIdInfo();
+    // Moves the flash state on and tells the client ("flashStatus=" n).
+    void NotifyFlashStatus(FlashModes mode);
 
     int16_t flashWriteCounter() const { return writeCounter_; }
 

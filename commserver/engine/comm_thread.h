@@ -138,10 +138,14 @@ public:
     // The wake-up pattern's phases as last timed: sync, low, high.
     std::array<int64_t, 3> lastFastInitPhasesNs{};
 
-    // Flash requests as the client left them for the flash engine.
+    // Flash requests as the client left them for the flash engine, and its progress.
     Bytes ecuFlashData;
     int32_t ecuChecksum = 0;
     uint32_t startFlashWrite = 0;
+    uint32_t ecuFlashBase = 0;
+    int16_t dataSize = 128;
+    int32_t packetNum = 0;
+    int16_t writeBlockCount = 0;
 
     // Receive path.
     Bytes inPkt;

@@ -2,7 +2,8 @@
 
 namespace eculink {
 
-Families::Families(CommThread& thread) : weber(thread) {
+Families::Families(CommThread& thread) : weber(thread), kokusan(thread) {
+    thread.registerFamily(ecuKokusan, kokusan);
     for (ecuDevices device : {ecuWeber7A, ecuWeber11, ecuWeberM7, ecuDelphi})
         thread.registerFamily(device, weber);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kokusan_family.h"
 #include "weber_family.h"
 
 namespace eculink {
@@ -10,6 +11,7 @@ public:
     explicit Families(CommThread& thread);
 
     WeberFamily weber;
+    KokusanFamily kokusan;
 };
 
 } // namespace eculink

@@ -1,9 +1,8 @@
 #include "weber_family.h"
 
 #include "cls_ecu2000.h"
+#include "family_steps.h"
 #include "fault_codes.h"
-
-#include <cstdio>
 
 namespace eculink {
 
@@ -24,13 +23,14 @@ std::string printable(const Bytes& data) {
     return text;
 }
 
-std::string hexNumber(uint32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", value);
-    return buffer;
-}
-
 } // namespace
+
+bool WeberFamily::replied() const {
+    return Replied(t_);
+}
+bool WeberFamily::positive() const {
+    return Positive(t_);
+}
 
 bool WeberFamily::bigEndian() const {
     return t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi;
@@ -142,17 +142,7 @@ void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
 }
 
 void WeberFamily::RequestLoop() {
-    t_.wide.gWeberRunning = true;
-    t_.LogIt("++ Entering WeberRequestLoop, runs @fullSpeed until shutDown @" +
-             std::to_string(t_.clock().tickMs() / 1000));
-    while (!t_.ClientGone() && t_.wide.gWeberRunning) {
-        NextWeberRequest();
-        // Client calls and timer ticks run here; the waits of the exchanges are event
-        // driven, so no fixed pause is added between steps.
-        t_.clock().processPending();
-    }
-    t_.LogIt("-- Exiting WeberRequestLoop, runStatus=" + VbBool(t_.wide.gWeberRunning) + " @" +
-             std::to_string(t_.clock().tickMs() / 1000));
+    RunRequestLoop(t_, t_.wide.gWeberRunning, "WeberRequestLoop", [this] { NextWeberRequest(); });
 }
 
 void WeberFamily::NextWeberRequest() {
@@ -248,7 +238,7 @@ void WeberFamily::ServeItem() {
         if (entry.addr >= 0)
             FrameRead(entry);
         else
-            DirectRead(entry);
+            DirectMemoryRead(t_, entry, bigEndian(), "WeberRMA");
         return;
     default:
         return;
@@ -284,50 +274,13 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
     t_.objBoschECU->PacketNotify(static_cast<int32_t>(value));
 }
 
-void WeberFamily::DirectRead(const WatchEntry& entry) {
-    const uint32_t address = static_cast<uint32_t>(-static_cast<int64_t>(entry.addr));
-    const int n = std::abs(static_cast<int>(entry.size)) & 0xFF;
-    if (n == 0 || n >= 64) {
-        t_.MsgBoxDebug("Improper dataSize requested in WeberRMA = " + std::to_string(n) + " @" +
-                           hexNumber(address),
-                       " Error in CommServer");
-        return;
-    }
-    t_.WaitFor(5);
-    t_.IsoSendCommand(
-        bytes({0x23, static_cast<int>((address >> 16) & 0xFF),
-               static_cast<int>((address >> 8) & 0xFF), static_cast<int>(address & 0xFF), n}));
-    if (!positive())
-        return;
-    const Bytes data = t_.replyPacket.substr(1);
-    const int32_t value = BytesToLong(data, bigEndian());
-    t_.activitySeen = true;
-    t_.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + hexNumber(address) +
-             " = " + std::to_string(value));
-    t_.StatusNotify(ecuCommOK);
-    if (n < 5)
-        t_.objBoschECU->PacketNotify(value);
-    else
-        t_.objBoschECU->PacketNotify(data);
-}
-
 void WeberFamily::CommandStep() {
     const int16_t command = t_.commandRequested;
     t_.watchTable.nothingPolled = false;
     stepNote = "about to do cmdRequested=" + std::to_string(command) +
                "; lastReq=" + std::to_string(lastTest);
     if (command >= 100 && command <= 106) {
-        if (command == 104)
-            t_.commandRequested = 0;
-        if (flash_ && command != 100 && command != 105)
-            flash_->run(command);
-        t_.LogIt("-- NextWeberRequest complete. CmdRequested=" +
-                 std::to_string(t_.commandRequested) + "; cmdStarted=" + std::to_string(command));
-        if (t_.commandRequested == command) {
-            t_.commandRequested = 100;
-            if (command == 100)
-                t_.WaitFor(50);
-        }
+        RunFlashCommand(t_, command, flash_, "NextWeberRequest");
         return;
     }
     if (command == 301) {
@@ -348,22 +301,7 @@ void WeberFamily::CommandStep() {
         t_.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
         return;
     }
-    if (command == -1) {
-        t_.IsoSendCommand(bytes({0x30, lastTest, 0x11, 0x00}));
-    } else if (command >= 128 && command <= 167) {
-        t_.IsoSendCommand(bytes({0x30, command, 0x00, 0x14}));
-        lastTest = command;
-    }
-    ReportActiveTest();
-}
-
-void WeberFamily::ReportActiveTest() {
-    stepNote = "about to check left byte of reply for $70";
-    activeTestResult = replied() && static_cast<uint8_t>(t_.replyPacket[0]) == 0x70;
-    t_.LogIt("@@ Sending Client, activeTestResult: " + VbBool(activeTestResult) +
-             ", From: " + HexDump(t_.replyPacket) + "; TO=" + VbBool(t_.weTimedOut));
-    t_.objBoschECU->RaiseCommandComplete(activeTestResult);
-    t_.commandRequested = 0;
+    RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);
 }
 
 } // namespace eculink

@@ -27,17 +27,15 @@ public:
     std::string stepNote;
 
 private:
-    bool replied() const { return !t_.weTimedOut && !t_.replyPacket.empty(); }
-    bool positive() const { return replied() && static_cast<uint8_t>(t_.replyPacket[0]) != 0x7F; }
+    bool replied() const;
+    bool positive() const;
     bool bigEndian() const;
     void ClearStep();
     void ScanStep();
     void IdleStep();
     void ServeItem();
     void FrameRead(const WatchEntry& entry);
-    void DirectRead(const WatchEntry& entry);
     void CommandStep();
-    void ReportActiveTest();
     void setId(const std::string& hardware, const std::string& software,
                const std::string& customer);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "comm_thread.h"
+
+#include <functional>
+#include <string>
+
+// Steps the Weber and Kokusan request loops share.
+namespace eculink {
+
+// Runs step until the client is gone or the run flag is cleared, with the loop's log texts.
+void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
+                    const std::function<void()>& step);
+
+// Reads |size| bytes at |address| with ReadMemoryByAddress and delivers them: a number for
+// up to 4 bytes, the raw bytes for more.
+void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignificantFirst,
+                      const std::string& routine);
+
+// Active-test commands: -1 stops the last test, 128..167 start one; every other value is
+// judged on the reply still held. Raises CommandComplete and clears the command.
+void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
+                          std::string& note);
+
+// Flash and hold commands 100..106 as the request loops hand them on.
+class FlashSteps;
+void RunFlashCommand(CommThread& t, int16_t command, FlashSteps* flash, const std::string& loop);
+
+inline bool Replied(const CommThread& t) {
+    return !t.weTimedOut && !t.replyPacket.empty();
+}
+inline bool Positive(const CommThread& t) {
+    return Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) != 0x7F;
+}
+
+} // namespace eculink

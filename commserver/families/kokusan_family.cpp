@@ -1,0 +1,253 @@
+#include "kokusan_family.h"
+
+#include "cls_ecu2000.h"
+#include "family_steps.h"
+#include "fault_codes.h"
+
+namespace eculink {
+
+namespace {
+
+Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+} // namespace
+
+void KokusanFamily::Startup() {
+    InitKwpCommands(t_.kwp, t_.ecuDevice);
+    if (t_.ConnectionIsBad()) {
+        t_.tmrWatchDog->setInterval(200);
+        t_.tmrWatchDog->setEnabled(true);
+        t_.LogIt("** ConnectionIsBad in StartupKokusan!");
+        return;
+    }
+    t_.tmrWatchDog->setInterval(2000);
+    t_.PresetTimingParams();
+    t_.LogIt("&& Shutting down gKokusanRunning flag In StartupKokusan, prepatory to a "
+             "Restart..., was: " +
+             VbBool(t_.wide.gKokusanRunning));
+    t_.wide.gKokusanRunning = false;
+    t_.WaitFor(500);
+    t_.lastEcuStatus = ecuCommOK;
+    t_.LogIt("$$ calling DoFastInit, from StartupKokusan");
+    t_.DoFastInit();
+    t_.IsoSendCommand(t_.kwp.StartCommunication);
+    Bytes idText;
+    if (t_.weTimedOut) {
+        t_.replyPacket.clear();
+        t_.LogIt("%% [StartupKokusan] About to send NoComms, after StartComms timeOut...");
+        t_.StatusNotify(ecuNoComm);
+    } else {
+        t_.StatusNotify(ecuInitializing);
+        t_.lastEcuStatus = ecuCommOK;
+        t_.IsoSendCommand(bytes({0x1A, 0x83}));
+        if (t_.replyPacket.size() > 1)
+            idText = t_.replyPacket.substr(1);
+    }
+    ParseKokusanEcuId(idText);
+    t_.lastEcuStatus = ecuNoComm;
+    if (t_.weTimedOut) {
+        t_.CheckClientGone();
+    } else {
+        const std::string& hardware = t_.wide.ECU_IdInfo[0];
+        if (hardware == "EC8-Unkn")
+            t_.StatusNotify(ecuFinished);
+        else if (hardware == "Unknown?")
+            t_.StatusNotify(ecuWrongECU);
+        else
+            t_.StatusNotify(ecuCommOK);
+        t_.tmrSampleRate->setEnabled(true);
+    }
+    t_.tmrWatchDog->setInterval(2000);
+    t_.tmrWatchDog->setEnabled(true);
+}
+
+Bytes KokusanFamily::askOption(uint8_t option) {
+    t_.IsoSendCommand(bytes({0x1A, option}));
+    return t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{};
+}
+
+void KokusanFamily::ParseKokusanEcuId(const Bytes& idText) {
+    auto& id = t_.wide.ECU_IdInfo;
+    const Bytes reply = t_.replyPacket;
+    if (reply == bytes({0x7F, 0x1A, 0x11})) {
+        id = {"EC8-Unkn", "Erased--", "Erased--"};
+        t_.LogIt("&& SDI ECU is dead (Flash failed), needs reprogramming!");
+    } else if (reply.size() == 11) {
+        t_.LogIt("++ Starting Kokusan SDI: ECU_IdInfo(ser#)=" + HexDump(idText) + "=" + idText);
+        id[2] = idText;
+        id[1] = askOption(0x82);
+        id[0] = askOption(0x81);
+        const Bytes partTwo = askOption(0x84);
+        const Bytes partThree = askOption(0x85);
+        id[2] = idText + partTwo + partThree;
+        t_.LogIt("&& Combined ID info: " + id[0] + "/" + id[1] + "/" + idText + "/" + partTwo +
+                 "/" + partThree);
+    } else if (!reply.empty()) {
+        t_.StatusNotify(ecuWrongECU);
+        id[0] = "Unknown?";
+        id[1] = "ID Reply " + HexDump(reply);
+    }
+}
+
+void KokusanFamily::RequestLoop() {
+    RunRequestLoop(t_, t_.wide.gKokusanRunning, "KokusanRequestLoop",
+                   [this] { NextKokusanRequest(); });
+}
+
+void KokusanFamily::NextKokusanRequest() {
+    stepNote = "just entered";
+    t_.LogIt("++ Entering NextKokusanRequest, with commandRequested=" +
+             std::to_string(t_.commandRequested));
+    t_.CheckClientGone();
+    if (t_.clearPending) {
+        stepNote = "about to clear faults";
+        t_.watchTable.nothingPolled = false;
+        t_.clearPending = false;
+        t_.WaitFor(5);
+        t_.IsoSendCommand(t_.kwp.ClearTroubleCodes);
+        if (Replied(t_))
+            t_.StatusNotify(ecuCommOK);
+        t_.objBoschECU->RaiseFaultsCleared(Positive(t_));
+    } else if (t_.commandRequested == 0) {
+        ScanStep();
+    } else {
+        CommandStep();
+    }
+}
+
+void KokusanFamily::ScanStep() {
+    stepNote = "scanning watchTable";
+    for (;;) {
+        t_.NextWatchItem();
+        if (t_.watchTable.watchIndex == 0) {
+            IdleStep();
+            return;
+        }
+        if (t_.watchTable.IsDue()) {
+            ServeItem();
+            return;
+        }
+    }
+}
+
+void KokusanFamily::IdleStep() {
+    t_.WaitFor(t_.idleGap);
+    t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
+    t_.IsoSendCommand(bytes({0x21, 0x03}));
+    const Bytes& reply = t_.replyPacket;
+    if (Replied(t_) && static_cast<uint8_t>(reply[0]) == 0x61) {
+        if (reply.size() < 16) {
+            t_.StatusNotify(ecuCommOK);
+            t_.activitySeen = true;
+        } else {
+            t_.StatusNotify(ecuWrongECU);
+        }
+    } else if (Replied(t_) && reply.substr(0, 3) == bytes({0x7F, 0x21, 0x11})) {
+        t_.StatusNotify(ecuFinished);
+    } else if (!Replied(t_)) {
+        t_.LogIt("%% [NextKokusanRequest] About to send NoComms, after requesting IdleData");
+        t_.StatusNotify(ecuNoComm);
+    } else {
+        t_.LogIt("? Getting response from non-Kokusan EMM: " + HexDump(reply));
+        t_.StatusNotify(ecuWrongECU);
+    }
+}
+
+void KokusanFamily::ServeItem() {
+    const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
+    stepNote = "pulling watchTable info at " + std::to_string(t_.watchTable.watchIndex);
+    t_.watchTable.nothingPolled = false;
+    if (entry.kind == ecuFaults) {
+        t_.WaitFor(5);
+        t_.IsoSendCommand(t_.kwp.ReadTroubleCodes);
+        if (!Positive(t_))
+            return;
+        t_.StatusNotify(ecuCommOK);
+        bool mismatch = false;
+        const std::string text = ExtractWeberFaults(ecuKokusan, t_.replyPacket, mismatch);
+        if (mismatch)
+            t_.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
+                               std::to_string(static_cast<uint8_t>(t_.replyPacket[1])) +
+                               " <> actual data: " + HexDump(t_.replyPacket),
+                           " Error in CommServer");
+        t_.objBoschECU->RaiseNewFaults(text);
+        t_.activitySeen = true;
+        t_.LogIt("@@ Sending TCs to Client: " + text);
+    } else if (entry.kind == ecuData) {
+        if (entry.addr >= 0)
+            TableRead(entry);
+        else
+            DirectMemoryRead(t_, entry, true, "KokusanRMA");
+    }
+}
+
+void KokusanFamily::TableRead(const WatchEntry& entry) {
+    const int table = (entry.addr >> 16) & 0xFF;
+    const int offset = entry.addr & 0xFF;
+    const int n = entry.size;
+    stepNote = "dataFrame access at Table#=" + std::to_string(table);
+    auto cached = t_.dataFrames.find(table);
+    if (cached == t_.dataFrames.end()) {
+        t_.WaitFor(5);
+        t_.IsoSendCommand(bytes({0x21, table}));
+        if (!Positive(t_) || t_.replyPacket.size() < 2)
+            return;
+        cached = t_.dataFrames.emplace(table, t_.replyPacket.substr(2)).first;
+        t_.activitySeen = true;
+    }
+    const Bytes& data = cached->second;
+    if (n >= 1 && data.size() >= static_cast<std::size_t>(offset + n)) {
+        int32_t value = static_cast<uint8_t>(data[offset]);
+        if (n >= 2)
+            value = value * 256 + static_cast<uint8_t>(data[offset + 1]);
+        t_.LogIt("@@ Sending " + std::to_string(value) +
+                 " to Client, from cache: " + HexDump(data) + " at " + std::to_string(offset));
+        t_.StatusNotify(ecuCommOK);
+        t_.objBoschECU->PacketNotify(value);
+    } else if (!data.empty()) {
+        t_.MsgBoxDebug("*** BAD DATA REQUEST FROM CLIENT! ***\nRequested: " + std::to_string(n) +
+                           " byte(s), at (0-based) offset: " + std::to_string(offset) +
+                           ", from Table: " + std::to_string(table) + "\nTable size is only " +
+                           std::to_string(data.size()) + " bytes.",
+                       " Error in CommServer");
+    }
+}
+
+void KokusanFamily::CommandStep() {
+    const int16_t command = t_.commandRequested;
+    t_.watchTable.nothingPolled = false;
+    stepNote = "about to do cmdRequested=" + std::to_string(command) +
+               "; lastReq=" + std::to_string(lastTest);
+    if (command >= 100 && command <= 106) {
+        RunFlashCommand(t_, command, flash_, "NextKokusanRequest");
+        if (command == 104 && t_.commandRequested == 0)
+            t_.wide.gFlashAbort = false;
+        return;
+    }
+    if (command == 301) {
+        t_.commandRequested = 0;
+        t_.IsoSendCommand(bytes({0x1A, 0x83}));
+        if (t_.weTimedOut) {
+            t_.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
+            gIdRefreshFailed = true;
+            return;
+        }
+        t_.activitySeen = true;
+        ParseKokusanEcuId(t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{});
+        if (gIdRefreshFailed) {
+            gIdRefreshFailed = false;
+            t_.lastEcuStatus = ecuNoComm;
+            t_.StatusNotify(ecuCommOK);
+        }
+        t_.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+        return;
+    }
+    RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);
+}
+
+} // namespace eculink
