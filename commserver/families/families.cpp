@@ -2,7 +2,9 @@
 
 namespace eculink {
 
-Families::Families(CommThread& thread) : weber(thread), kokusan(thread) {
+Families::Families(CommThread& thread) : weber(thread), kokusan(thread), flash(thread, weber) {
+    weber.setFlashSteps(&flash);
+    kokusan.setFlashSteps(&flash);
     thread.registerFamily(ecuKokusan, kokusan);
     for (ecuDevices device : {ecuWeber7A, ecuWeber11, ecuWeberM7, ecuDelphi})
         thread.registerFamily(device, weber);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flash_engine.h"
 #include "kokusan_family.h"
 #include "weber_family.h"
 
@@ -12,6 +13,7 @@ public:
 
     WeberFamily weber;
     KokusanFamily kokusan;
+    FlashEngine flash;
 };
 
 } // namespace eculink

@@ -86,7 +86,12 @@ public:
     void CommandComplete(bool success) override {
         all.push_back({"CommandComplete", 0, "", success});
     }
-    void DamnIt(const std::string& note) override { all.push_back({"DamnIt", 0, note, 0}); }
+    void DamnIt(const std::string& note) override {
+        all.push_back({"DamnIt", 0, note, 0});
+        if (onDamnIt)
+            onDamnIt(note);
+    }
+    std::function<void(const std::string&)> onDamnIt;
 
     std::vector<int> statuses() const;
     std::vector<RecordedEvent> all;
