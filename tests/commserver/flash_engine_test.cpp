@@ -103,6 +103,31 @@ TEST_F(WeberElevenReflash, LostCableEndsTheWriteInsteadOfHanging) {
     EXPECT_EQ(states, (std::vector<int>{flashReady, flashFailedWrite}));
 }
 
+class WeberM7Reflash : public FlashRun {
+protected:
+    WeberM7Reflash() : FlashRun(ecuWeberM7, ecusim::ControllerState::Normal) {}
+};
+
+TEST_F(WeberM7Reflash, PageEightyIsCheckedButNeverErasedOrWritten) {
+    constexpr uint32_t page = ecusim::WeberController::kPageSize;
+    const Bytes factory = ecu->controller().flashMemory();
+    // The image keeps the controller's page 80 and brings new pages 82..87 and 81.
+    const Bytes fresh = ecusim::FactoryImage(7 * page, 77);
+    const Bytes image = factory.substr(0, page) + fresh;
+    std::deque<std::function<void()>> calls{[this] { server.FlashIdent(); },
+                                            [this] { server.FlashInit(); }};
+    for (uint32_t b = 0; b < 32; ++b)
+        calls.push_back([this, &image, b] { server.FlashWrite(image.substr(b * 16384, 16384)); });
+    calls.push_back([this] { server.FlashVerify(0); });
+    const auto states = script(std::move(calls), 600);
+    EXPECT_EQ(states, std::vector<int>(35, flashReady));
+    EXPECT_EQ(server.idSoftware(), "Worked/M74-7000123");
+    EXPECT_EQ(server.idCustomer(), "CAL-M7-0042");
+    const Bytes flash = ecu->controller().flashMemory();
+    EXPECT_TRUE(flash.substr(0, page) == factory.substr(0, page));
+    EXPECT_TRUE(flash.substr(page) == fresh.substr(6 * page) + fresh.substr(0, 6 * page));
+}
+
 class KokusanReflash : public FlashRun {
 protected:
     KokusanReflash() : FlashRun(ecuKokusan, ecusim::ControllerState::Normal) {}
@@ -125,16 +150,18 @@ TEST_F(KokusanReflash, SparseImageSkipsErasedPacketsAndVerifies) {
     calls.push_back([this, &image] { server.FlashVerify(static_cast<int32_t>(Crc32(image))); });
     const auto states = script(std::move(calls), 300);
     EXPECT_EQ(states, std::vector<int>(2 + 16 + 1, flashReady));
-    EXPECT_EQ(server.idCustomer(), "\x81" "EC8-2011-SDI");
+    EXPECT_EQ(server.idCustomer(), "\x81"
+                                   "EC8-2011-SDI");
     EXPECT_TRUE(controller().flashMemory() == image);
     EXPECT_FALSE(controller().erased());
 }
 
 TEST_F(KokusanReflash, WrongCheckValueFailsTheVerification) {
     const Bytes image = sparseImage();
-    std::deque<std::function<void()>> calls{[this] { server.FlashInit(); },
-                                            [this, &image] { server.FlashWrite(image.substr(0, 4096)); },
-                                            [this] { server.FlashVerify(0x1234); }};
+    std::deque<std::function<void()>> calls{
+        [this] { server.FlashInit(); },
+        [this, &image] { server.FlashWrite(image.substr(0, 4096)); },
+        [this] { server.FlashVerify(0x1234); }};
     EXPECT_EQ(script(std::move(calls), 120),
               (std::vector<int>{flashReady, flashReady, flashFailedVerify}));
 }

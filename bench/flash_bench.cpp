@@ -1,0 +1,110 @@
+// Measures programming time on the virtual clock against paced simulated controllers: a
+// 512 KiB Weber-11 image at 57600 baud and a 64 KiB Kokusan image at 38400 baud, next to
+// the line limit of the same transfer messages.
+#include "cls_ecu2000.h"
+#include "comm_thread.h"
+#include "controllers.h"
+#include "crc32.h"
+#include "families.h"
+#include "flash_memory.h"
+#include "virtual_kline.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace eculink;
+
+class PresentHost final : public ServerHost {
+public:
+    bool clientWindowExists(const std::string&) override { return true; }
+    void showDiagnostic(const std::string&, const std::string&) override {}
+    void setRealtimePriority(bool) override {}
+    uint32_t threadId() const override { return 0; }
+    void endProcess() override {}
+};
+
+class FlashEvents final : public ClientEvents {
+public:
+    std::function<void(int)> onState;
+    void CommStatus(ecuStatus) override {}
+    void NewData(int16_t, uint32_t, const RawValue&) override {}
+    void NewFaults(int16_t, uint32_t, const std::string&) override {}
+    void NewFlags(int16_t, uint32_t, int32_t) override {}
+    void FaultsCleared(bool) override {}
+    void CommandComplete(bool) override {}
+    void DamnIt(const std::string& note) override {
+        if (note.rfind("flashStatus=", 0) == 0 && note != "flashStatus=1" && onState)
+            onState(std::stoi(note.substr(12)));
+    }
+};
+
+void measure(const char* name, ecuDevices device, ecusim::ControllerState state, const Bytes& image,
+             int blockSize, int baud, std::size_t transferBytes) {
+    VirtualClock clock;
+    ecusim::VirtualKLine line(clock);
+    ecusim::VirtualEcu ecu(line, ecusim::MakeController(device, state));
+    line.attach(&ecu);
+    PresentHost host;
+    FlashEvents events;
+    CommThread thread(clock, line, host,
+                      {(std::filesystem::temp_directory_path() / "tolvar-bench").string(),
+                       "EcuLink2000_T", "bench"});
+    Families families(thread);
+    clsEcu2000 server(thread, events, host);
+    server.setDevice(device);
+    server.RunTask(false);
+    server.setClientName("bench");
+    thread.firstOpenDone = true;
+    server.InitComm(1);
+
+    std::deque<std::function<void()>> calls{[&] { server.FlashInit(); }};
+    int64_t writeStart = 0, writeEnd = 0;
+    for (std::size_t at = 0; at < image.size(); at += static_cast<std::size_t>(blockSize))
+        calls.push_back([&, at] {
+            if (at == 0)
+                writeStart = clock.monotonicNs();
+            server.FlashWrite(image.substr(at, static_cast<std::size_t>(blockSize)));
+        });
+    int failures = 0;
+    events.onState = [&](int mode) {
+        failures += mode != flashReady;
+        if (calls.empty()) {
+            writeEnd = clock.monotonicNs();
+            thread.haveShutDown = true;
+            thread.wide.gWeberRunning = thread.wide.gKokusanRunning = false;
+            return;
+        }
+        auto next = std::move(calls.front());
+        calls.pop_front();
+        clock.atLoop(clock.monotonicNs(), std::move(next));
+    };
+    auto first = std::move(calls.front());
+    calls.pop_front();
+    clock.atLoop(clock.monotonicNs() + 500 * kNsPerMs, std::move(first));
+    clock.runForMs(3600 * 1000);
+
+    // Every transfer message: its bytes and the 5-byte answer at the rate, P2 and P3.
+    const double messages = static_cast<double>(thread.sentDataPackets);
+    const double perMessageMs =
+        static_cast<double>((transferBytes + 5) * 10) * 1000.0 / baud + 20.0 + 2.0;
+    const double limitS = messages * perMessageMs / 1000.0;
+    const double tookS = static_cast<double>(writeEnd - writeStart) / 1e9;
+    std::printf("%s: %zu KiB in %.0f messages at %d baud, %d failed steps\n", name,
+                image.size() / 1024, messages, baud, failures);
+    std::printf("  programming %.1f s, line limit of the transfers %.1f s, ratio %.2f\n", tookS,
+                limitS, limitS / tookS);
+}
+
+} // namespace
+
+int main() {
+    measure("Weber-11", ecuWeber11, ecusim::ControllerState::Boot,
+            ecusim::FactoryImage(512 * 1024, 7), 16384, 57600, 132);
+    measure("Kokusan", ecuKokusan, ecusim::ControllerState::Normal,
+            ecusim::FactoryImage(64 * 1024, 8), 4096, 38400, 135);
+    return 0;
+}
