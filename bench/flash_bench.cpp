@@ -1,6 +1,7 @@
 // Measures programming time on the virtual clock against paced simulated controllers: a
 // 512 KiB Weber-11 image at 57600 baud and a 64 KiB Kokusan image at 38400 baud, next to
 // the line limit of the same transfer messages.
+#include "bench_support.h"
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
 #include "controllers.h"
@@ -18,24 +19,9 @@ namespace {
 
 using namespace eculink;
 
-class PresentHost final : public ServerHost {
-public:
-    bool clientWindowExists(const std::string&) override { return true; }
-    void showDiagnostic(const std::string&, const std::string&) override {}
-    void setRealtimePriority(bool) override {}
-    uint32_t threadId() const override { return 0; }
-    void endProcess() override {}
-};
-
-class FlashEvents final : public ClientEvents {
+class FlashEvents final : public bench::QuietEvents {
 public:
     std::function<void(int)> onState;
-    void CommStatus(ecuStatus) override {}
-    void NewData(int16_t, uint32_t, const RawValue&) override {}
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
     void DamnIt(const std::string& note) override {
         if (note.rfind("flashStatus=", 0) == 0 && note != "flashStatus=1" && onState)
             onState(std::stoi(note.substr(12)));
@@ -48,11 +34,9 @@ void measure(const char* name, ecuDevices device, ecusim::ControllerState state,
     ecusim::VirtualKLine line(clock);
     ecusim::VirtualEcu ecu(line, ecusim::MakeController(device, state));
     line.attach(&ecu);
-    PresentHost host;
+    bench::PresentHost host;
     FlashEvents events;
-    CommThread thread(clock, line, host,
-                      {(std::filesystem::temp_directory_path() / "tolvar-bench").string(),
-                       "EcuLink2000_T", "bench"});
+    CommThread thread(clock, line, host, bench::ScratchIdentity());
     Families families(thread);
     clsEcu2000 server(thread, events, host);
     server.setDevice(device);

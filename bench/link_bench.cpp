@@ -1,5 +1,6 @@
 // Measures the K-line link: the engine's own overhead per exchange on the virtual clock
 // against a paced simulated Weber-11, and the fast-init wake-up phases on the real clock.
+#include "bench_support.h"
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
 #include "controllers.h"
@@ -23,40 +24,15 @@ namespace {
 
 using namespace eculink;
 
-class NullHost final : public ServerHost {
-public:
-    bool clientWindowExists(const std::string&) override { return true; }
-    void showDiagnostic(const std::string&, const std::string&) override {}
-    void setRealtimePriority(bool) override {}
-    uint32_t threadId() const override { return 0; }
-    void endProcess() override {}
-};
-
-class NullEvents final : public ClientEvents {
-public:
-    void CommStatus(ecuStatus) override {}
-    void NewData(int16_t, uint32_t, const RawValue&) override {}
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
-    void DamnIt(const std::string&) override {}
-};
-
-ServerIdentity scratchIdentity() {
-    return {(std::filesystem::temp_directory_path() / "tolvar-bench").string(), "EcuLink2000_T",
-            "bench"};
-}
-
 void exchangeOverhead() {
     constexpr int kExchanges = 2000;
     VirtualClock clock;
     ecusim::VirtualKLine line(clock);
     ecusim::VirtualEcu ecu(line, ecusim::MakeController(ecuWeber11));
     line.attach(&ecu);
-    NullHost host;
-    NullEvents events;
-    CommThread thread(clock, line, host, scratchIdentity());
+    bench::PresentHost host;
+    bench::QuietEvents events;
+    CommThread thread(clock, line, host, bench::ScratchIdentity());
     clsEcu2000 server(thread, events, host);
     server.setDevice(ecuWeber11);
     server.RunTask(false);
@@ -106,9 +82,9 @@ void fastInitPhases(int argc, char** argv) {
     unlockpt(master);
     QtClock clock;
     QtSerialLine line({ptsname(master)});
-    NullHost host;
-    NullEvents events;
-    CommThread thread(clock, line, host, scratchIdentity());
+    bench::PresentHost host;
+    bench::QuietEvents events;
+    CommThread thread(clock, line, host, bench::ScratchIdentity());
     clsEcu2000 server(thread, events, host);
     server.RunTask(false);
     thread.firstOpenDone = true;

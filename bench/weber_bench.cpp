@@ -2,6 +2,7 @@
 // watched items over two frames, against a paced simulated Weber-11 on the virtual clock,
 // next to the line limit of the same exchanges; and CPU time per delivered value on the
 // real clock against ecusim on a pseudo-terminal.
+#include "bench_support.h"
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
 #include "controllers.h"
@@ -26,31 +27,11 @@ namespace {
 
 using namespace eculink;
 
-class PresentHost final : public ServerHost {
-public:
-    bool clientWindowExists(const std::string&) override { return true; }
-    void showDiagnostic(const std::string&, const std::string&) override {}
-    void setRealtimePriority(bool) override {}
-    uint32_t threadId() const override { return 0; }
-    void endProcess() override {}
-};
-
-class CountingEvents final : public ClientEvents {
+class CountingEvents final : public bench::QuietEvents {
 public:
     long values = 0;
-    void CommStatus(ecuStatus) override {}
     void NewData(int16_t, uint32_t, const RawValue&) override { ++values; }
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
-    void DamnIt(const std::string&) override {}
 };
-
-ServerIdentity scratch() {
-    return {(std::filesystem::temp_directory_path() / "tolvar-bench").string(), "EcuLink2000_T",
-            "bench"};
-}
 
 // Items spread over frame 1 (up to 7) and frame 2, one byte each; answers how many frames.
 int watchItems(clsEcu2000& server, int count) {
@@ -79,9 +60,9 @@ void virtualRates() {
         ecusim::VirtualKLine line(clock);
         ecusim::VirtualEcu ecu(line, ecusim::MakeController(ecuWeber11));
         line.attach(&ecu);
-        PresentHost host;
+        bench::PresentHost host;
         CountingEvents events;
-        CommThread thread(clock, line, host, scratch());
+        CommThread thread(clock, line, host, bench::ScratchIdentity());
         Families families(thread);
         clsEcu2000 server(thread, events, host);
         server.setDevice(ecuWeber11);
@@ -130,9 +111,9 @@ void realCpu(int argc, char** argv) {
 
     QtClock clock;
     QtSerialLine line({link.toStdString()});
-    PresentHost host;
+    bench::PresentHost host;
     CountingEvents events;
-    CommThread thread(clock, line, host, scratch());
+    CommThread thread(clock, line, host, bench::ScratchIdentity());
     Families families(thread);
     clsEcu2000 server(thread, events, host);
     server.setDevice(ecuWeber11);

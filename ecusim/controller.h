@@ -15,6 +15,17 @@ struct Answer {
     int baudAfter = 0;
 };
 
+// A negative response: 7F, the service and the reason.
+inline Bytes Negative(uint8_t sid, uint8_t code) {
+    return eculink::MakeBytes({0x7F, sid, code});
+}
+inline std::vector<Answer> Reply(const Bytes& data, int baudAfter = 0) {
+    return {{data, -1, baudAfter}};
+}
+inline std::vector<Answer> Refuse(uint8_t sid, uint8_t code) {
+    return Reply(Negative(sid, code));
+}
+
 // The behaviour of one controller model behind the K-line: what it answers to each
 // request. Framing, timing, wake-up and injected faults are the ECU core's business.
 class Controller {

@@ -9,20 +9,6 @@ using namespace eculink;
 
 namespace {
 
-Bytes bytes(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
-
-std::vector<Answer> reply(const Bytes& data, int baudAfter = 0) {
-    return {{data, -1, baudAfter}};
-}
-std::vector<Answer> refuse(uint8_t sid, uint8_t code) {
-    return reply(bytes({0x7F, sid, code}));
-}
-
 void put16(Bytes& out, int value) {
     out += static_cast<char>((value >> 8) & 0xFF);
     out += static_cast<char>(value & 0xFF);
@@ -97,57 +83,58 @@ std::vector<Answer> KokusanController::answer(const Bytes& request, int64_t nowM
     };
     switch (sid) {
     case 0x81:
-        return reply(bytes({0xC1, 0xEF, 0x8F}));
+        return Reply(eculink::MakeBytes({0xC1, 0xEF, 0x8F}));
     case 0x82:
-        return reply(bytes({0xC2}));
+        return Reply(eculink::MakeBytes({0xC2}));
     case 0x3E:
-        return reply(bytes({0x7E}));
+        return Reply(eculink::MakeBytes({0x7E}));
     default:
         break;
     }
     if (auto programming = answerProgramming(request, nowMs))
         return *programming;
     if (erased_)
-        return refuse(sid, 0x11);
+        return Refuse(sid, 0x11);
 
     if (sid == 0x1A && request.size() == 2) {
         const char* text = identificationText(at(1));
         if (!text)
-            return refuse(sid, 0x12);
-        return reply(bytes({0x5A, at(1)}) + text);
+            return Refuse(sid, 0x12);
+        return Reply(eculink::MakeBytes({0x5A, at(1)}) + text);
     }
     if (sid == 0x21 && request.size() == 2) {
         const Bytes data = table(at(1), nowMs);
         if (data.empty())
-            return refuse(sid, 0x31);
-        return reply(bytes({0x61, at(1)}) + data);
+            return Refuse(sid, 0x31);
+        return Reply(eculink::MakeBytes({0x61, at(1)}) + data);
     }
     if (sid == 0x23 && request.size() == 5) {
         const uint32_t address = static_cast<uint32_t>(at(1)) << 16 | at(2) << 8 | at(3);
         const int count = at(4);
         if (count == 0 || !flash_.contains(address, static_cast<uint32_t>(count)))
-            return refuse(sid, 0x31);
-        return reply(bytes({0x63}) + flash_.read(address, static_cast<uint32_t>(count)));
+            return Refuse(sid, 0x31);
+        return Reply(eculink::MakeBytes({0x63}) +
+                     flash_.read(address, static_cast<uint32_t>(count)));
     }
-    if (request == bytes({0x18, 0x00})) {
-        Bytes data = bytes({0x58, static_cast<int>(faults.size())});
+    if (request == eculink::MakeBytes({0x18, 0x00})) {
+        Bytes data = eculink::MakeBytes({0x58, static_cast<int>(faults.size())});
         for (const auto& f : faults)
-            data += bytes({f.b1, f.b2, f.status});
-        return reply(data);
+            data += eculink::MakeBytes({f.b1, f.b2, f.status});
+        return Reply(data);
     }
-    if (request == bytes({0x14})) {
+    if (request == eculink::MakeBytes({0x14})) {
         faults.clear();
-        return reply(bytes({0x54}));
+        return Reply(eculink::MakeBytes({0x54}));
     }
     if (sid == 0x30 && request.size() == 4) {
         const uint8_t test = at(1);
         const bool start = at(2) == 0x00 && at(3) == 0x14;
         const bool stop = at(2) == 0x11 && at(3) == 0x00;
         if (test < 0x80 || test > 0xA7 || !(start || stop))
-            return refuse(sid, 0x31);
-        return reply(bytes({0x70}) + request.substr(1));
+            return Refuse(sid, 0x31);
+        return Reply(eculink::MakeBytes({0x70}) + request.substr(1));
     }
-    return refuse(sid, 0x11);
+    return Refuse(sid, 0x11);
 }
 
 std::optional<std::vector<Answer>> KokusanController::answerProgramming(const Bytes& request,
@@ -160,47 +147,47 @@ std::optional<std::vector<Answer>> KokusanController::answerProgramming(const By
     case 0x27:
         if (at(1) == 0x01) {
             seed_ = static_cast<uint16_t>((nowMs * 40503) | 1);
-            return reply(bytes({0x67, 0x01, seed_ >> 8, seed_ & 0xFF}));
+            return Reply(eculink::MakeBytes({0x67, 0x01, seed_ >> 8, seed_ & 0xFF}));
         }
         if (at(1) == 0x02 && request.size() == 6) {
             const uint32_t key =
                 static_cast<uint32_t>(at(2)) << 24 | at(3) << 16 | at(4) << 8 | at(5);
             if (seed_ == 0 || key != KokusanKey(seed_))
-                return refuse(sid, 0x35);
+                return Refuse(sid, 0x35);
             unlocked_ = true;
-            return reply(bytes({0x67, 0x02}), 38400);
+            return Reply(eculink::MakeBytes({0x67, 0x02}), 38400);
         }
-        return refuse(sid, 0x12);
+        return Refuse(sid, 0x12);
     case 0x34:
         if (!unlocked_)
-            return refuse(sid, 0x33);
+            return Refuse(sid, 0x33);
         if (refuseDownload != 0) {
             const uint8_t code = refuseDownload;
             refuseDownload = 0;
-            return refuse(sid, code);
+            return Refuse(sid, code);
         }
-        if (request != bytes({0x34, 0x00, 0x80, 0x00, 0x01, 0xFF, 0xFF}))
-            return refuse(sid, 0x31);
+        if (request != eculink::MakeBytes({0x34, 0x00, 0x80, 0x00, 0x01, 0xFF, 0xFF}))
+            return Refuse(sid, 0x31);
         // The download request erases the whole program.
         flash_.erase(kFlashBase, kFlashSize);
         erased_ = true;
         downloading_ = true;
         highestWritten_ = kFlashBase;
-        return reply(bytes({0x74}));
+        return Reply(eculink::MakeBytes({0x74}));
     case 0x36: {
         if (!downloading_ || request.size() < 5)
-            return refuse(sid, 0x24);
+            return Refuse(sid, 0x24);
         const std::size_t n = request.size() - 4;
         const uint32_t address =
             static_cast<uint32_t>(at(n + 1)) << 16 | at(n + 2) << 8 | at(n + 3);
         if (!flash_.program(address, request.substr(1, n)))
-            return refuse(sid, 0x31);
+            return Refuse(sid, 0x31);
         highestWritten_ = std::max(highestWritten_, address + static_cast<uint32_t>(n));
-        return reply(bytes({0x76}));
+        return Reply(eculink::MakeBytes({0x76}));
     }
     case 0x37: {
         if (!downloading_ || request.size() != 5)
-            return refuse(sid, 0x24);
+            return Refuse(sid, 0x24);
         downloading_ = false;
         // The check covers the flash from 8000 to the end of the last 4 KiB block written.
         const uint32_t end = (highestWritten_ + 0xFFF) & ~0xFFFu;
@@ -208,9 +195,9 @@ std::optional<std::vector<Answer>> KokusanController::answerProgramming(const By
         const uint32_t target =
             static_cast<uint32_t>(at(1)) << 24 | at(2) << 16 | at(3) << 8 | at(4);
         if (crc != target)
-            return refuse(sid, 0x72);
+            return Refuse(sid, 0x72);
         erased_ = false;
-        return reply(bytes({0x77}));
+        return Reply(eculink::MakeBytes({0x77}));
     }
     default:
         return std::nullopt;

@@ -13,10 +13,6 @@ constexpr int64_t kSessionTimeoutNs = 5000 * kNsPerMs;
 constexpr int64_t kLegacyEndNs = 5 * kNsPerMs;
 constexpr int64_t kWakeIdleNs = 50 * kNsPerMs;
 
-Bytes negative(uint8_t sid, uint8_t code) {
-    return {static_cast<char>(0x7F), static_cast<char>(sid), static_cast<char>(code)};
-}
-
 } // namespace
 
 VirtualEcu::VirtualEcu(EcuLine& line, std::unique_ptr<Controller> controller, EcuOptions options)
@@ -119,12 +115,12 @@ void VirtualEcu::process(const Bytes& message) {
         return;
     if (faults.busy > 0) {
         --faults.busy;
-        send({{negative(sid, 0x21)}}, false);
+        send({{Negative(sid, 0x21)}}, false);
         return;
     }
     if (faults.routineNotComplete > 0) {
         --faults.routineNotComplete;
-        send({{negative(sid, 0x23)}}, false);
+        send({{Negative(sid, 0x23)}}, false);
         return;
     }
     auto answers = controller_->answer(parsed->data, now / kNsPerMs);
@@ -133,7 +129,7 @@ void VirtualEcu::process(const Bytes& message) {
     if (faults.responsePending > 0 && !answers.empty()) {
         --faults.responsePending;
         answers.front().delayMs = 300;
-        answers.insert(answers.begin(), Answer{negative(sid, 0x78)});
+        answers.insert(answers.begin(), Answer{Negative(sid, 0x78)});
     }
     send(std::move(answers), false);
 }

@@ -10,17 +10,6 @@ using namespace eculink;
 
 namespace {
 
-Bytes bytes(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
-
-Bytes negative(uint8_t sid, uint8_t code) {
-    return bytes({0x7F, sid, code});
-}
-
 Bytes padded(std::string text, std::size_t size) {
     text.resize(size, ' ');
     return text;
@@ -58,22 +47,23 @@ uint8_t WeberController::frameIdentifier(int number) const {
 Bytes WeberController::identification() const {
     switch (model_) {
     case ecuWeber7A:
-        return bytes({0x61, 0x80}) + padded("7A2401 TOLVAR SIM 7A", 24);
+        return eculink::MakeBytes({0x61, 0x80}) + padded("7A2401 TOLVAR SIM 7A", 24);
     case ecuWeber11: {
         // Bytes 59..62 carry the CRC-32 of the flash in address order; byte 63 stays busy
         // while the controller still computes it after programming.
         const uint32_t crc = flash_->crc(kFlashBase, kFlashSize);
-        return bytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
-               bytes({static_cast<int>(crc >> 24), static_cast<int>((crc >> 16) & 0xFF),
-                      static_cast<int>((crc >> 8) & 0xFF), static_cast<int>(crc & 0xFF),
-                      nowMs_ < crcBusyUntilMs_ ? 1 : 0});
+        return eculink::MakeBytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
+               eculink::MakeBytes({static_cast<int>(crc >> 24),
+                                   static_cast<int>((crc >> 16) & 0xFF),
+                                   static_cast<int>((crc >> 8) & 0xFF),
+                                   static_cast<int>(crc & 0xFF), nowMs_ < crcBusyUntilMs_ ? 1 : 0});
     }
     case ecuWeberM7:
         // The hardware id at position 58, the calibration id at position 80.
-        return bytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) + padded("M74-7000123", 22) +
-               padded("CAL-M7-0042", 32);
+        return eculink::MakeBytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) +
+               padded("M74-7000123", 22) + padded("CAL-M7-0042", 32);
     case ecuDelphi:
-        return bytes({0x61, 0x04, 0x12, 0x07});
+        return eculink::MakeBytes({0x61, 0x04, 0x12, 0x07});
     default:
         return {};
     }
@@ -130,33 +120,34 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
     auto at = [&](std::size_t i) {
         return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
     };
-    const Bytes identRequest =
-        model_ == ecuWeber11 ? bytes({0x1A, 0x80})
-                             : (model_ == ecuDelphi ? bytes({0x21, 0x04}) : bytes({0x21, 0x80}));
+    const Bytes identRequest = model_ == ecuWeber11
+                                   ? eculink::MakeBytes({0x1A, 0x80})
+                                   : (model_ == ecuDelphi ? eculink::MakeBytes({0x21, 0x04})
+                                                          : eculink::MakeBytes({0x21, 0x80}));
     switch (sid) {
     case 0x81:
         // Key byte EF: the application runs; DF: the boot code waits for a program.
-        return {{bytes({0xC1, bootMode_ ? 0xDF : 0xEF, 0x8F})}};
+        return {{eculink::MakeBytes({0xC1, bootMode_ ? 0xDF : 0xEF, 0x8F})}};
     case 0x82:
         if (programmedThisSession_)
             crcBusyUntilMs_ = nowMs + kCrcBusyMs;
-        return {{bytes({0xC2})}};
+        return {{eculink::MakeBytes({0xC2})}};
     case 0x3E:
-        return {{bytes({0x7E})}};
+        return {{eculink::MakeBytes({0x7E})}};
     default:
         break;
     }
     if (request == identRequest) {
         if (!bootMode_)
             return {{identification()}};
-        return {{bytes({static_cast<uint8_t>(sid + 0x40), at(1), 0x00, 0x00})}};
+        return {{eculink::MakeBytes({static_cast<uint8_t>(sid + 0x40), at(1), 0x00, 0x00})}};
     }
     if (flash_) {
         if (auto programming = answerProgramming(request, nowMs))
             return *programming;
     }
     if (bootMode_)
-        return {{negative(sid, 0x11)}};
+        return {{Negative(sid, 0x11)}};
 
     if (sid == 0x21 && request.size() == 2) {
         const uint8_t id = at(1);
@@ -168,46 +159,47 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
         if (model_ == ecuDelphi && id == 0xA0)
             number = 1;
         if (number == 0)
-            return {{negative(sid, 0x31)}};
-        return {{bytes({0x61, id}) + frame(number, nowMs)}};
+            return {{Negative(sid, 0x31)}};
+        return {{eculink::MakeBytes({0x61, id}) + frame(number, nowMs)}};
     }
     if (sid == 0x23 && request.size() == 5) {
         const uint32_t address = (at(1) << 16) | (at(2) << 8) | at(3);
         const int count = at(4);
         if (count == 0 || address + static_cast<uint32_t>(count) > 0x400)
-            return {{negative(sid, 0x31)}};
-        return {{bytes({0x63}) + readMemory(address, count, nowMs)}};
+            return {{Negative(sid, 0x31)}};
+        return {{eculink::MakeBytes({0x63}) + readMemory(address, count, nowMs)}};
     }
     const bool readCodes = (model_ == ecuWeber7A || model_ == ecuWeber11)
-                               ? request == bytes({0x17, 0xFF, 0x00})
-                           : model_ == ecuWeberM7 ? request == bytes({0x18, 0x00, 0xFF, 0x00})
-                                                  : request == bytes({0x18, 0x00, 0x00, 0x00});
+                               ? request == eculink::MakeBytes({0x17, 0xFF, 0x00})
+                           : model_ == ecuWeberM7
+                               ? request == eculink::MakeBytes({0x18, 0x00, 0xFF, 0x00})
+                               : request == eculink::MakeBytes({0x18, 0x00, 0x00, 0x00});
     if (readCodes) {
-        Bytes reply =
-            bytes({static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
+        Bytes reply = eculink::MakeBytes(
+            {static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
         for (const auto& f : faults)
-            reply += bytes({f.b1, f.b2, f.status});
+            reply += eculink::MakeBytes({f.b1, f.b2, f.status});
         return {{reply}};
     }
-    const Bytes clearCodes =
-        model_ == ecuDelphi ? bytes({0x14, 0x00, 0x00}) : bytes({0x14, 0xFF, 0x00});
+    const Bytes clearCodes = model_ == ecuDelphi ? eculink::MakeBytes({0x14, 0x00, 0x00})
+                                                 : eculink::MakeBytes({0x14, 0xFF, 0x00});
     if (request == clearCodes) {
         faults.clear();
-        return {{bytes({0x54}) + request.substr(1)}};
+        return {{eculink::MakeBytes({0x54}) + request.substr(1)}};
     }
     if (sid == 0x30 && request.size() == 4) {
         const uint8_t test = at(1);
         if (test < 0x80 || test > 0xA7)
-            return {{negative(sid, 0x31)}};
+            return {{Negative(sid, 0x31)}};
         if (at(2) == 0x00 && at(3) == 0x14)
             lastActiveTest = test;
         else if (at(2) == 0x11 && at(3) == 0x00)
             lastActiveTest = 0;
         else
-            return {{negative(sid, 0x12)}};
-        return {{bytes({0x70}) + request.substr(1)}};
+            return {{Negative(sid, 0x12)}};
+        return {{eculink::MakeBytes({0x70}) + request.substr(1)}};
     }
-    return {{negative(sid, 0x11)}};
+    return {{Negative(sid, 0x11)}};
 }
 
 } // namespace ecusim

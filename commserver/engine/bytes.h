@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace eculink {
@@ -13,5 +14,15 @@ std::string Hex2(uint8_t value);
 
 // Hex2 of every byte, each followed by a blank unless compact.
 std::string HexDump(const Bytes& bytes, bool compact = false);
+
+// Upper-case hexadecimal digits of a number, without padding.
+std::string HexNumber(uint32_t value);
+
+// Bytes from values 0..255: MakeBytes({0x21, 0xA0}).
+Bytes MakeBytes(std::initializer_list<int> values);
+
+// Four bytes, most significant first, and back.
+Bytes Be32(uint32_t value);
+uint32_t ReadBe32(const Bytes& bytes, std::size_t at);
 
 } // namespace eculink

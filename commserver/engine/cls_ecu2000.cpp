@@ -1,7 +1,5 @@
 #include "cls_ecu2000.h"
 
-#include <cstdio>
-
 namespace eculink {
 
 namespace {
@@ -168,9 +166,8 @@ void clsEcu2000::FlashVerify(int32_t targetValue) {
     ecuFlashMode = flashBusy;
     tellBusy();
     thread_.ecuChecksum = targetValue;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%X", static_cast<uint32_t>(targetValue));
-    thread_.LogIt(std::string("## Client requesting FlashVerify, with CRC= ") + hex);
+    thread_.LogIt("## Client requesting FlashVerify, with CRC= " +
+                  HexNumber(static_cast<uint32_t>(targetValue)));
     thread_.commandRequested = 103;
 }
 

@@ -44,11 +44,8 @@ std::string CommThread::BuildInfoPage(int index) {
         return trace.DumpTraceOnRequest(pathOrError) ? "TraceLog dumped to " + pathOrError
                                                      : "TraceLog dump failed: " + pathOrError;
     }
-    case 3: {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%X", visteonResultCode);
-        return std::string("Last result code returned from Visteon ECU was: $") + hex;
-    }
+    case 3:
+        return "Last result code returned from Visteon ECU was: $" + HexNumber(visteonResultCode);
     case 4: {
         std::size_t size = 0;
         for (const auto& line : trace.traceLines())

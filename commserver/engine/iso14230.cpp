@@ -9,11 +9,6 @@ uint8_t byteAt(const Bytes& bytes, std::size_t i) {
     return static_cast<uint8_t>(bytes.at(i));
 }
 
-Bytes be32(uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
 uint8_t checksum(const Bytes& bytes) {
     unsigned sum = 0;
     for (char c : bytes)
@@ -141,10 +136,10 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
                      static_cast<char>(segLastPage),
                      static_cast<char>(0xFF),
                      static_cast<char>(0xFF)};
-        outPacket += be32(segCRC32);
+        outPacket += Be32(segCRC32);
     } else if (sid == 0x37 && ecuDevice == ecuKokusan) {
         outPacket = {0x05, 0x37};
-        outPacket += be32(static_cast<uint32_t>(ecuChecksum));
+        outPacket += Be32(static_cast<uint32_t>(ecuChecksum));
     } else {
         outPacket = {static_cast<char>(packet.size() & 0x3F)};
         outPacket += packet;

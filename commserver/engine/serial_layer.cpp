@@ -125,12 +125,9 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
     case SerialEvent::SettingsError:
         LogCommError("Error occurred retrieving the DCB!");
         break;
-    case SerialEvent::Unknown: {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(code));
-        LogCommError(std::string("Unknown Event: ") + hex);
+    case SerialEvent::Unknown:
+        LogCommError("Unknown Event: " + HexNumber(static_cast<uint32_t>(code)));
         break;
-    }
     }
 }
 

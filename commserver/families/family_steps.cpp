@@ -7,16 +7,6 @@
 
 namespace eculink {
 
-namespace {
-
-std::string hexNumber(uint32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", value);
-    return buffer;
-}
-
-} // namespace
-
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;
@@ -32,13 +22,83 @@ void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
             std::to_string(t.clock().tickMs() / 1000));
 }
 
+void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& idle,
+                 const std::function<void()>& serve) {
+    note = "scanning watchTable";
+    for (;;) {
+        t.NextWatchItem();
+        if (t.watchTable.watchIndex == 0) {
+            idle();
+            return;
+        }
+        if (t.watchTable.IsDue()) {
+            note = "pulling watchTable info at " + std::to_string(t.watchTable.watchIndex);
+            t.watchTable.nothingPolled = false;
+            serve();
+            return;
+        }
+    }
+}
+
+bool RunClearStep(CommThread& t, std::string& note) {
+    note = "about to clear faults";
+    t.watchTable.nothingPolled = false;
+    t.clearPending = false;
+    t.WaitFor(5);
+    t.IsoSendCommand(t.kwp.ClearTroubleCodes);
+    const bool success = Positive(t);
+    if (Replied(t))
+        t.StatusNotify(ecuCommOK);
+    t.objBoschECU->RaiseFaultsCleared(success);
+    return success;
+}
+
+void ServeTroubleCodes(CommThread& t) {
+    t.WaitFor(5);
+    t.IsoSendCommand(t.kwp.ReadTroubleCodes);
+    if (!Positive(t))
+        return;
+    t.StatusNotify(ecuCommOK);
+    bool mismatch = false;
+    const std::string text = ExtractWeberFaults(t.ecuDevice, t.replyPacket, mismatch);
+    if (mismatch)
+        t.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
+                          std::to_string(t.replyPacket.size() >= 2
+                                             ? static_cast<uint8_t>(t.replyPacket[1])
+                                             : 0) +
+                          " <> actual data: " + HexDump(t.replyPacket),
+                      " Error in CommServer");
+    t.objBoschECU->RaiseNewFaults(text);
+    t.activitySeen = true;
+    t.LogIt("@@ Sending TCs to Client: " + text);
+}
+
+void RunIdentificationRefresh(CommThread& t, const Bytes& request, std::size_t idFrom,
+                              bool& refreshFailed, const std::function<void(const Bytes&)>& parse) {
+    t.commandRequested = 0;
+    t.IsoSendCommand(request);
+    if (t.weTimedOut) {
+        t.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
+        refreshFailed = true;
+        return;
+    }
+    t.activitySeen = true;
+    parse(t.replyPacket.size() > idFrom ? t.replyPacket.substr(idFrom) : Bytes{});
+    if (refreshFailed) {
+        refreshFailed = false;
+        t.lastEcuStatus = ecuNoComm;
+        t.StatusNotify(ecuCommOK);
+    }
+    t.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+}
+
 void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignificantFirst,
                       const std::string& routine) {
     const uint32_t address = static_cast<uint32_t>(-static_cast<int64_t>(entry.addr));
     const int n = std::abs(static_cast<int>(entry.size)) & 0xFF;
     if (n == 0 || n >= 64) {
         t.MsgBoxDebug("Improper dataSize requested in " + routine + " = " + std::to_string(n) +
-                          " @" + hexNumber(address),
+                          " @" + HexNumber(address),
                       " Error in CommServer");
         return;
     }
@@ -52,7 +112,7 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
     const Bytes data = t.replyPacket.substr(1);
     const int32_t value = BytesToLong(data, mostSignificantFirst);
     t.activitySeen = true;
-    t.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + hexNumber(address) +
+    t.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + HexNumber(address) +
             " = " + std::to_string(value));
     t.StatusNotify(ecuCommOK);
     if (n < 5)

@@ -22,6 +22,21 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
 void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
                           std::string& note);
 
+// One step over the watch table: the next due item is served, or the idle step runs when a
+// whole scan found nothing due.
+void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& idle,
+                 const std::function<void()>& serve);
+
+// Clears the trouble codes with the model's message and raises FaultsCleared; answers success.
+bool RunClearStep(CommThread& t, std::string& note);
+
+// Reads the trouble codes and raises NewFaults with their text.
+void ServeTroubleCodes(CommThread& t);
+
+// Identification refresh (command 301): parse gets the reply from byte idFrom on.
+void RunIdentificationRefresh(CommThread& t, const Bytes& request, std::size_t idFrom,
+                              bool& refreshFailed, const std::function<void(const Bytes&)>& parse);
+
 // Flash and hold commands 100..106 as the request loops hand them on.
 class FlashSteps;
 void RunFlashCommand(CommThread& t, int16_t command, FlashSteps* flash, const std::string& loop);

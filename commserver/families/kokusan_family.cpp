@@ -2,20 +2,8 @@
 
 #include "cls_ecu2000.h"
 #include "family_steps.h"
-#include "fault_codes.h"
 
 namespace eculink {
-
-namespace {
-
-Bytes bytes(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
-
-} // namespace
 
 void KokusanFamily::Startup() {
     InitKwpCommands(t_.kwp, t_.ecuDevice);
@@ -44,7 +32,7 @@ void KokusanFamily::Startup() {
     } else {
         t_.StatusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        t_.IsoSendCommand(bytes({0x1A, 0x83}));
+        t_.IsoSendCommand(MakeBytes({0x1A, 0x83}));
         if (t_.replyPacket.size() > 1)
             idText = t_.replyPacket.substr(1);
     }
@@ -67,14 +55,14 @@ void KokusanFamily::Startup() {
 }
 
 Bytes KokusanFamily::askOption(uint8_t option) {
-    t_.IsoSendCommand(bytes({0x1A, option}));
+    t_.IsoSendCommand(MakeBytes({0x1A, option}));
     return t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{};
 }
 
 void KokusanFamily::ParseKokusanEcuId(const Bytes& idText) {
     auto& id = t_.wide.ECU_IdInfo;
     const Bytes reply = t_.replyPacket;
-    if (reply == bytes({0x7F, 0x1A, 0x11})) {
+    if (reply == MakeBytes({0x7F, 0x1A, 0x11})) {
         id = {"EC8-Unkn", "Erased--", "Erased--"};
         t_.LogIt("&& SDI ECU is dead (Flash failed), needs reprogramming!");
     } else if (reply.size() == 11) {
@@ -105,14 +93,7 @@ void KokusanFamily::NextKokusanRequest() {
              std::to_string(t_.commandRequested));
     t_.CheckClientGone();
     if (t_.clearPending) {
-        stepNote = "about to clear faults";
-        t_.watchTable.nothingPolled = false;
-        t_.clearPending = false;
-        t_.WaitFor(5);
-        t_.IsoSendCommand(t_.kwp.ClearTroubleCodes);
-        if (Replied(t_))
-            t_.StatusNotify(ecuCommOK);
-        t_.objBoschECU->RaiseFaultsCleared(Positive(t_));
+        RunClearStep(t_, stepNote);
     } else if (t_.commandRequested == 0) {
         ScanStep();
     } else {
@@ -121,24 +102,14 @@ void KokusanFamily::NextKokusanRequest() {
 }
 
 void KokusanFamily::ScanStep() {
-    stepNote = "scanning watchTable";
-    for (;;) {
-        t_.NextWatchItem();
-        if (t_.watchTable.watchIndex == 0) {
-            IdleStep();
-            return;
-        }
-        if (t_.watchTable.IsDue()) {
-            ServeItem();
-            return;
-        }
-    }
+    RunScanStep(
+        t_, stepNote, [this] { IdleStep(); }, [this] { ServeItem(); });
 }
 
 void KokusanFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(bytes({0x21, 0x03}));
+    t_.IsoSendCommand(MakeBytes({0x21, 0x03}));
     const Bytes& reply = t_.replyPacket;
     if (Replied(t_) && static_cast<uint8_t>(reply[0]) == 0x61) {
         if (reply.size() < 16) {
@@ -147,7 +118,7 @@ void KokusanFamily::IdleStep() {
         } else {
             t_.StatusNotify(ecuWrongECU);
         }
-    } else if (Replied(t_) && reply.substr(0, 3) == bytes({0x7F, 0x21, 0x11})) {
+    } else if (Replied(t_) && reply.substr(0, 3) == MakeBytes({0x7F, 0x21, 0x11})) {
         t_.StatusNotify(ecuFinished);
     } else if (!Replied(t_)) {
         t_.LogIt("%% [NextKokusanRequest] About to send NoComms, after requesting IdleData");
@@ -160,30 +131,12 @@ void KokusanFamily::IdleStep() {
 
 void KokusanFamily::ServeItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
-    stepNote = "pulling watchTable info at " + std::to_string(t_.watchTable.watchIndex);
-    t_.watchTable.nothingPolled = false;
-    if (entry.kind == ecuFaults) {
-        t_.WaitFor(5);
-        t_.IsoSendCommand(t_.kwp.ReadTroubleCodes);
-        if (!Positive(t_))
-            return;
-        t_.StatusNotify(ecuCommOK);
-        bool mismatch = false;
-        const std::string text = ExtractWeberFaults(ecuKokusan, t_.replyPacket, mismatch);
-        if (mismatch)
-            t_.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
-                               std::to_string(static_cast<uint8_t>(t_.replyPacket[1])) +
-                               " <> actual data: " + HexDump(t_.replyPacket),
-                           " Error in CommServer");
-        t_.objBoschECU->RaiseNewFaults(text);
-        t_.activitySeen = true;
-        t_.LogIt("@@ Sending TCs to Client: " + text);
-    } else if (entry.kind == ecuData) {
-        if (entry.addr >= 0)
-            TableRead(entry);
-        else
-            DirectMemoryRead(t_, entry, true, "KokusanRMA");
-    }
+    if (entry.kind == ecuFaults)
+        ServeTroubleCodes(t_);
+    else if (entry.kind == ecuData && entry.addr >= 0)
+        TableRead(entry);
+    else if (entry.kind == ecuData)
+        DirectMemoryRead(t_, entry, true, "KokusanRMA");
 }
 
 void KokusanFamily::TableRead(const WatchEntry& entry) {
@@ -194,7 +147,7 @@ void KokusanFamily::TableRead(const WatchEntry& entry) {
     auto cached = t_.dataFrames.find(table);
     if (cached == t_.dataFrames.end()) {
         t_.WaitFor(5);
-        t_.IsoSendCommand(bytes({0x21, table}));
+        t_.IsoSendCommand(MakeBytes({0x21, table}));
         if (!Positive(t_) || t_.replyPacket.size() < 2)
             return;
         cached = t_.dataFrames.emplace(table, t_.replyPacket.substr(2)).first;
@@ -230,21 +183,8 @@ void KokusanFamily::CommandStep() {
         return;
     }
     if (command == 301) {
-        t_.commandRequested = 0;
-        t_.IsoSendCommand(bytes({0x1A, 0x83}));
-        if (t_.weTimedOut) {
-            t_.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
-            gIdRefreshFailed = true;
-            return;
-        }
-        t_.activitySeen = true;
-        ParseKokusanEcuId(t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{});
-        if (gIdRefreshFailed) {
-            gIdRefreshFailed = false;
-            t_.lastEcuStatus = ecuNoComm;
-            t_.StatusNotify(ecuCommOK);
-        }
-        t_.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+        RunIdentificationRefresh(t_, MakeBytes({0x1A, 0x83}), 1, gIdRefreshFailed,
+                                 [this](const Bytes& idText) { ParseKokusanEcuId(idText); });
         return;
     }
     RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);

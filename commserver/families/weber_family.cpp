@@ -2,18 +2,10 @@
 
 #include "cls_ecu2000.h"
 #include "family_steps.h"
-#include "fault_codes.h"
 
 namespace eculink {
 
 namespace {
-
-Bytes bytes(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 std::string printable(const Bytes& data) {
     std::string text = data;
@@ -117,7 +109,7 @@ void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
         if (length == 111) {
             setId(idText.size() > 55 ? idText.substr(55, 11) : Bytes{}, "Weber Controller", idText);
             t_.LogIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
-        } else if (length == 4 || reply == bytes({0x7F, 0x21, 0x11})) {
+        } else if (length == 4 || reply == MakeBytes({0x7F, 0x21, 0x11})) {
             setId("M74-OTP", "Weber Controller", idText);
         } else if (length != 0) {
             unknown();
@@ -134,7 +126,7 @@ void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
         setId("ME744-OTP", "Weber Controller", idText);
     } else if (length == 4) {
         setId("Model Unknown", "Delphi Controller", idText);
-    } else if (reply == bytes({0x7F, 0x1A, 0x11})) {
+    } else if (reply == MakeBytes({0x7F, 0x1A, 0x11})) {
         setId("ME744-OTP", "Weber Controller", "(none)");
     } else if (length != 0) {
         unknown();
@@ -159,37 +151,20 @@ void WeberFamily::NextWeberRequest() {
 }
 
 void WeberFamily::ClearStep() {
-    stepNote = "about to clear faults";
-    t_.watchTable.nothingPolled = false;
-    t_.clearPending = false;
-    t_.WaitFor(5);
-    t_.IsoSendCommand(t_.kwp.ClearTroubleCodes);
-    const bool success = positive();
-    if (replied())
-        t_.StatusNotify(ecuCommOK);
-    t_.objBoschECU->RaiseFaultsCleared(success);
+    const bool success = RunClearStep(t_, stepNote);
     t_.LogIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
 }
 
 void WeberFamily::ScanStep() {
-    stepNote = "scanning watchTable";
-    for (;;) {
-        t_.NextWatchItem();
-        if (t_.watchTable.watchIndex == 0) {
-            IdleStep();
-            return;
-        }
-        if (t_.watchTable.IsDue()) {
-            ServeItem();
-            return;
-        }
-    }
+    RunScanStep(
+        t_, stepNote, [this] { IdleStep(); }, [this] { ServeItem(); });
 }
 
 void WeberFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7 ? bytes({0x21, 0x01}) : bytes({0x21, 0xA0}));
+    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7 ? MakeBytes({0x21, 0x01})
+                                                 : MakeBytes({0x21, 0xA0}));
     const Bytes& reply = t_.replyPacket;
     if (replied() && static_cast<uint8_t>(reply[0]) == 0x61) {
         if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
@@ -201,7 +176,7 @@ void WeberFamily::IdleStep() {
     } else if (!replied()) {
         t_.LogIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
         t_.StatusNotify(ecuNoComm);
-    } else if (reply.substr(0, 3) == bytes({0x7F, 0x21, 0x11})) {
+    } else if (reply.substr(0, 3) == MakeBytes({0x7F, 0x21, 0x11})) {
         t_.StatusNotify(ecuFinished);
     } else {
         t_.StatusNotify(ecuWrongECU);
@@ -211,38 +186,12 @@ void WeberFamily::IdleStep() {
 
 void WeberFamily::ServeItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
-    stepNote = "pulling watchTable info at " + std::to_string(t_.watchTable.watchIndex);
-    t_.watchTable.nothingPolled = false;
-    switch (entry.kind) {
-    case ecuFaults: {
-        t_.WaitFor(5);
-        t_.IsoSendCommand(t_.kwp.ReadTroubleCodes);
-        if (!positive())
-            return;
-        t_.StatusNotify(ecuCommOK);
-        bool mismatch = false;
-        const std::string text = ExtractWeberFaults(t_.ecuDevice, t_.replyPacket, mismatch);
-        if (mismatch)
-            t_.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
-                               std::to_string(t_.replyPacket.size() >= 2
-                                                  ? static_cast<uint8_t>(t_.replyPacket[1])
-                                                  : 0) +
-                               " <> actual data: " + HexDump(t_.replyPacket),
-                           " Error in CommServer");
-        t_.objBoschECU->RaiseNewFaults(text);
-        t_.activitySeen = true;
-        t_.LogIt("@@ Sending TCs to Client: " + text);
-        return;
-    }
-    case ecuData:
-        if (entry.addr >= 0)
-            FrameRead(entry);
-        else
-            DirectMemoryRead(t_, entry, bigEndian(), "WeberRMA");
-        return;
-    default:
-        return;
-    }
+    if (entry.kind == ecuFaults)
+        ServeTroubleCodes(t_);
+    else if (entry.kind == ecuData && entry.addr >= 0)
+        FrameRead(entry);
+    else if (entry.kind == ecuData)
+        DirectMemoryRead(t_, entry, bigEndian(), "WeberRMA");
 }
 
 void WeberFamily::FrameRead(const WatchEntry& entry) {
@@ -254,7 +203,7 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
         t_.WaitFor(5);
         const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
-        t_.IsoSendCommand(bytes({0x21, weberId ? frame + 0x9F : frame}));
+        t_.IsoSendCommand(MakeBytes({0x21, weberId ? frame + 0x9F : frame}));
         if (!positive() || t_.replyPacket.size() < 2)
             return;
         cached = t_.dataFrames.emplace(frame, t_.replyPacket.substr(2)).first;
@@ -284,21 +233,8 @@ void WeberFamily::CommandStep() {
         return;
     }
     if (command == 301) {
-        t_.commandRequested = 0;
-        t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
-        if (t_.weTimedOut) {
-            t_.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
-            gIdRefreshFailed = true;
-            return;
-        }
-        t_.activitySeen = true;
-        ParseWeberEcuId(t_.replyPacket.size() > 2 ? t_.replyPacket.substr(2) : Bytes{});
-        if (gIdRefreshFailed) {
-            gIdRefreshFailed = false;
-            t_.lastEcuStatus = ecuNoComm;
-            t_.StatusNotify(ecuCommOK);
-        }
-        t_.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+        RunIdentificationRefresh(t_, t_.kwp.ReadEcuIdentification, 2, gIdRefreshFailed,
+                                 [this](const Bytes& idText) { ParseWeberEcuId(idText); });
         return;
     }
     RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);

@@ -11,26 +11,8 @@ protected:
     explicit KokusanLink(ecusim::ControllerState state = ecusim::ControllerState::Normal)
         : LinkTest(ecuKokusan, state) {}
     void connect() {
-        server.RunTask(false);
-        server.setClientName("tool");
-        host.windows.insert("tool");
         server.setDebugMode(true);
-        thread.firstOpenDone = true;
-        server.InitComm(1);
-    }
-    void runFor(int ms) {
-        clock.atLoop(clock.monotonicNs() + ms * kNsPerMs, [this] {
-            thread.wide.gKokusanRunning = false;
-            thread.tmrSampleRate->setEnabled(true);
-        });
-        clock.runForMs(ms);
-    }
-    std::vector<RecordedEvent> named(const std::string& name) const {
-        std::vector<RecordedEvent> found;
-        for (const auto& e : events.all)
-            if (e.name == name)
-                found.push_back(e);
-        return found;
+        connectAsClient();
     }
 };
 

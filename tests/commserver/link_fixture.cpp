@@ -39,4 +39,29 @@ void LinkTest::startWithOpenPort() {
     thread.PresetTimingParams();
 }
 
+void LinkTest::connectAsClient() {
+    server.RunTask(false);
+    server.setClientName("tool");
+    host.windows.insert("tool");
+    thread.firstOpenDone = true;
+    server.InitComm(1);
+}
+
+void LinkTest::runFor(int ms) {
+    clock.atLoop(clock.monotonicNs() + ms * kNsPerMs, [this] {
+        thread.wide.gWeberRunning = false;
+        thread.wide.gKokusanRunning = false;
+        thread.tmrSampleRate->setEnabled(true);
+    });
+    clock.runForMs(ms);
+}
+
+std::vector<RecordedEvent> LinkTest::named(const std::string& name) const {
+    std::vector<RecordedEvent> found;
+    for (const auto& e : events.all)
+        if (e.name == name)
+            found.push_back(e);
+    return found;
+}
+
 } // namespace eculink::test

@@ -17,6 +17,12 @@ protected:
     // Starts the server for the device with the port opened, as a link start leaves it.
     void startWithOpenPort();
     int64_t nowMs() const { return clock.monotonicNs() / kNsPerMs; }
+    // Starts the server with a client window and opens the link on port 1.
+    void connectAsClient();
+    // Lets the server run for a while. The request loop leaves at the end and its timer
+    // enters it again once the next run lets time pass.
+    void runFor(int ms);
+    std::vector<RecordedEvent> named(const std::string& name) const;
 
     std::filesystem::path logFolder;
     VirtualClock clock;

@@ -12,29 +12,6 @@ protected:
                        ecusim::ControllerState state = ecusim::ControllerState::Normal)
         : LinkTest(dev, state) {}
 
-    void connect() {
-        server.RunTask(false);
-        server.setClientName("tool");
-        host.windows.insert("tool");
-        thread.firstOpenDone = true;
-        server.InitComm(1);
-    }
-    // Lets the server run for a while. The request loop leaves at the end and its timer
-    // enters it again once the next run lets time pass.
-    void runFor(int ms) {
-        clock.atLoop(clock.monotonicNs() + ms * kNsPerMs, [this] {
-            thread.wide.gWeberRunning = false;
-            thread.tmrSampleRate->setEnabled(true);
-        });
-        clock.runForMs(ms);
-    }
-    std::vector<RecordedEvent> named(const std::string& name) const {
-        std::vector<RecordedEvent> found;
-        for (const auto& e : events.all)
-            if (e.name == name)
-                found.push_back(e);
-        return found;
-    }
     int requests(const std::string& request) const {
         const Bytes framed = Bytes(1, static_cast<char>(hex(request).size())) + hex(request);
         int count = 0;
@@ -66,7 +43,7 @@ TEST_P(WeberModels, IdentifyPollInTheirByteOrderAndDecodeTheirCodes) {
     server.AddItem(2, 0, 1, ecuFaults);
     server.Watch(1, 1);
     server.Watch(2, 1);
-    connect();
+    connectAsClient();
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuInitializing, ecuCommOK}));
     EXPECT_EQ(server.idHardware(), c.hardware);
     EXPECT_EQ(server.idSoftware(), c.software);
@@ -102,7 +79,7 @@ TEST_F(WeberEleven, TwoItemsOfOneFrameCostOneRequestPerScan) {
     server.AddItem(2, 0x010003, 1, ecuData); // coolant, same frame
     server.Watch(1, 1);
     server.Watch(2, 1);
-    connect();
+    connectAsClient();
     line.clearSent();
     events.all.clear();
     runFor(2000);
@@ -115,7 +92,7 @@ TEST_F(WeberEleven, TwoItemsOfOneFrameCostOneRequestPerScan) {
 TEST_F(WeberEleven, PriorityTwoAlternatesReadsWithTheIdleKeepAlive) {
     server.AddItem(1, 0x020001, 2, ecuData); // frame 2
     server.Watch(1, 2);
-    connect();
+    connectAsClient();
     line.clearSent();
     runFor(3000);
     const int reads = requests("21 A1");
@@ -126,7 +103,7 @@ TEST_F(WeberEleven, PriorityTwoAlternatesReadsWithTheIdleKeepAlive) {
 
 TEST_F(WeberEleven, ItemWithPriorityZeroIsNeverPolled) {
     server.AddItem(1, 0x020001, 2, ecuData);
-    connect();
+    connectAsClient();
     line.clearSent();
     runFor(2000);
     EXPECT_EQ(requests("21 A1"), 0);
@@ -140,7 +117,7 @@ TEST_F(WeberEleven, DirectReadsBySize) {
     for (int16_t item : {int16_t{1}, int16_t{2}, int16_t{3}})
         server.Watch(item, 1);
     server.setDebugMode(true);
-    connect();
+    connectAsClient();
     runFor(1000);
     const auto data = named("NewData");
     bool number = false, text = false;
@@ -155,7 +132,7 @@ TEST_F(WeberEleven, DirectReadsBySize) {
 }
 
 TEST_F(WeberEleven, ClearingTroubleCodes) {
-    connect();
+    connectAsClient();
     server.ClearFaults();
     runFor(500);
     const auto cleared = named("FaultsCleared");
@@ -165,7 +142,7 @@ TEST_F(WeberEleven, ClearingTroubleCodes) {
 }
 
 TEST_F(WeberEleven, ActiveTestsStartAndStop) {
-    connect();
+    connectAsClient();
     server.command(130);
     runFor(600);
     EXPECT_EQ(controller().lastActiveTest, 130);
@@ -180,7 +157,7 @@ TEST_F(WeberEleven, ActiveTestsStartAndStop) {
 }
 
 TEST_F(WeberEleven, IdentificationRefreshSucceedsAndFails) {
-    connect();
+    connectAsClient();
     server.command(301);
     EXPECT_EQ(server.idHardware(), "UNKNOWN");
     runFor(600);
@@ -195,7 +172,7 @@ TEST_F(WeberEleven, IdentificationRefreshSucceedsAndFails) {
 }
 
 TEST_F(WeberEleven, HoldAfterAnUnknownFlashRequest) {
-    connect();
+    connectAsClient();
     server.command(105);
     runFor(400);
     EXPECT_EQ(thread.commandRequested, 100);
@@ -207,7 +184,7 @@ protected:
 };
 
 TEST_F(WeberElevenInBootCode, ReportsFinished) {
-    connect();
+    connectAsClient();
     EXPECT_EQ(server.idHardware(), "ME744-OTP");
     EXPECT_EQ(events.statuses().back(), ecuFinished);
 }
@@ -218,7 +195,7 @@ protected:
 };
 
 TEST_F(ForeignOnWeberM7, KeepAliveFindsTheWrongController) {
-    connect();
+    connectAsClient();
     runFor(2000);
     const auto statuses = events.statuses();
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), ecuWrongECU), statuses.end());

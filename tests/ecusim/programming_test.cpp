@@ -8,17 +8,6 @@
 namespace eculink::test {
 namespace {
 
-uint32_t be32(const Bytes& bytes, std::size_t at) {
-    return static_cast<uint32_t>(
-        static_cast<uint8_t>(bytes[at]) << 24 | static_cast<uint8_t>(bytes[at + 1]) << 16 |
-        static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]));
-}
-
-Bytes be32Bytes(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
 // Drives a programming session through the message layer, request by request, the way
 // the flash engine will.
 class Programming : public LinkTest {
@@ -50,7 +39,7 @@ protected:
         ASSERT_EQ(ask(hex("3E")), hex("7E"));
         const Bytes seed = ask(thread.kwp.RequestSeed);
         ASSERT_EQ(seed.substr(0, 2), hex("67 81"));
-        ASSERT_EQ(ask(hex("27 82") + be32Bytes(WeberKey(be32(seed, 2)))), hex("67 82"));
+        ASSERT_EQ(ask(hex("27 82") + Be32(WeberKey(ReadBe32(seed, 2)))), hex("67 82"));
     }
 
     // Erases, downloads and checks one segment as the image carries it.
@@ -99,7 +88,7 @@ TEST_F(WeberElevenProgramming, FullImageLandsInFlashAndTheIdentificationReportsI
     ASSERT_EQ(ask(thread.kwp.StartCommunication), hex("C1 EF 8F"));
     Bytes id = ask(hex("1A 80"));
     ASSERT_EQ(id.size(), 63u);
-    EXPECT_EQ(be32(id, 58), Crc32(addressOrder));
+    EXPECT_EQ(ReadBe32(id, 58), Crc32(addressOrder));
     EXPECT_EQ(id[62], 1);
     clock.runForMs(3000);
     id = ask(hex("1A 80"));
@@ -110,7 +99,7 @@ TEST_F(WeberElevenProgramming, WrongKeyOrSegmentCrcIsRefused) {
     ASSERT_EQ(ask(hex("10 85 64")), hex("50 85"));
     thread.OverrideBaudrate(57600);
     const Bytes seed = ask(thread.kwp.RequestSeed);
-    EXPECT_EQ(ask(hex("27 82") + be32Bytes(WeberKey(be32(seed, 2)) + 1)), hex("7F 27 35"));
+    EXPECT_EQ(ask(hex("27 82") + Be32(WeberKey(ReadBe32(seed, 2)) + 1)), hex("7F 27 35"));
     EXPECT_EQ(ask(hex("34 80 00 00 00 01 00 00")), hex("7F 34 33"));
     EXPECT_EQ(ask(hex("27 81 00") + "WRONGWRD"), hex("7F 27 33"));
 }
@@ -124,7 +113,7 @@ protected:
         ASSERT_EQ(seed.substr(0, 2), hex("67 01"));
         const auto seed16 = static_cast<uint16_t>(static_cast<uint8_t>(seed[2]) << 8 |
                                                   static_cast<uint8_t>(seed[3]));
-        ASSERT_EQ(ask(hex("27 02") + be32Bytes(KokusanKey(seed16))), hex("67 02"));
+        ASSERT_EQ(ask(hex("27 02") + Be32(KokusanKey(seed16))), hex("67 02"));
         thread.OverrideBaudrate(38400);
     }
     void download(const Bytes& image) {
@@ -133,7 +122,7 @@ protected:
             const Bytes data = image.substr(at, 128);
             if (data.find_first_not_of('\xFF') == Bytes::npos)
                 continue; // erased packets are not sent
-            thread.dataPacket = data + be32Bytes(address).substr(1);
+            thread.dataPacket = data + Be32(address).substr(1);
             ASSERT_EQ(thread.IsoSendCommand(hex("36")), 1) << at;
         }
     }
