@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tolvar {
+
+// One field of a database row: an integer, a real or a text; a null field has no value.
+using DiagValue = std::variant<int64_t, double, std::string>;
+using DiagField = std::optional<DiagValue>;
+
+// The field as text ("" for null), and as a number (0 for null or a non-numeric text).
+std::string FieldText(const DiagField& field);
+double FieldNumber(const DiagField& field);
+
+// Equality as the database's criteria mean it: numbers by value, texts exactly, and a
+// number against a text that reads as that number.
+bool FieldEquals(const DiagField& field, const DiagValue& value);
+
+} // namespace tolvar

@@ -1,0 +1,76 @@
+// tolvar-dbtool: builds the tool's database files from their SQL sources, and turns them
+// into plain SQLite files for inspection and back.
+#include "diag_database.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvar::DiagError;
+using tolvar::DiagLoader;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw DiagError("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw DiagError("cannot write " + path);
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tolvar-dbtool build OUT.ddb SOURCE.sql...\n"
+                         "       tolvar-dbtool decode IN.ddb OUT.sqlite\n"
+                         "       tolvar-dbtool encode IN.sqlite OUT.ddb\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 3)
+        return usage();
+    try {
+        tolvar::DiagDatabase check;
+        if (args[0] == "build") {
+            std::vector<std::string> scripts;
+            for (auto source = args.begin() + 2; source != args.end(); ++source) {
+                try {
+                    scripts.push_back(readFile(*source));
+                    DiagLoader::BuildImage(scripts);
+                } catch (const DiagError& error) {
+                    throw DiagError(*source + ": " + error.what());
+                }
+            }
+            const std::string image = DiagLoader::BuildImage(scripts);
+            DiagLoader::Load(image, check, true);
+            writeFile(args[1], DiagLoader::Encode(image));
+        } else if (args[0] == "decode" && args.size() == 3) {
+            const std::string image = DiagLoader::Unwrap(readFile(args[1]));
+            DiagLoader::Load(image, check, true);
+            writeFile(args[2], image);
+        } else if (args[0] == "encode" && args.size() == 3) {
+            const std::string image = readFile(args[1]);
+            DiagLoader::Load(image, check, true);
+            writeFile(args[2], DiagLoader::Encode(image));
+        } else {
+            return usage();
+        }
+    } catch (const DiagError& error) {
+        std::fprintf(stderr, "tolvar-dbtool: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
