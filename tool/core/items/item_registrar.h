@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tolvar {
+
+// The comm-server members the item loader uses; the binding forwards them over D-Bus and
+// tests record them.
+class ItemRegistrar {
+public:
+    virtual ~ItemRegistrar() = default;
+    virtual void ClearItems() = 0;
+    virtual void AddItem(int16_t itemNum, int32_t addr, int16_t size, int32_t kind) = 0;
+};
+
+// Kinds of a watched item, as the comm server numbers them.
+inline constexpr int32_t kKindFaults = 0;
+inline constexpr int32_t kKindData = 2;
+
+} // namespace tolvar
