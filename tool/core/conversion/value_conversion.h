@@ -1,0 +1,41 @@
+#pragma once
+
+#include "item_model.h"
+#include "unit_converter.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace tolvar {
+
+// A raw value from the comm server: a number, or the raw bytes of a longer item.
+using RawData = std::variant<int32_t, std::string>;
+// What a screen shows: a number, a flag or a text.
+using ShownValue = std::variant<double, bool, int64_t, std::string>;
+
+// Turns raw values into what the technician reads: sign, conversion kind, US units when
+// shown, and the display format.
+class ValueConverter {
+public:
+    ValueConverter(const ItemModel& model, UnitConverter& units) : model_(model), units_(units) {}
+
+    ShownValue ConvertValue(const RequestItem& item, const RawData& raw) const;
+    float TableLookup(const std::string& name, int32_t index) const;
+
+private:
+    const ItemModel& model_;
+    UnitConverter& units_;
+};
+
+std::string FormatBCD1Code(int32_t value);
+std::string FormatRevHex(int32_t value);
+// The digit chosen by bits 12..15, or "ERR!".
+ShownValue DecodeLSC(int32_t value);
+std::string HexPairsToText(const std::string& pairs);
+// A number written with a pattern: "0", "0.0", "#,##0.00", sections "pos;neg;zero".
+std::string FormatNumber(double value, const std::string& pattern);
+// Sets every item's shown units for the units setting, in Items and SavedItems.
+void ApplyUnits(ItemModel& model, bool metric);
+
+} // namespace tolvar
