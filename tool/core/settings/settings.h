@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QRect>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace tolvar {
+
+// The tool's settings as it reads them once at start-up.
+struct SettingsValues {
+    QString AppPath;
+    QString DisplayVersion;
+    QString Language;
+    QString ImgPath;
+    QString ManPath;
+    QString Units;
+    int RefreshTimer = 200;
+    QString ShopName, ShopAddr1, ShopAddr2, ShopCityStateZip;
+    bool Balloons = true;
+    bool Quickstart = true;
+    int AutoUpdate = 0;
+    int Port = 0;
+    uint32_t DebugMode = 0;
+};
+
+// The settings store: an INI file of organisation "VKT", application "Tolvar Diagnostic
+// System" under the user's config folder. Defaults are written once on a fresh start; a
+// store that cannot be written is reported, never silently lost.
+class Settings {
+public:
+    // programFolder is the data folder next to the programs (the default "AppPath").
+    explicit Settings(QString programFolder);
+    // A store in a given file, for tests and tools.
+    Settings(QString programFolder, const QString& file);
+
+    // Writes every missing default and reads the values; false when the store cannot be
+    // written (the values are still the defaults then).
+    bool Load(SettingsValues& values);
+    // Writes one value now; false when it could not be written.
+    bool Write(const QString& name, const QVariant& value);
+    QVariant Read(const QString& name) const { return store_->value(name); }
+    bool Contains(const QString& name) const { return store_->contains(name); }
+    QString fileName() const { return store_->fileName(); }
+
+private:
+    QString programFolder_;
+    std::unique_ptr<QSettings> store_;
+};
+
+// DebugMode bits.
+inline bool DebugAny(uint32_t bits) {
+    return bits != 0;
+}
+inline bool DebugCommServer(uint32_t bits) {
+    return (bits & 0xFF) == 0xFF;
+}
+inline bool DebugPlainVehicleDb(uint32_t bits) {
+    return (bits & (1u << 16)) != 0;
+}
+inline bool DebugPlainDiagnosticDb(uint32_t bits) {
+    return (bits & (1u << 17)) != 0;
+}
+inline bool DebugPlainTextDb(uint32_t bits) {
+    return (bits & (1u << 18)) != 0;
+}
+inline bool DebugExtraDisplays(uint32_t bits) {
+    return (bits & (1u << 20)) != 0;
+}
+
+// The screen area in pixels: the work area, or where "ScreenMode" is on the stored values
+// that exist ("sHeight", "sWidth", "xPix", "yPix").
+QRect ComputeScreenArea(const Settings& settings, const QRect& workArea);
+
+} // namespace tolvar
