@@ -1,0 +1,146 @@
+#include "message_box.h"
+#include "translate_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+class UiTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DiagLoader::Load(DiagLoader::BuildImage({R"sql(
+CREATE TABLE "English US" (Tag TEXT, Text TEXT);
+INSERT INTO "English US" VALUES ('frmMain', 'Tolvar Diagnostic System'),
+  ('Data Display', 'Data Display'), ('Units', 'Units'), ('Empty', NULL),
+  ('cwbData', 'Open the data display'), ('cmdHelp', 'Help on this screen'),
+  ('Ok', 'OK'), ('Cancel', 'Cancel'), ('Yes', 'Yes'), ('No', 'No'), ('Never', 'Never');
+)sql"}),
+                         db, true);
+        texts = TextTable(db, "English US");
+    }
+    template <typename T> T* add(QWidget& form, const char* name, const char* tag) {
+        auto* control = new T(&form);
+        control->setObjectName(name);
+        control->setProperty("tag", tag);
+        return control;
+    }
+    DiagDatabase db;
+    TextTable texts;
+};
+
+TEST_F(UiTexts, TranslateFormByControlKind) {
+    QWidget form;
+    form.setProperty("tag", "frmMain");
+    auto* label = add<QLabel>(form, "lblData", "[Data Display]");
+    auto* missing = add<QLabel>(form, "lblMissing", "[NoSuchKey]");
+    auto* empty = add<QLabel>(form, "lblEmpty", "[Empty]");
+    auto* check = add<QCheckBox>(form, "chkUnits", "[Units]");
+    auto* group = add<QGroupBox>(form, "fraUnits", "[Units]");
+    auto* line = add<QLineEdit>(form, "txtUnits", "[Units]");
+    auto* radio = add<QRadioButton>(form, "optUnits", "[Units]");
+    auto* pictureRadio = add<QRadioButton>(form, "optPicture", "[Units]");
+    pictureRadio->setIcon(QIcon(QPixmap(8, 8)));
+    auto* button = add<QPushButton>(form, "cmdData", "[Data Display]");
+    auto* picture = add<QToolButton>(form, "cwbData", "[Data Display]");
+    auto* named = add<QPushButton>(form, "cmdHelp", "[ ]");
+    auto* combo = add<QComboBox>(form, "cboUnits", "[Units]");
+    auto* plain = add<QLabel>(form, "lblPlain", "Units");
+    plain->setText("unchanged");
+
+    TranslateForm(form, texts);
+    EXPECT_EQ(form.windowTitle(), "Tolvar Diagnostic System");
+    EXPECT_EQ(label->text(), "Data Display");
+    EXPECT_EQ(missing->text(), "*NoSuchKey*");
+    EXPECT_EQ(empty->text(), "[Empty]");
+    EXPECT_EQ(check->text(), "Units");
+    EXPECT_EQ(group->title(), "Units");
+    EXPECT_EQ(line->text(), "Units");
+    EXPECT_EQ(radio->text(), "Units");
+    EXPECT_EQ(pictureRadio->toolTip(), "Units");
+    EXPECT_EQ(button->text(), "Data Display");
+    EXPECT_EQ(picture->property("tag").toString(), "Open the data display");
+    EXPECT_EQ(named->property("tag").toString(), "Help on this screen");
+    EXPECT_EQ(combo->currentText(), "");
+    EXPECT_EQ(plain->text(), "unchanged");
+}
+
+// Presses a button of the message box once it is up.
+void pressLater(const char* button) {
+    QTimer::singleShot(20, [button] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* target = box->findChild<QPushButton*>(button);
+        ASSERT_NE(target, nullptr) << button;
+        target->click();
+    });
+}
+
+TEST_F(UiTexts, MessageBoxResults) {
+    struct Case {
+        int buttons;
+        const char* press;
+        int result;
+    };
+    const Case cases[] = {{msgOk, "cmdOk", resultOk},
+                          {msgOkCancel, "cmdCancel", resultCancel},
+                          {msgYesNoNever, "cmdCancel", resultCancel},
+                          {msgYesNoNever, "cmdYes", resultYes},
+                          {msgYesNo, "cmdNo", resultNo}};
+    for (const auto& c : cases) {
+        pressLater(c.press);
+        EXPECT_EQ(ShowMessage("Clear the codes?", texts, {c.buttons}), c.result) << c.press;
+    }
+}
+
+TEST_F(UiTexts, NeverButtonCarriesItsText) {
+    QTimer::singleShot(20, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->findChild<QPushButton*>("cmdCancel")->text(), "Never");
+        EXPECT_EQ(box->findChild<QLabel*>("lblMsg")->font().pointSize(), 18);
+        box->findChild<QPushButton*>("cmdNo")->click();
+    });
+    EXPECT_EQ(ShowMessage("Update now?", texts, {msgYesNoNever}), resultNo);
+}
+
+TEST_F(UiTexts, TimedMessageClosesByItselfWithoutAResult) {
+    QElapsedTimer timer;
+    timer.start();
+    MessageOptions options;
+    options.timeoutMs = 100;
+    EXPECT_EQ(ShowMessage("Connected.", texts, options), resultNone);
+    EXPECT_GE(timer.elapsed(), 90);
+}
+
+TEST_F(UiTexts, EscapeClosesWithoutAResult) {
+    QTimer::singleShot(20, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+    EXPECT_EQ(ShowMessage("Leave?", texts, {msgYesNo}), resultNone);
+}
+
+} // namespace
+} // namespace tolvar
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
