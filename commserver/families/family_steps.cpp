@@ -7,6 +7,28 @@
 
 namespace eculink {
 
+bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
+                    const std::string& fastInitNote) {
+    InitKwpCommands(t.kwp, t.ecuDevice);
+    if (t.ConnectionIsBad()) {
+        t.tmrWatchDog->setInterval(200);
+        t.tmrWatchDog->setEnabled(true);
+        t.LogIt("** ConnectionIsBad in Startup" + family + "!");
+        return false;
+    }
+    t.tmrWatchDog->setInterval(2000);
+    t.PresetTimingParams();
+    t.LogIt("&& Shutting down g" + family + "Running flag In Startup" + family +
+            ", prepatory to a Restart..., was: " + VbBool(running));
+    running = false;
+    t.WaitFor(500);
+    t.lastEcuStatus = ecuCommOK;
+    t.LogIt(fastInitNote);
+    t.DoFastInit();
+    t.IsoSendCommand(t.kwp.StartCommunication);
+    return true;
+}
+
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;

@@ -8,6 +8,12 @@
 // Steps the Weber and Kokusan request loops share.
 namespace eculink {
 
+// The start of a family start-up: the echo test, then the loop stopped, a pause, the wake-up
+// pattern and StartCommunication. False when the line has no echo (the watchdog then
+// retries every 200 ms). family names the start-up in the log ("Weber", "Kokusan").
+bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
+                    const std::string& fastInitNote);
+
 // Runs step until the client is gone or the run flag is cleared, with the loop's log texts.
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step);

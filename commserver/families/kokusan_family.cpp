@@ -6,24 +6,9 @@
 namespace eculink {
 
 void KokusanFamily::Startup() {
-    InitKwpCommands(t_.kwp, t_.ecuDevice);
-    if (t_.ConnectionIsBad()) {
-        t_.tmrWatchDog->setInterval(200);
-        t_.tmrWatchDog->setEnabled(true);
-        t_.LogIt("** ConnectionIsBad in StartupKokusan!");
+    if (!WakeForStartup(t_, t_.wide.gKokusanRunning, "Kokusan",
+                        "$$ calling DoFastInit, from StartupKokusan"))
         return;
-    }
-    t_.tmrWatchDog->setInterval(2000);
-    t_.PresetTimingParams();
-    t_.LogIt("&& Shutting down gKokusanRunning flag In StartupKokusan, prepatory to a "
-             "Restart..., was: " +
-             VbBool(t_.wide.gKokusanRunning));
-    t_.wide.gKokusanRunning = false;
-    t_.WaitFor(500);
-    t_.lastEcuStatus = ecuCommOK;
-    t_.LogIt("$$ calling DoFastInit, from StartupKokusan");
-    t_.DoFastInit();
-    t_.IsoSendCommand(t_.kwp.StartCommunication);
     Bytes idText;
     if (t_.weTimedOut) {
         t_.replyPacket.clear();

@@ -34,24 +34,9 @@ void WeberFamily::setId(const std::string& hardware, const std::string& software
 }
 
 void WeberFamily::Startup() {
-    InitKwpCommands(t_.kwp, t_.ecuDevice);
-    if (t_.ConnectionIsBad()) {
-        t_.tmrWatchDog->setInterval(200);
-        t_.tmrWatchDog->setEnabled(true);
-        t_.LogIt("** ConnectionIsBad in StartupWeber!");
+    if (!WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
+                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay"))
         return;
-    }
-    t_.tmrWatchDog->setInterval(2000);
-    t_.PresetTimingParams();
-    t_.LogIt("&& Shutting down gWeberRunning flag In StartupWeber, prepatory to a Restart..., "
-             "was: " +
-             VbBool(t_.wide.gWeberRunning));
-    t_.wide.gWeberRunning = false;
-    t_.WaitFor(500);
-    t_.lastEcuStatus = ecuCommOK;
-    t_.LogIt("$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
-    t_.DoFastInit();
-    t_.IsoSendCommand(t_.kwp.StartCommunication);
     if (t_.replyPacket.empty() || static_cast<uint8_t>(t_.replyPacket[0]) != 0xC1)
         t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(t_.replyPacket) +
                  "\ntimeOut=" + VbBool(t_.weTimedOut));
