@@ -1,4 +1,5 @@
 #include "message_box.h"
+#include "text_fit.h"
 #include "translate_form.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -134,6 +136,35 @@ TEST_F(UiTexts, EscapeClosesWithoutAResult) {
         QApplication::sendEvent(box, &escape);
     });
     EXPECT_EQ(ShowMessage("Leave?", texts, {msgYesNo}), resultNone);
+}
+
+TEST_F(UiTexts, TextWidthGrowsWithTheTextAndTheFont) {
+    QLabel label;
+    const int narrow = TextWidth("Engine", label);
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(TextWidth("Engine Speed", label), narrow);
+    QFont big = label.font();
+    big.setPointSize(big.pointSize() * 3);
+    label.setFont(big);
+    EXPECT_GT(TextWidth("Engine", label), narrow);
+}
+
+TEST_F(UiTexts, FitTextBoxShrinksLongTextUntilItFits) {
+    QTextEdit box;
+    box.resize(300, 120);
+    QFont font = box.font();
+    font.setPointSizeF(18);
+    box.setFont(font);
+    box.setPlainText(QString("A long description of a trouble code, ").repeated(8));
+    FitTextBox(box, 120, 120);
+    EXPECT_LT(box.font().pointSizeF(), 18.0);
+
+    QTextEdit shortBox;
+    shortBox.resize(300, 120);
+    shortBox.setFont(font);
+    shortBox.setPlainText("OK");
+    FitTextBox(shortBox, 120, 120);
+    EXPECT_EQ(shortBox.font().pointSizeF(), 18.0);
 }
 
 } // namespace
