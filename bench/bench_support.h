@@ -1,6 +1,9 @@
 #pragma once
 
 #include "client_events.h"
+#include "cls_ecu2000.h"
+#include "comm_thread.h"
+#include "families.h"
 #include "server_host.h"
 
 #include <filesystem>
@@ -33,5 +36,22 @@ inline ServerIdentity ScratchIdentity() {
     return {(std::filesystem::temp_directory_path() / "tolvar-bench").string(), "EcuLink2000_T",
             "bench"};
 }
+
+// A started comm server with its family engines, named as its client, port opened before
+// (no first-open delay); the caller registers items and calls InitComm.
+struct BenchServer {
+    BenchServer(Clock& clock, SerialLine& line, ClientEvents& events, ecuDevices device)
+        : thread(clock, line, host, ScratchIdentity()), families(thread),
+          server(thread, events, host) {
+        server.setDevice(device);
+        server.RunTask(false);
+        server.setClientName("bench");
+        thread.firstOpenDone = true;
+    }
+    PresentHost host;
+    CommThread thread;
+    Families families;
+    clsEcu2000 server;
+};
 
 } // namespace eculink::bench

@@ -34,15 +34,10 @@ void measure(const char* name, ecuDevices device, ecusim::ControllerState state,
     ecusim::VirtualKLine line(clock);
     ecusim::VirtualEcu ecu(line, ecusim::MakeController(device, state));
     line.attach(&ecu);
-    bench::PresentHost host;
     FlashEvents events;
-    CommThread thread(clock, line, host, bench::ScratchIdentity());
-    Families families(thread);
-    clsEcu2000 server(thread, events, host);
-    server.setDevice(device);
-    server.RunTask(false);
-    server.setClientName("bench");
-    thread.firstOpenDone = true;
+    bench::BenchServer bench(clock, line, events, device);
+    auto& thread = bench.thread;
+    auto& server = bench.server;
     server.InitComm(1);
 
     std::deque<std::function<void()>> calls{[&] { server.FlashInit(); }};

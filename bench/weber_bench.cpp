@@ -60,15 +60,10 @@ void virtualRates() {
         ecusim::VirtualKLine line(clock);
         ecusim::VirtualEcu ecu(line, ecusim::MakeController(ecuWeber11));
         line.attach(&ecu);
-        bench::PresentHost host;
         CountingEvents events;
-        CommThread thread(clock, line, host, bench::ScratchIdentity());
-        Families families(thread);
-        clsEcu2000 server(thread, events, host);
-        server.setDevice(ecuWeber11);
-        server.RunTask(false);
-        server.setClientName("bench");
-        thread.firstOpenDone = true;
+        bench::BenchServer bench(clock, line, events, ecuWeber11);
+        auto& thread = bench.thread;
+        auto& server = bench.server;
         const int frames = watchItems(server, items);
         server.InitComm(1);
         // Start-up and the first scans; the loop leaves and its timer enters it again.
@@ -111,15 +106,10 @@ void realCpu(int argc, char** argv) {
 
     QtClock clock;
     QtSerialLine line({link.toStdString()});
-    bench::PresentHost host;
     CountingEvents events;
-    CommThread thread(clock, line, host, bench::ScratchIdentity());
-    Families families(thread);
-    clsEcu2000 server(thread, events, host);
-    server.setDevice(ecuWeber11);
-    server.RunTask(false);
-    server.setClientName("bench");
-    thread.firstOpenDone = true;
+    bench::BenchServer bench(clock, line, events, ecuWeber11);
+    auto& thread = bench.thread;
+    auto& server = bench.server;
     watchItems(server, 14);
     server.InitComm(1);
     clock.post(1000, [&] {

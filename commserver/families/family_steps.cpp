@@ -29,6 +29,21 @@ bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
     return true;
 }
 
+bool ReportStartup(CommThread& t, bool bootCode) {
+    t.lastEcuStatus = ecuNoComm;
+    if (t.weTimedOut) {
+        t.CheckClientGone();
+        return false;
+    }
+    if (bootCode)
+        t.StatusNotify(ecuFinished);
+    else if (t.wide.ECU_IdInfo[0] == "Unknown?")
+        t.StatusNotify(ecuWrongECU);
+    else
+        t.StatusNotify(ecuCommOK);
+    return true;
+}
+
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;

@@ -14,6 +14,11 @@ namespace eculink {
 bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
                     const std::string& fastInitNote);
 
+// The end of a family start-up: the client hears how the controller answered (boot code,
+// a foreign controller, or fine); after a time-out only the client check runs. Answers
+// whether the controller answered.
+bool ReportStartup(CommThread& t, bool bootCode);
+
 // Runs step until the client is gone or the run flag is cleared, with the loop's log texts.
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step);

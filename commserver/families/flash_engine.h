@@ -30,6 +30,8 @@ private:
     bool SecurityAccessWeber();
     bool SecurityAccessKokusan();
     bool weberM7SegmentA() const;
+    // A controller that woke with a key byte this family does not program.
+    void refuseKeyByte(uint8_t key);
 
     void doWeberIdent();
     void doWeberInit();

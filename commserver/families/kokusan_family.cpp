@@ -22,19 +22,9 @@ void KokusanFamily::Startup() {
             idText = t_.replyPacket.substr(1);
     }
     ParseKokusanEcuId(idText);
-    t_.lastEcuStatus = ecuNoComm;
-    if (t_.weTimedOut) {
-        t_.CheckClientGone();
-    } else {
-        const std::string& hardware = t_.wide.ECU_IdInfo[0];
-        if (hardware == "EC8-Unkn")
-            t_.StatusNotify(ecuFinished);
-        else if (hardware == "Unknown?")
-            t_.StatusNotify(ecuWrongECU);
-        else
-            t_.StatusNotify(ecuCommOK);
+    // Unlike the Weber start-up, no request loop after a time-out: the watchdog retries.
+    if (ReportStartup(t_, t_.wide.ECU_IdInfo[0] == "EC8-Unkn"))
         t_.tmrSampleRate->setEnabled(true);
-    }
     t_.tmrWatchDog->setInterval(2000);
     t_.tmrWatchDog->setEnabled(true);
 }

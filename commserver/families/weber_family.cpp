@@ -65,18 +65,8 @@ void WeberFamily::Startup() {
         t_.trace.LogEcuId("EcuID+w (txt)=" + printable(t_.replyPacket));
         ParseWeberEcuId(idText);
     }
-    t_.lastEcuStatus = ecuNoComm;
-    if (t_.weTimedOut) {
-        t_.CheckClientGone();
-    } else {
-        const std::string& hardware = t_.wide.ECU_IdInfo[0];
-        if (hardware == "M74-OTP" || hardware == "ME744-OTP")
-            t_.StatusNotify(ecuFinished);
-        else if (hardware == "Unknown?")
-            t_.StatusNotify(ecuWrongECU);
-        else
-            t_.StatusNotify(ecuCommOK);
-    }
+    const std::string& hardware = t_.wide.ECU_IdInfo[0];
+    ReportStartup(t_, hardware == "M74-OTP" || hardware == "ME744-OTP");
     t_.tmrSampleRate->setEnabled(true);
     t_.tmrWatchDog->setInterval(2000);
     t_.tmrWatchDog->setEnabled(true);
