@@ -22,17 +22,6 @@
 namespace eculink::test {
 namespace {
 
-class NullEvents final : public ClientEvents {
-public:
-    void CommStatus(ecuStatus) override {}
-    void NewData(int16_t, uint32_t, const RawValue&) override {}
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
-    void DamnIt(const std::string&) override {}
-};
-
 // A tester: the comm engine on the real clock and the real serial port, opened on the
 // pseudo-terminal of an ecusim process.
 class PtyTester : public ::testing::Test {
@@ -91,7 +80,7 @@ protected:
     QProcess ecusim_;
     QtClock clock_;
     FakeHost host_;
-    NullEvents events_;
+    RecordingEvents events_;
     std::unique_ptr<QtSerialLine> serial_;
     std::unique_ptr<CommThread> thread_;
     std::unique_ptr<clsEcu2000> server_;
