@@ -2,17 +2,13 @@
 
 #include "engine_model.h"
 #include "kwp_security.h"
+#include "live_data_layout.h"
 
 namespace ecusim {
 
 using namespace eculink;
 
 namespace {
-
-void put16(Bytes& out, int value) {
-    out += static_cast<char>((value >> 8) & 0xFF);
-    out += static_cast<char>(value & 0xFF);
-}
 
 const char* identificationText(uint8_t option) {
     switch (option) {
@@ -37,6 +33,7 @@ KokusanController::KokusanController(bool erased)
     : erased_(erased),
       flash_(kFlashBase, kFlashSize, erased ? Bytes{} : FactoryImage(kFlashSize, ecuKokusan)) {
     faults = {{0x00, 0x13, 0x43}, {0x00, 0x21, 0x05}};
+    own.freezeFrameCode = 0x1303;
 }
 
 void KokusanController::onSessionStart() {
@@ -45,35 +42,7 @@ void KokusanController::onSessionStart() {
 }
 
 Bytes KokusanController::table(int number, int64_t nowMs) const {
-    const EngineState e = EngineAt(nowMs);
-    Bytes out;
-    switch (number) {
-    case 0:
-        put16(out, e.rpm);
-        out += static_cast<char>(e.coolantC + 40);
-        out += static_cast<char>(e.airC + 40);
-        out += static_cast<char>(e.throttlePct10 * 255 / 1000);
-        out += static_cast<char>(e.batteryMv / 100);
-        out += static_cast<char>(e.o2Mv / 5);
-        out += static_cast<char>(e.mapKpa);
-        out += static_cast<char>((e.timingDeg10 + 640) / 5);
-        out += static_cast<char>(e.flags);
-        break;
-    case 1:
-        put16(out, e.injectorUs);
-        put16(out, static_cast<int>(e.runSeconds / 3600));
-        out += static_cast<char>(e.coolantC > 95 ? 1 : 0);
-        out += static_cast<char>(40 + e.throttlePct10 / 20);
-        break;
-    case 3:
-        out += static_cast<char>(e.flags);
-        out += '\0';
-        out += static_cast<char>(e.batteryMv / 100);
-        break;
-    default:
-        break;
-    }
-    return out;
+    return BuildFrame(LayoutFamily::Kokusan, number, EngineAt(nowMs), own, true);
 }
 
 std::vector<Answer> KokusanController::answer(const Bytes& request, int64_t nowMs) {

@@ -25,6 +25,7 @@ public:
 
     Bytes table(int number, int64_t nowMs) const;
     std::vector<FaultRecord> faults;
+    ControllerValues own; // the freeze frame's code, matching the first current fault
     bool erased() const { return erased_; }
     // A refusal code for the next RequestDownload (81 low battery, 82 no programming enable).
     uint8_t refuseDownload = 0;

@@ -1,4 +1,5 @@
 #include "controllers.h"
+#include "live_data_layout.h"
 #include "pty_runner.h"
 
 #include <csignal>
@@ -27,7 +28,9 @@ int usage() {
                  "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
                  "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
                  "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
-                 "switches the ECU's power off and on, as unplugging the cable would.\n");
+                 "switches the ECU's power off and on, as unplugging the cable would.\n"
+                 "       ecusim --layout-sql\n"
+                 "Prints where each live value sits, as SQL for the tool's database build.\n");
     return 2;
 }
 
@@ -63,6 +66,10 @@ bool applyFault(const std::string& fault, ecusim::Faults& faults, ecusim::Contro
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string(argv[1]) == "--layout-sql") {
+        std::fputs(ecusim::LayoutSql().c_str(), stdout);
+        return 0;
+    }
     int device = 0;
     std::string flashOut;
     ecusim::PtyOptions options;

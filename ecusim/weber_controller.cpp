@@ -1,6 +1,7 @@
 #include "weber_controller.h"
 
 #include "engine_model.h"
+#include "live_data_layout.h"
 
 #include <algorithm>
 
@@ -15,9 +16,6 @@ Bytes padded(std::string text, std::size_t size) {
     return text;
 }
 
-constexpr uint32_t kFrame1Address = 0x0100;
-constexpr uint32_t kFrame2Address = 0x0120;
-constexpr uint32_t kCalibrationAddress = 0x0300;
 const char* const kCalibrationId = "TOLVAR-SIM-CAL01";
 
 } // namespace
@@ -27,12 +25,16 @@ WeberController::WeberController(ecuDevices model, bool bootMode)
     if (model_ == ecuWeber11 || model_ == ecuWeberM7)
         flash_.emplace(kFlashBase, kFlashSize, FactoryImage(kFlashSize, model_));
     // A current throttle-sensor fault and a historic oxygen-sensor fault.
-    if (model_ == ecuWeberM7)
+    if (model_ == ecuWeberM7) {
         faults = {{0x01, 0x22, 0x60}, {0x01, 0x35, 0x20}};
-    else if (model_ == ecuDelphi)
+        own.freezeFrameCode = 0x0122;
+    } else if (model_ == ecuDelphi) {
         faults = {{0x22, 0x01, 0x60}, {0x35, 0x01, 0x20}};
-    else
+        own.freezeFrameCode = 0x0122;
+    } else {
         faults = {{0x01, 0x12, 0x22}, {0x01, 0x35, 0x01}};
+        own.freezeFrameCode = 0x1202;
+    }
 }
 
 bool WeberController::bigEndian() const {
@@ -70,40 +72,17 @@ Bytes WeberController::identification() const {
 }
 
 Bytes WeberController::frame(int number, int64_t nowMs) const {
-    const EngineState e = EngineAt(nowMs);
-    Bytes out;
-    auto put = [&](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            const int shift = bigEndian() ? 8 * (size - 1 - i) : 8 * i;
-            out += static_cast<char>((value >> shift) & 0xFF);
-        }
-    };
-    if (number == 1) {
-        put(static_cast<uint32_t>(e.rpm), 2);
-        put(static_cast<uint32_t>(e.coolantC + 40), 1);
-        put(static_cast<uint32_t>(e.airC + 40), 1);
-        put(static_cast<uint32_t>(e.throttlePct10 * 255 / 1000), 1);
-        put(static_cast<uint32_t>(e.batteryMv / 100), 1);
-        put(static_cast<uint32_t>(e.o2Mv / 5), 1);
-        put(static_cast<uint32_t>(e.mapKpa), 1);
-        put(static_cast<uint32_t>((e.timingDeg10 + 640) / 5), 1);
-        put(e.flags, 1);
-    } else if (number == 2) {
-        put(static_cast<uint32_t>(e.injectorUs), 2);
-        put(e.runSeconds, 4);
-        put(e.coolantC > 95 ? 1u : 0u, 1);
-        put(static_cast<uint32_t>(40 + e.throttlePct10 / 20), 1);
-    }
-    return out;
+    return BuildFrame(LayoutFamily::Weber, number, EngineAt(nowMs), own, bigEndian());
 }
 
 Bytes WeberController::readMemory(uint32_t address, int count, int64_t nowMs) const {
     Bytes memory(0x400, '\0');
     const Bytes f1 = frame(1, nowMs);
     const Bytes f2 = frame(2, nowMs);
-    std::copy(f1.begin(), f1.end(), memory.begin() + kFrame1Address);
-    std::copy(f2.begin(), f2.end(), memory.begin() + kFrame2Address);
-    std::copy(kCalibrationId, kCalibrationId + 16, memory.begin() + kCalibrationAddress);
+    std::copy(f1.begin(), f1.end(), memory.begin() + kWeberFrame1Memory);
+    std::copy(f2.begin(), f2.end(), memory.begin() + kWeberFrame2Memory);
+    std::copy(kCalibrationId, kCalibrationId + kWeberCalibrationSize,
+              memory.begin() + kWeberCalibrationMemory);
     return memory.substr(address, static_cast<std::size_t>(count));
 }
 

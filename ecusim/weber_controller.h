@@ -3,6 +3,7 @@
 #include "controller.h"
 #include "ecu_types.h"
 #include "flash_memory.h"
+#include "live_data_layout.h"
 
 #include <array>
 #include <optional>
@@ -37,6 +38,7 @@ public:
     static constexpr int kCrcBusyMs = 3000;
 
     std::vector<FaultRecord> faults;
+    ControllerValues own; // the freeze frame's code, matching the first current fault
     int lastActiveTest = 0;
 
     // The identification reply (service byte first), as the comm server will measure it.
