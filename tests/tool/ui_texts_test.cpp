@@ -1,4 +1,6 @@
+#include "balloons.h"
 #include "message_box.h"
+#include "show_html.h"
 #include "text_fit.h"
 #include "translate_form.h"
 
@@ -12,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,47 @@ TEST_F(UiTexts, FitTextBoxShrinksLongTextUntilItFits) {
     shortBox.setPlainText("OK");
     FitTextBox(shortBox, 120, 120);
     EXPECT_EQ(shortBox.font().pointSizeF(), 18.0);
+}
+
+// The main window's rule: every control but the two status labels, and only while the
+// "Balloons" setting is on; the text is the control's tag.
+TEST_F(UiTexts, BalloonsFollowTheScreenAndTheSetting) {
+    QWidget screen;
+    auto* data = new QToolButton(&screen);
+    data->setObjectName("cwbData");
+    data->setProperty("tag", "Data display (F2)");
+    auto* status = new QLabel(&screen);
+    status->setObjectName("lblStatus");
+    status->setProperty("tag", "Connected.");
+    bool on = true;
+    Balloons balloons(screen, BalloonsExceptFor({"lblstatustext", "lblstatus"}),
+                      [&on] { return on; });
+    EXPECT_EQ(balloons.textFor(*data), "Data display (F2)");
+    EXPECT_EQ(balloons.textFor(*status), "");
+    on = false;
+    EXPECT_EQ(balloons.textFor(*data), "");
+
+    on = true;
+    auto* later = new QToolButton(&screen);
+    later->setObjectName("BtnTrigger");
+    later->setProperty("tag", "Mark the recording");
+    screen.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), later->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(later, &help);
+    EXPECT_EQ(QToolTip::text(), "Mark the recording") << "a control added later has one too";
+
+    const auto only = BalloonsOnlyFor({"btnclearcodes", "btnff", "btntc"});
+    EXPECT_TRUE(only("btnff"));
+    EXPECT_FALSE(only("btnprint"));
+}
+
+TEST_F(UiTexts, ShowHtmlReplacesThePage) {
+    QTextBrowser browser;
+    ShowHtml(&browser, "<html><body><h3>Loading, please wait.</h3></body></html>");
+    EXPECT_EQ(browser.toPlainText(), "Loading, please wait.");
+    ShowHtml(&browser, "<html><body><h3>No manual exists.</h3></body></html>");
+    EXPECT_EQ(browser.toPlainText(), "No manual exists.");
+    ShowHtml(nullptr, "<p>ignored</p>");
 }
 
 } // namespace
