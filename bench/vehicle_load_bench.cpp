@@ -9,12 +9,6 @@
 
 namespace {
 
-class NullRegistrar final : public tolvar::ItemRegistrar {
-public:
-    void ClearItems() override {}
-    void AddItem(int16_t, int32_t, int16_t, int32_t) override {}
-};
-
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();

@@ -86,7 +86,8 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('cwbHelp', 'Help (F11)'),
   ('btnExit', 'Exit (F12)'),
   ('BtnECUToggle', 'Choose vehicle'),
-  ('lblStatusText', 'Communications status');
+  ('lblStatusText', 'Communications status'),
+  ('ScreenNotAvailable', 'This screen is not available in this version of the tool.');
 -- Vehicle selection and diagnostics loading
 INSERT INTO "English US" (Tag, Text) VALUES
   ('VehicleID NOT FOUND. (snh)', 'VehicleID NOT FOUND. (snh)'),

@@ -39,6 +39,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('btnExit', 'Beenden (F12)'),
   ('BtnECUToggle', 'Fahrzeug wählen'),
   ('lblStatusText', 'Verbindungsstatus'),
+  ('ScreenNotAvailable', 'Diese Anzeige gibt es in dieser Version noch nicht.'),
   ('Choose Vehicle', 'Fahrzeug wählen'),
   ('Utilities', 'Sonderprüfungen'),
   ('System Config', 'Systemeinstellungen'),

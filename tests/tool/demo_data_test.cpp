@@ -15,7 +15,7 @@
 namespace tolvar {
 namespace {
 
-class NullRegistrar final : public ItemRegistrar {
+class CountingRegistrar final : public ItemRegistrar {
 public:
     void ClearItems() override {}
     void AddItem(int16_t, int32_t, int16_t, int32_t) override { ++added; }
@@ -136,7 +136,7 @@ TEST_F(DemoData, TreeLeavesAreVehiclesAndEveryVehicleLoads) {
         model.CurrentSystem =
             model.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
         EXPECT_NE(model.CurrentSystem.SystemID, 0) << "vehicle " << id;
-        NullRegistrar server;
+        CountingRegistrar server;
         model.LoadRequestItems(data(), vehicle, server, true, english);
         const auto mapped = data().Query("RequestMap", "VehicleID = " + id).RecordCount();
         if (mapped == 0)
@@ -153,7 +153,7 @@ TEST_F(DemoData, ItemsDecodeTheSimulatedControllersFrames) {
     ItemModel model;
     model.LoadSystemTable(data());
     model.CurrentSystem = model.FindSystemByID(1);
-    NullRegistrar server;
+    CountingRegistrar server;
     model.LoadRequestItems(data(), 2, server, true, english);
     UnitConverter units(data(), {});
     ValueConverter converter(model, units);

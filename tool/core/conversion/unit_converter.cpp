@@ -1,5 +1,7 @@
 #include "unit_converter.h"
 
+#include "diag_criteria.h"
+
 #include <muParser.h>
 
 namespace tolvar {
@@ -42,10 +44,7 @@ UnitConverter::Formula* UnitConverter::compile(const std::string& from, const st
     slot = std::make_unique<Formula>();
     if (from.empty() || !data_.HasTable("Units"))
         return slot.get();
-    std::string quoted;
-    for (char c : to)
-        quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    DiagRecordset rows = data_.Query("Units", "ToUnits = '" + quoted + "'");
+    DiagRecordset rows = data_.Query("Units", "ToUnits = " + QuotedCriteriaValue(to));
     for (; !rows.Eof(); rows.MoveNext()) {
         if (FieldText(rows.Field("FromUnits")) != from)
             continue;

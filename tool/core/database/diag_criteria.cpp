@@ -64,4 +64,11 @@ std::optional<DiagCriteria> ParseCriteria(const std::string& text) {
     return criteria;
 }
 
+std::string QuotedCriteriaValue(const std::string& value) {
+    std::string quoted = "'";
+    for (char c : value)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
 } // namespace tolvar

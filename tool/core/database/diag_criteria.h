@@ -17,4 +17,7 @@ struct DiagCriteria {
 // The criterion, or nothing when the text has another form.
 std::optional<DiagCriteria> ParseCriteria(const std::string& text);
 
+// A value as a criterion's quoted text: "it's" gives "'it''s'".
+std::string QuotedCriteriaValue(const std::string& value);
+
 } // namespace tolvar

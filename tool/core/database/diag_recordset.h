@@ -17,6 +17,7 @@ public:
 // The rows of a query, with a current row.
 class DiagRecordset {
 public:
+    DiagRecordset() = default;
     DiagRecordset(std::vector<std::string> columns, std::vector<std::vector<DiagField>> rows);
 
     void MoveFirst() { position_ = 0; }

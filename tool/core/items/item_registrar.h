@@ -13,6 +13,13 @@ public:
     virtual void AddItem(int16_t itemNum, int32_t addr, int16_t size, int32_t kind) = 0;
 };
 
+// Registers nothing: loading a vehicle while no comm server exists.
+class NullRegistrar final : public ItemRegistrar {
+public:
+    void ClearItems() override {}
+    void AddItem(int16_t, int32_t, int16_t, int32_t) override {}
+};
+
 // Kinds of a watched item, as the comm server numbers them.
 inline constexpr int32_t kKindFaults = 0;
 inline constexpr int32_t kKindData = 2;

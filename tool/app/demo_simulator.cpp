@@ -1,0 +1,56 @@
+#include "demo_simulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace tolvar {
+
+DemoSimulator::DemoSimulator(QString program) : program_(std::move(program)) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The simulated ECU never outlives the tool, however the tool ends.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+DemoSimulator::~DemoSimulator() {
+    stop();
+}
+
+QString DemoSimulator::PortPath() const {
+    return folder_.filePath("kline");
+}
+
+void DemoSimulator::stop() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(2000))
+        process_.kill();
+    process_.waitForFinished(1000);
+}
+
+bool DemoSimulator::Run(int32_t device) {
+    if (device == device_ && process_.state() == QProcess::Running)
+        return true;
+    stop();
+    device_ = device;
+    process_.start(program_, {"--device", QString::number(device), "--pty", PortPath()});
+    if (!process_.waitForStarted(3000))
+        return false;
+    // The link to the new pseudo-terminal appears once ecusim serves it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        if (process_.canReadLine() || process_.waitForReadyRead(50))
+            if (process_.readLine().startsWith("ecusim:") && QFileInfo::exists(PortPath()))
+                return true;
+        QCoreApplication::processEvents();
+    }
+    return QFileInfo::exists(PortPath());
+}
+
+} // namespace tolvar

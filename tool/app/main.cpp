@@ -1,0 +1,128 @@
+// tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
+#include "config_screen.h"
+#include "demo_simulator.h"
+#include "main_window.h"
+#include "pending_screen.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QProcess>
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The data folder next to the programs: share/tolvar of an installation, or the build
+// tree's data folder.
+QString programFolder() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const char* candidate : {"../share/tolvar", "../data"})
+        if (bin.exists(candidate))
+            return QDir::cleanPath(bin.absoluteFilePath(candidate));
+    return bin.absolutePath();
+}
+
+// Without a session bus the tool starts a private one for itself and its servers.
+std::unique_ptr<QProcess> ensureSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return nullptr;
+    auto daemon = std::make_unique<QProcess>();
+    daemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!daemon->waitForStarted(3000) || !daemon->waitForReadyRead(3000))
+        return nullptr;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon->readLine().trimmed());
+    return daemon;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the tool as F12 does: its comm server and simulator end with it.
+void endOnSignals(tolvar::MainWindow& main) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &main);
+    QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        main.close();
+    });
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+}
+
+void registerScreens(tolvar::MainWindow& main) {
+    using tolvar::BarButton;
+    using tolvar::MainWindow;
+    using tolvar::PendingScreen;
+    main.SetScreenFactory(BarButton::Config,
+                          [](MainWindow& m) { return new tolvar::ConfigScreen(m); });
+    const std::pair<BarButton, std::pair<const char*, const char*>> pending[] = {
+        {BarButton::DTC, {"frmTCodes", "Diagnostic Trouble Codes"}},
+        {BarButton::Data, {"frmDataDisplay", "Data Display"}},
+        {BarButton::SensorData, {"frmSensorData", "Sensor Data"}},
+        {BarButton::Snapshot, {"frmTrigger", "Trigger Setup"}},
+        {BarButton::CustomerInfo, {"frmCustomerInfo", "CustomerInfo"}},
+        {BarButton::Manuals, {"frmBrowser", "Manual Browser"}},
+    };
+    for (const auto& [button, names] : pending) {
+        const QString form = names.first;
+        const QString title = names.second;
+        main.SetScreenFactory(
+            button, [form, title](MainWindow&) { return new PendingScreen(form, title); });
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    auto bus = ensureSessionBus();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tolvar Diagnostic System");
+    QApplication::setOrganizationName("VKT");
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The Tolvar Diagnostic System.");
+    parser.addHelpOption();
+    const QCommandLineOption demo("demo", "Run against a simulated ECU on a pseudo-terminal.");
+    const QCommandLineOption vehicle("vehicle", "Select vehicle ID at start-up.", "ID");
+    parser.addOption(demo);
+    parser.addOption(vehicle);
+    parser.process(app);
+
+    tolvar::StartOptions options;
+    options.programFolder = programFolder();
+    options.programDir = QCoreApplication::applicationDirPath();
+    options.vehicle = parser.value(vehicle).toInt();
+    std::unique_ptr<tolvar::DemoSimulator> simulator;
+    if (parser.isSet(demo)) {
+        simulator = std::make_unique<tolvar::DemoSimulator>(options.programDir + "/ecusim");
+        options.ports = {simulator->PortPath()};
+        options.deviceChosen = [&simulator](int32_t device) { simulator->Run(device); };
+        simulator->Run(32);
+    }
+    tolvar::ApplyTheme(app);
+    int result = 0;
+    {
+        tolvar::MainWindow main(options);
+        registerScreens(main);
+        endOnSignals(main);
+        if (!main.Startup())
+            return 0;
+        result = QApplication::exec();
+    }
+    simulator.reset();
+    if (bus)
+        bus->terminate();
+    return result;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "item_registrar.h"
+#include "value_conversion.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tolvar {
+
+// The comm server members the tool uses. Calls tolerate a server that has gone: they do
+// nothing and reads give empty values, so a lost server never stops the tool.
+class CommServer : public ItemRegistrar {
+public:
+    virtual void SetClientName(const std::string& name) = 0;
+    virtual std::string ClientName() = 0;
+    virtual void SetDebugMode(bool on) = 0;
+    virtual void SetDevice(int32_t device) = 0;
+    virtual int32_t Device() = 0;
+    virtual bool Ready() = 0;
+    virtual std::string idSoftware() = 0;
+    virtual std::string idHardware() = 0;
+    virtual std::string idCustomer() = 0;
+    virtual void RunTask(bool run) = 0;
+    virtual void InitComm(int16_t port) = 0;
+    virtual void Watch(int16_t itemNum, int16_t priority) = 0;
+    virtual void SetPullup(bool on) = 0;
+    virtual void ClearFaults() = 0;
+    virtual std::string GetInfo(int16_t index) = 0;
+};
+
+// Where a server's events go (the binding).
+class ServerEventSink {
+public:
+    virtual ~ServerEventSink() = default;
+    virtual void OnCommStatus(int32_t status) = 0;
+    virtual void OnNewData(int16_t itemNum, int32_t timeStamp, const RawData& raw) = 0;
+    virtual void OnNewFaults(int16_t itemNum, int32_t timeStamp, const std::string& faults) = 0;
+    virtual void OnFaultsCleared(bool success) = 0;
+    virtual void OnCommandComplete(bool success) = 0;
+    virtual void OnDamnIt(const std::string& note) = 0;
+};
+
+// Server kinds, as the vehicles' "RMC" column gives them.
+inline constexpr int kOlderServer = 1;
+inline constexpr int kEcuLink2000 = 2;
+
+} // namespace tolvar

@@ -1,0 +1,175 @@
+#include "dbus_comm_server.h"
+
+#include "clsecu2000_interface.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace tolvar {
+
+namespace {
+
+constexpr int kCallTimeoutMs = 3000;
+constexpr int kStartTimeoutMs = 10000;
+
+std::string text(const QVariant& value) {
+    return value.toString().toStdString();
+}
+
+} // namespace
+
+RawData RawFromVariant(const QVariant& value) {
+    QVariant inner = value;
+    if (inner.canConvert<QDBusVariant>() && inner.userType() == qMetaTypeId<QDBusVariant>())
+        inner = inner.value<QDBusVariant>().variant();
+    if (inner.userType() == QMetaType::QByteArray)
+        return inner.toByteArray().toHex().toUpper().toStdString();
+    if (inner.userType() == QMetaType::QString)
+        return inner.toString().toStdString();
+    return static_cast<int32_t>(inner.toLongLong());
+}
+
+DbusCommServer::DbusCommServer(const QString& program, const QString& busName,
+                               const QStringList& ports, int kind, ServerEventSink& sink)
+    : program_(program), busName_(busName), ports_(ports), kind_(kind), sink_(sink) {}
+
+DbusCommServer::~DbusCommServer() = default;
+
+bool DbusCommServer::Start() {
+    QStringList args{"--bus-name", busName_};
+    if (!ports_.isEmpty())
+        args << "--ports" << ports_.join(',');
+    // The server lives on after this object: it ends itself once its client is gone.
+    if (!QProcess::startDetached(program_, args))
+        return false;
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    QElapsedTimer waited;
+    waited.start();
+    while (!bus->isServiceRegistered(busName_)) {
+        if (waited.elapsed() > kStartTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    proxy_ = std::make_unique<OrgTolvarEcuLink2000_TClsEcu2000Interface>(
+        busName_, "/clsEcu2000", QDBusConnection::sessionBus());
+    proxy_->setTimeout(kCallTimeoutMs);
+    connectEvents();
+    return true;
+}
+
+void DbusCommServer::connectEvents() {
+    auto* p = proxy_.get();
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommStatus, this,
+            [this](int status) { sink_.OnCommStatus(status); });
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewData, this,
+            [this](short item, int timeStamp, const QDBusVariant& raw) {
+                sink_.OnNewData(item, timeStamp, RawFromVariant(raw.variant()));
+            });
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewFaults, this,
+            [this](short item, int timeStamp, const QString& faults) {
+                sink_.OnNewFaults(item, timeStamp, faults.toStdString());
+            });
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::FaultsCleared, this,
+            [this](bool success) { sink_.OnFaultsCleared(success); });
+    // The reflash screen needs the "flashStatus=" notes of either server; the test
+    // results are the older server's way only.
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::DamnIt, this,
+            [this](const QString& note) { sink_.OnDamnIt(note.toStdString()); });
+    if (kind_ == kOlderServer)
+        connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommandComplete, this,
+                [this](bool success) { sink_.OnCommandComplete(success); });
+}
+
+QVariant DbusCommServer::serverProperty(const char* name) {
+    return proxy_ ? proxy_->property(name) : QVariant();
+}
+
+void DbusCommServer::setServerProperty(const char* name, const QVariant& value) {
+    if (proxy_)
+        proxy_->setProperty(name, value);
+}
+
+void DbusCommServer::ClearItems() {
+    if (proxy_)
+        proxy_->ClearItems().waitForFinished();
+}
+
+void DbusCommServer::AddItem(int16_t itemNum, int32_t addr, int16_t size, int32_t kind) {
+    if (proxy_)
+        proxy_->AddItem(itemNum, addr, size, kind).waitForFinished();
+}
+
+void DbusCommServer::SetClientName(const std::string& name) {
+    setServerProperty("ClientName", QString::fromStdString(name));
+}
+
+std::string DbusCommServer::ClientName() {
+    return text(serverProperty("ClientName"));
+}
+
+void DbusCommServer::SetDebugMode(bool on) {
+    setServerProperty("DebugMode", on);
+}
+
+void DbusCommServer::SetDevice(int32_t device) {
+    setServerProperty("Device", device);
+}
+
+int32_t DbusCommServer::Device() {
+    return serverProperty("Device").toInt();
+}
+
+bool DbusCommServer::Ready() {
+    return serverProperty("Ready").toBool();
+}
+
+std::string DbusCommServer::idSoftware() {
+    return text(serverProperty("idSoftware"));
+}
+
+std::string DbusCommServer::idHardware() {
+    return text(serverProperty("idHardware"));
+}
+
+std::string DbusCommServer::idCustomer() {
+    return text(serverProperty("idCustomer"));
+}
+
+void DbusCommServer::RunTask(bool run) {
+    if (proxy_)
+        proxy_->RunTask(run).waitForFinished();
+}
+
+void DbusCommServer::InitComm(int16_t port) {
+    if (proxy_)
+        proxy_->InitComm(port).waitForFinished();
+}
+
+void DbusCommServer::Watch(int16_t itemNum, int16_t priority) {
+    if (proxy_)
+        proxy_->Watch(itemNum, priority).waitForFinished();
+}
+
+void DbusCommServer::SetPullup(bool on) {
+    setServerProperty("Pullup", on);
+}
+
+void DbusCommServer::ClearFaults() {
+    if (proxy_)
+        proxy_->ClearFaults().waitForFinished();
+}
+
+std::string DbusCommServer::GetInfo(int16_t index) {
+    if (!proxy_)
+        return {};
+    QDBusPendingReply<QString> reply = proxy_->GetInfo(index);
+    reply.waitForFinished();
+    return reply.isValid() ? reply.value().toStdString() : std::string();
+}
+
+} // namespace tolvar

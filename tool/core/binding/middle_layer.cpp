@@ -1,0 +1,458 @@
+#include "middle_layer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tolvar {
+
+namespace {
+
+constexpr const char* kBaseTimingScreen = "frmbasetime";
+
+bool isNumber(const RawData& raw) {
+    return std::holds_alternative<int32_t>(raw);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw DiagError("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+std::string SplitFaultList(const std::string& list, char letter) {
+    std::string out;
+    std::size_t start = 0;
+    for (auto end = list.find('/'); end != std::string::npos; end = list.find('/', start)) {
+        if (end > start && list[start] == letter)
+            out += list.substr(start + 1, end - start);
+        start = end + 1;
+    }
+    return out;
+}
+
+MiddleLayer::MiddleLayer(const DiagDatabase& vehicles, const TextTable& texts, ItemModel& model,
+                         ValueConverter& converter, BindingHost& host, ServerFactory factory)
+    : vehicles_(vehicles), texts_(texts), model_(model), converter_(converter), host_(host),
+      factory_(std::move(factory)) {}
+
+MiddleLayer::~MiddleLayer() = default;
+
+std::string MiddleLayer::screenName() {
+    Screen* screen = host_.CurrentScreen();
+    return screen ? screen->FormName() : std::string();
+}
+
+void MiddleLayer::SelectVehicle(int32_t vehicleId) {
+    DiagRecordset row = vehicles_.Query("Vehicles", "VehicleID = " + std::to_string(vehicleId));
+    if (row.Eof()) {
+        host_.ShowMessage("VehicleID NOT FOUND. (snh)", 0, false);
+        return;
+    }
+    host_.StoreVehicle(vehicleId);
+    vehicle_.DiagnosticsAvailable = false;
+    if (ecuObj_)
+        ecuObj_->InitComm(-1);
+
+    vehicle_.VehicleID = vehicleId;
+    vehicle_.DiagNoCommsText = texts_.Translate(FieldText(row.Field("DiagNoCommsTag")));
+    vehicle_.NoCodesLink = FieldText(row.Field("NoCodesLink"));
+    vehicle_.NoCodesTag = FieldText(row.Field("NoCodesTag"));
+    vehicle_.QuickstartLink = FieldText(row.Field("QuickstartLink"));
+    vehicle_.Manual = FieldText(row.Field("Manual"));
+    vehicle_.DiagnosticDB = FieldText(row.Field("DiagnosticDB"));
+    vehicle_.ReflashDB = FieldText(row.Field("ReflashDB"));
+    vehicle_.Brand = FieldText(row.Field("Brand"));
+    vehicle_.BrandAccess = vehicle_.Brand == "Bosch" || vehicle_.Brand == "Tolvar" ? -1 : 0;
+    vehicle_.STVector1 = static_cast<int32_t>(FieldNumber(row.Field("STVector1")));
+    const auto kind = static_cast<int32_t>(FieldNumber(row.Field("RMC")));
+    vehicle_.Device = static_cast<int32_t>(FieldNumber(row.Field("Device")));
+
+    if (kind != serverKind_) {
+        CreateCommServer(kind);
+        if (kind != 0)
+            StartCommServer();
+    }
+    vehicle_.ServerKind = serverKind_;
+    if (ecuObj_)
+        ecuObj_->SetDevice(vehicle_.Device);
+
+    model_.CurrentSystem =
+        model_.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
+    NullRegistrar none;
+    model_.LoadRequestItems(vehicles_, vehicleId,
+                            ecuObj_ ? static_cast<ItemRegistrar&>(*ecuObj_) : none,
+                            host_.MetricUnits(), texts_);
+
+    DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
+    host_.ShowVehicleOnStartScreen(FieldText(row.Field("Splash")),
+                                   node.Eof() ? std::string() : FieldText(node.Field("Tag")));
+    loadDiagnostics();
+    if (ecuObj_)
+        ecuObj_->InitComm(host_.ConfiguredPort());
+}
+
+void MiddleLayer::loadDiagnostics() {
+    diagnostics_ = DiagDatabase();
+    if (vehicle_.DiagnosticDB.empty())
+        return;
+    vehicle_.DiagnosticsAvailable = true;
+    host_.CloseModalDialogs();
+    host_.ShowProgress(texts_.Translate("LoadingDiags"));
+    try {
+        const std::string path = host_.ProgramFolder() + "/diags/" + vehicle_.DiagnosticDB;
+        DiagLoader::Load(readFile(path), diagnostics_, (host_.DebugBits() & (1u << 17)) != 0);
+        host_.HideProgress();
+    } catch (const DiagError&) {
+        vehicle_.DiagnosticsAvailable = false;
+        host_.HideProgress();
+        host_.ShowMessage(texts_.Translate("ErrLoadingDiagnostics"), 0, false);
+    }
+}
+
+void MiddleLayer::CreateCommServer(int kind) {
+    if (ecuObj_) {
+        ecuObj_->InitComm(-1);
+        // No window bears this name: the old server ends itself at its next client check.
+        ecuObj_->SetClientName("Killing - " + ecuObj_->ClientName());
+    }
+    std::unique_ptr<CommServer>* slot =
+        kind == kOlderServer ? &ecuOld_ : (kind == kEcuLink2000 ? &ecuNew_ : nullptr);
+    serverKind_ = kind;
+    if (!slot) {
+        ecuObj_ = nullptr;
+        return;
+    }
+    *slot = factory_(kind, *this);
+    ecuObj_ = slot->get();
+    host_.ProcessUiEvents();
+}
+
+void MiddleLayer::StartCommServer() {
+    if (!ecuObj_)
+        return;
+    ecuObj_->RunTask(true);
+    // A server that never gets ready has failed to start; its calls then do nothing.
+    for (int wait = 0; wait < 200 && !ecuObj_->Ready() && !host_.ShuttingDown(); ++wait)
+        host_.ProcessUiEvents();
+    ecuObj_->SetClientName(host_.MainCaption());
+    ecuObj_->SetDebugMode((host_.DebugBits() & 0xFF) == 0xFF);
+}
+
+void MiddleLayer::StartItem(const std::string& tag, int position, int16_t id) {
+    if (!model_.HasItems())
+        return;
+    auto& items = *model_.Items;
+    if (position < 0) {
+        position = 0;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const RequestItem& item = items[k];
+            if (!item.tag.empty() && !item.cType.empty() && item.tag == tag) {
+                position = static_cast<int>(k) + 1;
+                break;
+            }
+        }
+        if (position == 0)
+            return;
+        RequestItem& found = model_.item(position);
+        if (found.cType == "GROUP") {
+            const std::string members = found.GroupItems;
+            int16_t n = 0;
+            std::size_t start = 0;
+            for (auto end = members.find('/'); end != std::string::npos;
+                 end = members.find('/', start)) {
+                StartItem(members.substr(start, end - start), -1, n++);
+                start = end + 1;
+            }
+            return;
+        }
+    }
+    if (position < 1 || position > static_cast<int>(items.size()))
+        return;
+    RequestItem& item = model_.item(position);
+    item.Requested = true;
+    if (id != -1)
+        item.ID = id;
+    if (item.TwoStepConversion && position > 1) {
+        RequestItem& selector = model_.item(position - 1);
+        if (ecuObj_)
+            ecuObj_->Watch(static_cast<int16_t>(position - 1), 1);
+        selector.ID = static_cast<int16_t>(id > 0 ? -id : -1);
+        selector.Requested = true;
+    }
+    if (ecuObj_)
+        ecuObj_->Watch(static_cast<int16_t>(position), 1);
+}
+
+void MiddleLayer::StopItem(const std::string& tagArgument, int position) {
+    if (!model_.HasItems())
+        return;
+    auto& items = *model_.Items;
+    std::string tag = tagArgument;
+    if (position < 0) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (items[k].tag == tag && items[k].cType == "GROUP") {
+                const std::string members = items[k].GroupItems;
+                std::size_t start = 0;
+                for (auto end = members.find('/'); end != std::string::npos;
+                     end = members.find('/', start)) {
+                    StopItem(members.substr(start, end - start), -1);
+                    start = end + 1;
+                }
+                return;
+            }
+        }
+        position = 0;
+        for (std::size_t k = 0; k < items.size() && position == 0; ++k)
+            if (items[k].tag == tag && items[k].Requested)
+                position = static_cast<int>(k) + 1;
+        for (std::size_t k = items.size(); k > 0 && position == 0; --k)
+            if (texts_.Translate(items[k - 1].tag) == tag)
+                position = static_cast<int>(k);
+        if (position == 0)
+            return;
+    } else {
+        if (position < 1 || position > static_cast<int>(items.size()))
+            return;
+        tag = model_.item(position).tag;
+    }
+    RequestItem& item = model_.item(position);
+    item.Requested = false;
+    if (item.TwoStepConversion && position > 1)
+        StopItem("", position - 1);
+    // Another requested item at the same address keeps it polled.
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (static_cast<int>(k) + 1 != position && items[k].AddressLow == item.AddressLow &&
+            items[k].Requested) {
+            StartItem("", static_cast<int>(k) + 1, items[k].ID);
+            break;
+        }
+    }
+    if (ecuObj_ && ecuObj_->Device() == 1) {
+        const char* other =
+            tag == "ReadCurrent" ? "ReadHistoric" : (tag == "ReadHistoric" ? "ReadCurrent" : "");
+        const RequestItem* partner = *other ? model_.FindItemByTag(other) : nullptr;
+        if (partner && partner->Requested)
+            return;
+    }
+    if (ecuObj_)
+        ecuObj_->Watch(static_cast<int16_t>(position), 0);
+    if (!recording_.Empty() && (item.ID >= 0 || item.cType == "RAM"))
+        appendGap(position);
+}
+
+void MiddleLayer::StopAllItems() {
+    if (!model_.HasItems())
+        return;
+    auto& items = *model_.Items;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!items[k].Requested)
+            continue;
+        items[k].Requested = false;
+        if (ecuObj_)
+            ecuObj_->Watch(static_cast<int16_t>(k + 1), 0);
+        if (!recording_.Empty() && items[k].cType == "RAM")
+            appendGap(static_cast<int>(k) + 1);
+    }
+}
+
+void MiddleLayer::appendGap(int position) {
+    recording_.Append(
+        {recording_.Newest().TimeStamp + 1, static_cast<int16_t>(position), std::string("---")});
+}
+
+void MiddleLayer::MarkRecordingGap() {
+    if (recording_.Empty() || !model_.HasItems())
+        return;
+    const int32_t t = recording_.Newest().TimeStamp;
+    for (const RequestItem& item : *model_.Items)
+        if (item.ID >= 0 && item.Requested)
+            recording_.Append({t + 1, static_cast<int16_t>(item.ReqID), std::string("---")});
+}
+
+void MiddleLayer::ResetDataBuffers() {
+    queue_.Clear();
+    recording_.Clear();
+    timeBase_ = 0;
+    LiveData = true;
+}
+
+void MiddleLayer::OnCommStatus(int32_t status) {
+    host_.HandleCommStatus(status);
+}
+
+void MiddleLayer::OnNewData(int16_t itemNum, int32_t timeStamp, const RawData& raw) {
+    if (!model_.HasItems() || itemNum < 1 || itemNum > static_cast<int>(model_.Items->size()))
+        return;
+    if (screenName() != kBaseTimingScreen && !model_.item(itemNum).Requested) {
+        StopItem("", itemNum);
+        return;
+    }
+    queue_.Put({itemNum, timeStamp, raw, EventKind::Data});
+}
+
+void MiddleLayer::OnNewFaults(int16_t itemNum, int32_t timeStamp, const std::string& faults) {
+    queue_.Put({itemNum, timeStamp, faults, EventKind::Faults});
+}
+
+void MiddleLayer::OnFaultsCleared(bool success) {
+    queue_.Put({1, 2147483647, success, EventKind::FaultsCleared});
+}
+
+void MiddleLayer::OnCommandComplete(bool success) {
+    if (Screen* screen = host_.CurrentScreen())
+        screen->CommandReturned(success);
+}
+
+void MiddleLayer::OnDamnIt(const std::string& note) {
+    const std::string prefix = "flashStatus=";
+    if (note.compare(0, prefix.size(), prefix) != 0 || note.size() <= prefix.size())
+        return;
+    flashStatusReceived = true;
+    flashStatus = note.back() - '0';
+}
+
+void MiddleLayer::ProcessEvents() {
+    while (queue_.Pending()) {
+        if (host_.ShuttingDown())
+            return;
+        const QueuedEvent event = queue_.Take();
+        bool endTick = false;
+        switch (event.Kind) {
+        case EventKind::Data:
+            handleData(event, endTick);
+            break;
+        case EventKind::Faults:
+            handleFaults(event);
+            break;
+        case EventKind::FaultsCleared:
+            handleFaultsCleared(std::get<bool>(event.Value));
+            break;
+        case EventKind::Free:
+            break;
+        }
+        if (endTick)
+            return;
+    }
+}
+
+void MiddleLayer::handleData(const QueuedEvent& event, bool& endTick) {
+    if (!model_.HasItems() || event.ItemNum < 1 ||
+        event.ItemNum > static_cast<int>(model_.Items->size()))
+        return;
+    const RawData& raw = std::get<RawData>(event.Value);
+    const int p = event.ItemNum;
+    if (screenName() == kBaseTimingScreen) {
+        if (RequestItem* base = model_.FindItemByTag("BaseTime"); base && isNumber(raw)) {
+            const double value = std::get<int32_t>(raw) * base->Multiplier + base->offset;
+            DeliverData(value, *base, event.TimeStamp - timeBase_);
+        }
+        endTick = true;
+        return;
+    }
+    if (timeBase_ == 0)
+        timeBase_ = event.TimeStamp;
+    const int32_t rel = event.TimeStamp - timeBase_;
+    if (rel < 0) {
+        if (host_.DebugBits() & (1u << 20))
+            host_.ShowMessage("Negative timestamp.   Huh?", 0, false);
+        endTick = true;
+        return;
+    }
+    RequestItem& item = model_.item(p);
+    if (item.cType == "TWOSTEP") {
+        if (p < static_cast<int>(model_.Items->size()) && isNumber(raw)) {
+            RequestItem& main = model_.item(p + 1);
+            const bool second = (std::get<int32_t>(raw) & (1 << main.TwoStepBit)) != 0;
+            main.UseSecondConversion = second;
+        }
+        return;
+    }
+    if (!item.Requested) {
+        endTick = true;
+        return;
+    }
+    const ShownValue value = converter_.ConvertValue(item, raw);
+    if (item.ID >= 0)
+        recording_.Append({rel, static_cast<int16_t>(p), value});
+    DeliverData(value, item, rel);
+    item.LastTimeStamp = rel;
+    if (isNumber(raw) && item.ConversionType == "Bitmap") {
+        auto& items = *model_.Items;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            RequestItem& other = items[k];
+            if (static_cast<int>(k) + 1 == p || !other.Requested ||
+                other.ConversionType != "Bitmap" || other.ID == item.ID ||
+                other.AddressLow != item.AddressLow)
+                continue;
+            const bool bit = (std::get<int32_t>(raw) & (1 << other.BitPos)) != 0;
+            recording_.Append({rel, static_cast<int16_t>(k + 1), bit});
+            DeliverData(bit, other, rel);
+        }
+    }
+}
+
+void MiddleLayer::handleFaults(const QueuedEvent& event) {
+    const std::string& list = std::get<std::string>(event.Value);
+    Screen* screen = host_.CurrentScreen();
+    if (screen) {
+        if (const RequestItem* current = model_.FindItemByTag("ReadCurrent");
+            current && current->Requested)
+            screen->GotFaultCodes(current->ReqID, SplitFaultList(list, 'C'));
+        if (const RequestItem* historic = model_.FindItemByTag("ReadHistoric");
+            historic && historic->Requested)
+            screen->GotFaultCodes(historic->ReqID, SplitFaultList(list, 'H'));
+        if (screen->FormName() == "frmtcodes" && (host_.DebugBits() & (1u << 20)) &&
+            model_.HasItems() && event.ItemNum >= 1 &&
+            event.ItemNum <= static_cast<int>(model_.Items->size()))
+            screen->ShowRawFaults("raw: " + model_.item(event.ItemNum).tag + " = " + list);
+    }
+    host_.ProcessUiEvents();
+}
+
+void MiddleLayer::handleFaultsCleared(bool success) {
+    Screen* screen = host_.CurrentScreen();
+    if (screen && screen->FormName() == "frmdiagnose") {
+        screen->CodesCleared();
+        return;
+    }
+    if (screen && screen->FormName() == "frmtcodes")
+        screen->CodesCleared();
+    host_.ShowMessage(texts_.Translate(success ? "Faults successfully cleared."
+                                               : "FAILURE: Faults NOT successfully cleared!"),
+                      1000, true);
+}
+
+void MiddleLayer::DeliverData(const ShownValue& value, RequestItem& item, int32_t rel) {
+    Screen* screen = host_.CurrentScreen();
+    if (!screen)
+        return;
+    screen->GotData(value, item, rel);
+    RecordingControls* controls = screen->Recording();
+    if (!controls)
+        return;
+    const double seconds = rel / 1000.0;
+    if (controls->SliderValue() >= controls->AxisMaximum())
+        controls->SetAxis(seconds - 30, seconds);
+    controls->SetSliderValue(seconds);
+    const auto trigger = controls->TriggerTime();
+    if (controls->StopEnabled() && trigger && rel - *trigger >= 10000 &&
+        controls->SliderValue() >= controls->AxisMaximum())
+        controls->PressStop();
+}
+
+std::string MiddleLayer::MatchCodeTags(const std::string& list) const {
+    std::string out;
+    if (!model_.HasTroubleCodes())
+        return out;
+    for (const TroubleCodeDef& code : *model_.TroubleCodes)
+        if (!code.CSTag.empty() && list.find(code.CSTag) != std::string::npos)
+            out += code.CSTag + "/";
+    return out;
+}
+
+} // namespace tolvar

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "value_conversion.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tolvar {
+
+struct RecordEntry {
+    int32_t TimeStamp = 0; // relative ms
+    int16_t ItemIndex = 0; // position in Items
+    ShownValue Value;      // the text "---" marks a gap in the item's trace
+};
+
+inline bool IsGap(const ShownValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text && *text == "---";
+}
+
+// The recording ring: entries 0..3000, the oldest overwritten once it has wrapped.
+class RecordBuffer {
+public:
+    static constexpr int kEntries = 3001;
+
+    void Append(RecordEntry entry) {
+        entries_[static_cast<std::size_t>(count_)] = std::move(entry);
+        if (++count_ == kEntries) {
+            count_ = 0;
+            wrapped_ = true;
+        }
+    }
+    bool Empty() const { return count_ == 0 && !wrapped_; }
+    // The newest entry; only when not Empty().
+    const RecordEntry& Newest() const { return At(count_ == 0 ? kEntries - 1 : count_ - 1); }
+    const RecordEntry& At(int number) const { return entries_[static_cast<std::size_t>(number)]; }
+    int Count() const { return count_; }
+    bool Wrapped() const { return wrapped_; }
+    void Clear() {
+        count_ = 0;
+        wrapped_ = false;
+    }
+
+private:
+    std::array<RecordEntry, kEntries> entries_{};
+    int count_ = 0;
+    bool wrapped_ = false;
+};
+
+} // namespace tolvar

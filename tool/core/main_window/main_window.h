@@ -1,0 +1,188 @@
+#pragma once
+
+#include "diag_database.h"
+#include "item_model.h"
+#include "middle_layer.h"
+#include "screen_window.h"
+#include "settings.h"
+#include "start_screen.h"
+#include "text_table.h"
+#include "unit_converter.h"
+#include "value_conversion.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+
+namespace tolvar {
+
+class Balloons;
+class CaptionTracker;
+class PresenceService;
+class ProgressWindow;
+class KeyFilter;
+
+// How the tool was started.
+struct StartOptions {
+    QString programFolder; // the data folder ("AppPath" default)
+    QString programDir;    // where the comm server programs are
+    QStringList ports;     // the port table; empty: the "PortDevices" setting or detection
+    int32_t vehicle = 0;   // select this vehicle instead of opening the vehicle menu
+    // Called before a vehicle's server is configured, with the vehicle's device (the demo
+    // switches its simulated ECU).
+    std::function<void(int32_t device)> deviceChosen;
+};
+
+// The main window's buttons.
+enum class BarButton {
+    DTC,
+    Data,
+    SensorData,
+    Snapshot,
+    TPSInit,
+    CustomerInfo,
+    Config,
+    Print,
+    Manuals,
+    Units,
+    Help,
+    Exit,
+    ECUToggle
+};
+
+// frmMain: the button bar along the bottom of the screen area with the communication
+// status. It starts and ends the tool, runs the main loop, reacts to every comm status,
+// switches screens and handles the keyboard.
+class MainWindow final : public QWidget, public BindingHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(StartOptions options);
+    ~MainWindow() override;
+
+    // The start-up steps; false when the tool is to end (another copy runs, the screen is
+    // too small, a database cannot be read).
+    bool Startup();
+
+    // A screen for a navigation button; the screens register theirs.
+    using ScreenFactory = std::function<ScreenWindow*(MainWindow&)>;
+    void SetScreenFactory(BarButton button, ScreenFactory factory);
+
+    void ShowScreen(ScreenWindow* target);
+    bool HandleKey(int key, bool alt);
+    void CloseModalDialogs() override;
+    void ToggleSuper();
+    void PressVehicleMenu();
+    void PressExit();
+
+    // State for screens and tests.
+    QAbstractButton* button(BarButton which) const;
+    QLabel* statusLabel() const { return status_; }
+    int32_t commStatus() const { return commStatus_; }
+    bool superUser() const { return superUser_; }
+    ScreenWindow* currentScreenWindow() const { return current_; }
+    StartScreen* startScreen() const { return start_; }
+    MiddleLayer& binding() { return *binding_; }
+    ItemModel& model() { return model_; }
+    const TextTable& texts() const { return texts_; }
+    const DiagDatabase& vehicles() const { return vehicles_; }
+    SettingsValues& settings() { return values_; }
+    Settings& settingsStore() { return *settings_; }
+    QRect screenArea() const { return area_; }
+    int16_t port() const { return port_; }
+    void SetPort(int16_t port) { port_ = port; }
+    // Probes ports 1..8 again (the configuration screen); true = free.
+    std::vector<bool> ProbePorts();
+    const std::vector<bool>& freePorts() const { return free_; }
+    const QStringList& portTable() const { return portTable_; }
+    QString Translate(const QString& key) const;
+    void ShowProgressText(const QString& text);
+    void ApplyUnitsPictures();
+
+    // BindingHost
+    Screen* CurrentScreen() override;
+    void ShowMessage(const std::string& text, int timeoutMs, bool centred) override;
+    void ShowProgress(const std::string& text) override;
+    void HideProgress() override;
+    void ProcessUiEvents() override;
+    bool ShuttingDown() const override { return shuttingDown_; }
+    int16_t ConfiguredPort() const override { return port_; }
+    uint32_t DebugBits() const override { return values_.DebugMode; }
+    bool MetricUnits() const override { return values_.Units == "Metric"; }
+    std::string ProgramFolder() const override;
+    std::string MainCaption() const override;
+    void StoreVehicle(int32_t vehicleId) override;
+    void ShowVehicleOnStartScreen(const std::string& splashFile,
+                                  const std::string& vehicleText) override;
+    void HandleCommStatus(int32_t status) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBar();
+    void navigationToggled(BarButton which, bool pressed);
+    bool unloadScreen(ScreenWindow* screen);
+    void enable(std::initializer_list<BarButton> buttons, bool on);
+    void applyConfigRule();
+    void setStatus(const QString& tag, const QColor& colour);
+    void handleCommOk();
+    void chooseVehicle(int32_t vehicle);
+    void openSpecialTests();
+    void openCommInfo();
+    void openHelp();
+    void shutdown();
+    std::unique_ptr<CommServer> makeServer(int kind, ServerEventSink& sink);
+    bool loadDatabases();
+
+    StartOptions options_;
+    std::unique_ptr<Settings> settings_;
+    SettingsValues values_;
+    DiagDatabase texts_db_;
+    DiagDatabase vehicles_;
+    TextTable texts_;
+    ItemModel model_;
+    std::unique_ptr<UnitConverter> units_;
+    std::unique_ptr<ValueConverter> converter_;
+    std::unique_ptr<MiddleLayer> binding_;
+    std::unique_ptr<PresenceService> presence_;
+    std::unique_ptr<CaptionTracker> captions_;
+    std::unique_ptr<KeyFilter> keys_;
+    std::unique_ptr<ProgressWindow> progress_;
+    QMap<BarButton, QAbstractButton*> buttons_;
+    QMap<BarButton, ScreenFactory> factories_;
+    QLabel* statusText_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* super_ = nullptr;
+    QLabel* debug_ = nullptr;
+    StartScreen* start_ = nullptr;
+    QPointer<ScreenWindow> current_;
+    QAbstractButton* currentButton_ = nullptr;
+    QPointer<QWidget> commInfo_;
+    QTimer doStuff_;
+    QTimer blink_;
+    bool blinkOn_ = false;
+    int32_t commStatus_ = -1;
+    bool superUser_ = false;
+    bool navigating_ = false;
+    bool shuttingDown_ = false;
+    bool lastAlt_ = false;
+    std::string idSoftware_, idHardware_, idCustomer_, previousHardware_;
+    QRect area_;
+    int16_t port_ = 0;
+    std::vector<bool> free_;
+    QStringList portTable_;
+    int serverCount_ = 0;
+};
+
+} // namespace tolvar

@@ -1,0 +1,199 @@
+#include "config_screen.h"
+
+#include "main_window.h"
+#include "port_probe.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+namespace {
+
+QGroupBox* group(QWidget* parent, const char* tag) {
+    auto* box = new QGroupBox(parent);
+    box->setProperty("tag", tag);
+    return box;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& tag) {
+    auto* button = new QRadioButton(parent);
+    button->setObjectName(name);
+    button->setProperty("tag", tag);
+    return button;
+}
+
+QLineEdit* field(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QString shown(const QString& value) {
+    return value == "-1" ? QString() : value;
+}
+
+} // namespace
+
+ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(main) {
+    setProperty("tag", "System Config");
+    auto* layout = new QGridLayout(this);
+
+    auto* portBox = group(this, "[Comm Port]");
+    auto* portLayout = new QVBoxLayout(portBox);
+    auto* portGroup = new QButtonGroup(this);
+    for (int n = 1; n <= 8; ++n) {
+        QRadioButton* button =
+            option(portBox, QString("optCOM_%1").arg(n), QString("[Comm %1]").arg(n));
+        button->setEnabled(false);
+        portGroup->addButton(button, n);
+        portLayout->addWidget(button);
+        ports_[static_cast<std::size_t>(n - 1)] = button;
+    }
+    connect(portGroup, &QButtonGroup::idToggled, this, [this](int n, bool on) {
+        if (on)
+            main_.SetPort(static_cast<int16_t>(n));
+    });
+    layout->addWidget(portBox, 0, 0, 3, 1);
+
+    auto* unitsBox = group(this, "[Units of Measure]");
+    auto* unitsLayout = new QVBoxLayout(unitsBox);
+    us_ = option(unitsBox, "OptUnitsUS", "[US]");
+    metric_ = option(unitsBox, "OptUnitsMetric", "[Metric]");
+    unitsLayout->addWidget(us_);
+    unitsLayout->addWidget(metric_);
+    connect(us_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pendingUnits_ = "English";
+    });
+    connect(metric_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pendingUnits_ = "Metric";
+    });
+    layout->addWidget(unitsBox, 0, 1);
+
+    auto* balloonsBox = group(this, "[Help Balloons]");
+    auto* balloonsLayout = new QVBoxLayout(balloonsBox);
+    balloonsOn_ = option(balloonsBox, "optBalloonsOn", "[On]");
+    balloonsOff_ = option(balloonsBox, "optBalloonsOff", "[Off]");
+    balloonsLayout->addWidget(balloonsOn_);
+    balloonsLayout->addWidget(balloonsOff_);
+    connect(balloonsOn_, &QRadioButton::toggled, this,
+            [this](bool on) { main_.settings().Balloons = on; });
+    layout->addWidget(balloonsBox, 1, 1);
+
+    auto* quickBox = group(this, "[QuickStart]");
+    auto* quickLayout = new QVBoxLayout(quickBox);
+    quickOn_ = option(quickBox, "optQuickstartOn", "[On]");
+    quickOff_ = option(quickBox, "optQuickstartOff", "[Off]");
+    quickLayout->addWidget(quickOn_);
+    quickLayout->addWidget(quickOff_);
+    connect(quickOn_, &QRadioButton::toggled, this,
+            [this](bool on) { main_.settings().Quickstart = on; });
+    layout->addWidget(quickBox, 2, 1);
+
+    auto* shopBox = group(this, "[Workshop Information]");
+    auto* shopLayout = new QGridLayout(shopBox);
+    company_ = field(shopBox, "txtCompanyName");
+    address1_ = field(shopBox, "txtAddress1");
+    address2_ = field(shopBox, "txtAddress2");
+    city_ = field(shopBox, "txtCityStateZip");
+    auto* companyLabel = new QLabel(shopBox);
+    companyLabel->setProperty("tag", "[Company Name]");
+    auto* addressLabel = new QLabel(shopBox);
+    addressLabel->setProperty("tag", "[Address]");
+    shopLayout->addWidget(companyLabel, 0, 0);
+    shopLayout->addWidget(company_, 0, 1);
+    shopLayout->addWidget(addressLabel, 1, 0);
+    shopLayout->addWidget(address1_, 1, 1);
+    shopLayout->addWidget(address2_, 2, 1);
+    shopLayout->addWidget(city_, 3, 1);
+    layout->addWidget(shopBox, 0, 2, 3, 1);
+
+    auto* close = new QPushButton("✕", this);
+    close->setObjectName("BtnConfigClose");
+    close->setProperty("tag", "[BtnConfigClose]");
+    connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
+    layout->addWidget(close, 3, 2, Qt::AlignRight);
+}
+
+void ConfigScreen::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    if (!opened_) {
+        opened_ = true;
+        // The opening steps run once the screen is laid out.
+        QTimer::singleShot(0, this, [this] { open(); });
+    }
+}
+
+void ConfigScreen::open() {
+    if (CommServer* server = main_.binding().Server())
+        server->InitComm(-1);
+    const SettingsValues& values = main_.settings();
+    FixAdapterLatency({});
+    openingPort_ = main_.settingsStore().Read("Port").toInt();
+    openingUnits_ = main_.settingsStore().Read("Units").toString();
+    company_->setText(shown(values.ShopName));
+    address1_->setText(shown(values.ShopAddr1));
+    address2_->setText(shown(values.ShopAddr2));
+    city_->setText(shown(values.ShopCityStateZip));
+    const std::vector<bool> free = main_.ProbePorts();
+    const QStringList table = main_.portTable();
+    for (int n = 1; n <= 8; ++n) {
+        QRadioButton* button = portOption(n);
+        const bool isFree = n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
+        button->setEnabled(isFree);
+        if (n <= table.size())
+            button->setText(button->text() + "  (" + table[n - 1] + ")");
+    }
+    if (openingPort_ >= 1 && openingPort_ <= 8)
+        portOption(openingPort_)->setChecked(true);
+    (openingUnits_ == "Metric" ? metric_ : us_)->setChecked(true);
+    (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
+    (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
+}
+
+void ConfigScreen::Unloading() {
+    SettingsValues& values = main_.settings();
+    values.ShopName = company_->text();
+    values.ShopAddr1 = address1_->text();
+    values.ShopAddr2 = address2_->text();
+    values.ShopCityStateZip = city_->text();
+    Settings& store = main_.settingsStore();
+    CommServer* server = main_.binding().Server();
+    const int port = main_.port();
+    bool saved = true;
+    if (port != openingPort_) {
+        if (server)
+            server->InitComm(-1);
+        saved = store.Write("Port", port);
+    }
+    if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != store.Read("Units").toString()) {
+        values.Units = pendingUnits_;
+        saved = store.Write("Units", pendingUnits_);
+        main_.ApplyUnitsPictures();
+        ApplyUnits(main_.model(), values.Units == "Metric");
+    }
+    for (const auto& [name, value] : {std::pair<const char*, QString>{"ShopName", values.ShopName},
+                                      {"ShopAddr1", values.ShopAddr1},
+                                      {"ShopAddr2", values.ShopAddr2},
+                                      {"ShopCityStateZip", values.ShopCityStateZip},
+                                      {"Balloons", values.Balloons ? "On" : "Off"},
+                                      {"Quickstart", values.Quickstart ? "On" : "Off"}})
+        saved = saved && store.Write(name, value);
+    if (!saved)
+        main_.ShowMessage(main_.texts().Translate("ErrorConfigSave"), 0, false);
+    const std::vector<bool>& free = main_.freePorts();
+    if (server && port >= 1 && port < static_cast<int>(free.size()) &&
+        free[static_cast<std::size_t>(port)])
+        server->InitComm(static_cast<int16_t>(port));
+}
+
+} // namespace tolvar

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tolvar {
+
+// One value shown large, with the item's name above and its units below.
+class TextMeter final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextMeter(QWidget* parent = nullptr, double displayFontSize = 60);
+
+    void SetValueText(const QString& text);
+    void SetCaptionText(const QString& text);
+    void SetUnitsText(const QString& text);
+    QString ValueText() const;
+    QString CaptionText() const;
+    QString UnitsText() const;
+    void SetMeterColor(const QColor& color);
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* caption_;
+    QLabel* value_;
+    QLabel* units_;
+};
+
+} // namespace tolvar
