@@ -40,6 +40,8 @@ struct StartOptions {
     // Called before a vehicle's server is configured, with the vehicle's device (the demo
     // switches its simulated ECU).
     std::function<void(int32_t device)> deviceChosen;
+    // Makes the comm servers; unset: server processes on the session bus.
+    ServerFactory serverFactory;
 };
 
 // The main window's buttons.

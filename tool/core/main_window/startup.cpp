@@ -39,6 +39,8 @@ bool MainWindow::loadDatabases() {
 }
 
 std::unique_ptr<CommServer> MainWindow::makeServer(int kind, ServerEventSink& sink) {
+    if (options_.serverFactory)
+        return options_.serverFactory(kind, sink);
     const QString program =
         options_.programDir + (kind == kOlderServer ? "/eculinkserver" : "/eculink2000");
     const QString busName =
