@@ -1,0 +1,182 @@
+// The main window against the demo data with a scripted comm server: start-up, the comm
+// status table and the configuration screen.
+#include "binding_fixture.h"
+#include "config_screen.h"
+#include "main_window.h"
+#include "pending_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace tolvar {
+namespace {
+
+using testing::ScriptedServer;
+using testing::ServerCall;
+
+void pump(int ms = 50) {
+    for (int i = 0; i < ms / 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        ::openpty(&master, &slave, ptyName, nullptr, nullptr);
+        options.programFolder = TOLVAR_DATA_DIR;
+        options.vehicle = 2;
+        options.ports = {QString::fromLatin1(ptyName), "/nonexistent/ttyUSB9"};
+        options.serverFactory = [this](int, ServerEventSink&) {
+            auto made = std::make_unique<ScriptedServer>(calls);
+            server = made.get();
+            return made;
+        };
+    }
+    ~MainWindowTest() override {
+        ::close(master);
+        ::close(slave);
+    }
+    void start() {
+        main = std::make_unique<MainWindow>(options);
+        ASSERT_TRUE(main->Startup());
+        pump();
+    }
+    bool enabled(BarButton which) { return main->button(which)->isEnabled(); }
+    QString iniText() {
+        QFile ini(main->settingsStore().fileName());
+        return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+    }
+
+    QTemporaryDir config;
+    int master = -1, slave = -1;
+    char ptyName[256] = {};
+    StartOptions options;
+    std::vector<ServerCall> calls;
+    ScriptedServer* server = nullptr;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
+    start();
+    const QString ini = iniText();
+    EXPECT_TRUE(ini.contains("RefreshTimer=200"));
+    EXPECT_TRUE(ini.contains("Balloons=On"));
+    EXPECT_TRUE(ini.contains("Vehicle=2"));
+    EXPECT_EQ(main->freePorts()[1], true) << "the pseudo-terminal is free";
+    EXPECT_EQ(main->freePorts()[2], false) << "a missing device is busy";
+    EXPECT_EQ(main->port(), 1);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->device, 32);
+    EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1}));
+    EXPECT_EQ(main->windowTitle(), "Tolvar Diagnostic System");
+    EXPECT_EQ(main->startScreen()->VehicleText(), "TS 125 (Weber-11)");
+}
+
+TEST_F(MainWindowTest, CommStatusTable) {
+    start();
+    struct Case {
+        int32_t status;
+        QString text;
+        bool data, tests, vehicleMenu, config;
+    };
+    const Case cases[] = {
+        {0, "Starting up...", false, false, false, true},
+        {3, "No cable or no power", false, true, true, true},
+        {4, "Not connected", false, true, true, true},
+        {6, "Initializing...", false, true, true, true},
+        {8, "Communications lost.", false, true, false, true}, // special tests unchanged
+        {9, "Run switch off", false, true, true, true},
+        {10, "Unprogrammed ECU", false, true, true, true},
+        {42, "Unknown state.", false, true, false, true},
+        {7, "Connected.", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        main->HandleCommStatus(c.status);
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(main->statusLabel()->text(), c.text);
+        for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
+                            BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Units})
+            EXPECT_EQ(enabled(b), c.data);
+        EXPECT_EQ(enabled(BarButton::TPSInit), c.tests);
+        EXPECT_EQ(enabled(BarButton::ECUToggle), c.vehicleMenu);
+        EXPECT_EQ(enabled(BarButton::Config), c.config);
+        EXPECT_TRUE(enabled(BarButton::Exit));
+        EXPECT_TRUE(enabled(BarButton::Help));
+    }
+    // Another controller's identification: "Unknown ECU" and back to the start screen.
+    server->hardware = "ME744-7A";
+    main->HandleCommStatus(7);
+    EXPECT_EQ(main->statusLabel()->text(), "Unknown ECU");
+    EXPECT_FALSE(enabled(BarButton::Data));
+    EXPECT_TRUE(enabled(BarButton::ECUToggle));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
+}
+
+TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
+    start();
+    main->SetScreenFactory(BarButton::Data, [](MainWindow&) {
+        return new PendingScreen("frmDataDisplay", "Data Display");
+    });
+    main->HandleCommStatus(4);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F2 while disabled";
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
+    ASSERT_NE(main->currentScreenWindow(), main->startScreen());
+    EXPECT_EQ(main->currentScreenWindow()->FormName(), "frmdatadisplay");
+    EXPECT_FALSE(enabled(BarButton::Data)) << "the pressed screen button is disabled";
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
+    EXPECT_TRUE(enabled(BarButton::Data));
+    EXPECT_FALSE(main->button(BarButton::Data)->isChecked());
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false)) << "swallowed on the start screen";
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
+}
+
+TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {
+    start();
+    main->SetScreenFactory(BarButton::Config, [](MainWindow& m) { return new ConfigScreen(m); });
+    main->HandleCommStatus(7);
+    main->settingsStore().Write("Port", 1);
+    calls.clear();
+    main->button(BarButton::Config)->click();
+    pump(700);
+    auto* screen = dynamic_cast<ConfigScreen*>(main->currentScreenWindow());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1})) << "communication stops";
+    EXPECT_TRUE(screen->portOption(1)->isEnabled());
+    EXPECT_FALSE(screen->portOption(2)->isEnabled()) << "a busy port cannot be chosen";
+    EXPECT_TRUE(screen->portOption(1)->text().contains(ptyName));
+    screen->balloonsOff()->setChecked(true);
+    screen->companyName()->setText("Werkstatt Nord");
+    calls.clear();
+    main->HandleKey(Qt::Key_Escape, false);
+    const QString ini = iniText();
+    EXPECT_TRUE(ini.contains("Balloons=Off"));
+    EXPECT_TRUE(ini.contains("ShopName=Werkstatt Nord"));
+    EXPECT_TRUE(ini.contains("Port=1")) << "the port was not changed";
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"InitComm", 1}})) << "restarts on the same port";
+    EXPECT_FALSE(main->settings().Balloons);
+}
+
+} // namespace
+} // namespace tolvar
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
