@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dbus_server_host.h"
+
+#include <QDBusVariant>
+#include <QObject>
+#include <QTimer>
+
+namespace eculink {
+
+// The older comm server's stand-in: the same interface as clsEcu2000, without a protocol
+// engine. It gets ready, takes the client's settings, and reports that no ECU answers.
+// Like the real server it ends itself once its client is gone.
+class StandInServer final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Ready READ ready)
+    Q_PROPERTY(bool Pullup READ pullup WRITE setPullup)
+    Q_PROPERTY(bool DebugMode READ debugMode WRITE setDebugMode)
+    Q_PROPERTY(int Device READ device WRITE setDevice)
+    Q_PROPERTY(QString ClientName READ clientName WRITE setClientName)
+    Q_PROPERTY(QString idHardware READ idHardware)
+    Q_PROPERTY(QString idSoftware READ idSoftware)
+    Q_PROPERTY(QString idCustomer READ idCustomer)
+    Q_PROPERTY(short portNum READ portNum)
+public:
+    explicit StandInServer(DbusServerHost& host);
+
+    bool ready() const { return ready_; }
+    bool pullup() const { return pullup_; }
+    void setPullup(bool on) { pullup_ = on; }
+    bool debugMode() const { return debug_; }
+    void setDebugMode(bool on) { debug_ = on; }
+    int device() const { return device_; }
+    void setDevice(int device) { device_ = device; }
+    QString clientName() const { return clientName_; }
+    void setClientName(const QString& name) { clientName_ = name; }
+    QString idHardware() const { return "UNKNOWN"; }
+    QString idSoftware() const { return "UNKNOWN"; }
+    QString idCustomer() const { return {}; }
+    short portNum() const { return port_; }
+
+public slots:
+    void RunTask(bool asynch);
+    void InitComm(short portNum);
+    void AddItem(short, int, short, int) {}
+    void Watch(short, short) {}
+    void ClearItems() {}
+    void ClearFaults() {}
+    void command(short) {}
+    void TellClient(const QString&) {}
+    void MellowOut() {}
+    QList<bool> PortsFree(const QList<bool>& freePorts) { return freePorts; }
+    QString GetInfo(short index);
+    // No controller is ever reached, so there is nothing to program.
+    QDBusVariant FlashIdent() { return QDBusVariant(QString()); }
+    short FlashInit() { return 0; }
+    void FlashReadCalText() {}
+    int FlashStatus() { return 0; }
+    void FlashWrite(const QByteArray&) {}
+    void FlashVerify(int) {}
+    void FlashAbort() {}
+    void PacketNotify(const QDBusVariant&) {}
+
+signals:
+    void CommStatus(int signal);
+    void NewData(short itemNum, int timeStamp, const QDBusVariant& rawData);
+    void NewFaults(short itemNum, int timeStamp, const QString& faultCodes);
+    void NewFlags(short itemNum, int timeStamp, int rawFlags);
+    void FaultsCleared(bool success);
+    void CommandComplete(bool success);
+    void DamnIt(const QString& note);
+
+private:
+    void checkClient();
+
+    DbusServerHost& host_;
+    QTimer clientCheck_;
+    bool ready_ = false;
+    bool pullup_ = true;
+    bool debug_ = false;
+    int device_ = 0;
+    short port_ = 0;
+    QString clientName_;
+};
+
+} // namespace eculink
