@@ -1,9 +1,12 @@
 // The shell windows' rules on fixture data: the vehicle menu and the special tests menu.
 #include "menu_list.h"
+#include "resizer.h"
 #include "special_tests_menu.h"
 #include "vehicle_menu.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,33 @@ TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
     EXPECT_TRUE(menu.chosenKey().empty()) << "KeyQuit leaves the menu open";
     menu.EntryChosen(4, "Reflash");
     EXPECT_EQ(menu.chosenKey(), "Reflash");
+}
+
+TEST(Resizer, TellsTheScreenInOrderAndScalesFonts) {
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    auto* label = new QLabel("1234 rpm", &screen);
+    QFont font = label->font();
+    font.setPointSizeF(20);
+    label->setFont(font);
+    layout->addWidget(label);
+    std::vector<std::string> told;
+    Resizer resizer(screen, QSize(400, 300),
+                    {[&] { told.push_back("initialise"); }, [&] { told.push_back("initialised"); },
+                     [&] { told.push_back("resized"); }});
+    resizer.SetResizeFonts(true);
+    resizer.SetMaxFontSize(30);
+    screen.resize(400, 300);
+    screen.show();
+    EXPECT_EQ(told, (std::vector<std::string>{"initialise", "initialised"}));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 20);
+    screen.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(told.back(), "resized");
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 30) << "twice the size, capped at 30 points";
+    screen.resize(200, 600);
+    QApplication::processEvents();
+    EXPECT_LT(label->font().pointSizeF(), 12) << "the narrower side decides";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "comm_info_window.h"
 
+#include "resizer.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +35,7 @@ CommInfoWindow::CommInfoWindow(GetInfo getInfo)
     for (int i = 0; i < 5; ++i) {
         auto* option = new QPushButton(QString("Info%1").arg(i + 1), this);
         option->setObjectName(QString("Option1_%1").arg(i));
+        option->setProperty("tag", QString("[Info%1]").arg(i + 1));
         option->setCheckable(true);
         option->setChecked(i == 0);
         pages_->addButton(option, i);
@@ -41,6 +44,7 @@ CommInfoWindow::CommInfoWindow(GetInfo getInfo)
     connect(pages_, &QButtonGroup::idClicked, this, [this](int index) { ShowPage(index); });
     auto* repeat = new QPushButton("Refresh", this);
     repeat->setObjectName("cmdRepeat");
+    repeat->setProperty("tag", "[Refresh]");
     repeat->setDefault(true);
     connect(repeat, &QPushButton::clicked, this, [this] { Repeat(); });
     row->addWidget(repeat);
@@ -49,14 +53,9 @@ CommInfoWindow::CommInfoWindow(GetInfo getInfo)
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     row->addWidget(exit);
     layout->addLayout(row);
-}
-
-void CommInfoWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        ShowPage(0);
-    }
+    auto* resizer = new Resizer(*this, size(), {nullptr, [this] { ShowPage(0); }, nullptr});
+    resizer->SetResizeFonts(true);
+    resizer->SetMaxFontSize(1000);
 }
 
 void CommInfoWindow::ShowPage(int index) {

@@ -20,15 +20,11 @@ public:
     int page() const { return page_; }
     QString text() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     GetInfo getInfo_;
     QPlainTextEdit* info_;
     QButtonGroup* pages_;
     int page_ = 0;
-    bool shown_ = false;
 };
 
 } // namespace tolvar

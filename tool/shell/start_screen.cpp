@@ -1,5 +1,7 @@
 #include "start_screen.h"
 
+#include "resizer.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -22,6 +24,9 @@ StartScreen::StartScreen(StopItem stopItem)
     layout->addWidget(vehicle_, 1, 0);
     layout->addWidget(version_, 1, 1);
     layout->setRowStretch(0, 1);
+    auto* resizer = new Resizer(*this, QSize(800, 452), {});
+    resizer->SetResizeFonts(true);
+    resizer->SetMaxFontSize(1000);
 }
 
 void StartScreen::SetPicture(const QString& path) {

@@ -1,6 +1,7 @@
 // The main window's start-up steps and the comm servers it makes.
 #include "main_window.h"
 
+#include "balloons.h"
 #include "comm_status.h"
 #include "dbus_comm_server.h"
 #include "key_filter.h"
@@ -107,6 +108,8 @@ bool MainWindow::Startup() {
     setGeometry(area_.left(), area_.top() + area_.height() * 7 / 9, area_.width(),
                 area_.height() * 2 / 9);
     TranslateForm(*this, texts_);
+    new Balloons(*this, BalloonsExceptFor({"lblstatustext", "lblstatus"}),
+                 [this] { return values_.Balloons; });
     for (QAbstractButton* control : buttons_)
         if (control->objectName() != "cmdUnits")
             control->setText(control->property("tag").toString());
