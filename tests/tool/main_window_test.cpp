@@ -1,8 +1,7 @@
 // The main window against the demo data with a scripted comm server: start-up, the comm
 // status table and the configuration screen.
-#include "binding_fixture.h"
 #include "config_screen.h"
-#include "main_window.h"
+#include "main_window_fixture.h"
 #include "pending_screen.h"
 
 #include <QAbstractButton>
@@ -21,53 +20,9 @@
 namespace tolvar {
 namespace {
 
-using testing::ScriptedServer;
+using testing::MainWindowTest;
+using testing::pump;
 using testing::ServerCall;
-
-void pump(int ms = 50) {
-    for (int i = 0; i < ms / 5; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    MainWindowTest() {
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        ::openpty(&master, &slave, ptyName, nullptr, nullptr);
-        options.programFolder = TOLVAR_DATA_DIR;
-        options.vehicle = 2;
-        options.ports = {QString::fromLatin1(ptyName), "/nonexistent/ttyUSB9"};
-        options.serverFactory = [this](int, ServerEventSink&) {
-            auto made = std::make_unique<ScriptedServer>(calls);
-            server = made.get();
-            return made;
-        };
-    }
-    ~MainWindowTest() override {
-        ::close(master);
-        ::close(slave);
-    }
-    void start() {
-        main = std::make_unique<MainWindow>(options);
-        ASSERT_TRUE(main->Startup());
-        pump();
-    }
-    bool enabled(BarButton which) { return main->button(which)->isEnabled(); }
-    QString iniText() {
-        QFile ini(main->settingsStore().fileName());
-        return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
-    }
-
-    QTemporaryDir config;
-    int master = -1, slave = -1;
-    char ptyName[256] = {};
-    StartOptions options;
-    std::vector<ServerCall> calls;
-    ScriptedServer* server = nullptr;
-    std::unique_ptr<MainWindow> main;
-};
 
 TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
     start();

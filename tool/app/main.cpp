@@ -1,5 +1,6 @@
 // tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
 #include "config_screen.h"
+#include "data_display.h"
 #include "demo_simulator.h"
 #include "main_window.h"
 #include "pending_screen.h"
@@ -68,9 +69,10 @@ void registerScreens(tolvar::MainWindow& main) {
     using tolvar::PendingScreen;
     main.SetScreenFactory(BarButton::Config,
                           [](MainWindow& m) { return new tolvar::ConfigScreen(m); });
+    main.SetScreenFactory(BarButton::Data,
+                          [](MainWindow& m) { return new tolvar::DataDisplay(m); });
     const std::pair<BarButton, std::pair<const char*, const char*>> pending[] = {
         {BarButton::DTC, {"frmTCodes", "Diagnostic Trouble Codes"}},
-        {BarButton::Data, {"frmDataDisplay", "Data Display"}},
         {BarButton::SensorData, {"frmSensorData", "Sensor Data"}},
         {BarButton::Snapshot, {"frmTrigger", "Trigger Setup"}},
         {BarButton::CustomerInfo, {"frmCustomerInfo", "CustomerInfo"}},

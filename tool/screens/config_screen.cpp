@@ -176,10 +176,8 @@ void ConfigScreen::Unloading() {
         saved = store.Write("Port", port);
     }
     if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != store.Read("Units").toString()) {
-        values.Units = pendingUnits_;
+        main_.SetUnits(pendingUnits_);
         saved = store.Write("Units", pendingUnits_);
-        main_.ApplyUnitsPictures();
-        ApplyUnits(main_.model(), values.Units == "Metric");
     }
     for (const auto& [name, value] : {std::pair<const char*, QString>{"ShopName", values.ShopName},
                                       {"ShopAddr1", values.ShopAddr1},

@@ -22,6 +22,8 @@ public:
     virtual bool RefusesUnload() const { return false; }
     // The screen is about to go (save what it edits, stop what it polls).
     virtual void Unloading() {}
+    // The units were switched: show the new unit texts.
+    virtual void UnitsToggled() {}
 
 private:
     QString formName_;

@@ -87,6 +87,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     model_.LoadRequestItems(vehicles_, vehicleId,
                             ecuObj_ ? static_cast<ItemRegistrar&>(*ecuObj_) : none,
                             host_.MetricUnits(), texts_);
+    Live.RestoreGrid = false;
 
     DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
     host_.ShowVehicleOnStartScreen(FieldText(row.Field("Splash")),
@@ -278,6 +279,7 @@ void MiddleLayer::ResetDataBuffers() {
     queue_.Clear();
     recording_.Clear();
     timeBase_ = 0;
+    lastSliderValue_ = 0;
     LiveData = true;
 }
 
@@ -435,13 +437,17 @@ void MiddleLayer::DeliverData(const ShownValue& value, RequestItem& item, int32_
     RecordingControls* controls = screen->Recording();
     if (!controls)
         return;
+    // The slider follows the newest data while it stands at the axis end or where the last
+    // value put it (the user has not moved it); the axis scrolls once the end is reached.
     const double seconds = rel / 1000.0;
+    const bool following = controls->SliderValue() >= controls->AxisMaximum() ||
+                           controls->SliderValue() == lastSliderValue_;
     if (controls->SliderValue() >= controls->AxisMaximum())
         controls->SetAxis(seconds - 30, seconds);
     controls->SetSliderValue(seconds);
+    lastSliderValue_ = seconds;
     const auto trigger = controls->TriggerTime();
-    if (controls->StopEnabled() && trigger && rel - *trigger >= 10000 &&
-        controls->SliderValue() >= controls->AxisMaximum())
+    if (controls->StopEnabled() && trigger && rel - *trigger >= 10000 && following)
         controls->PressStop();
 }
 

@@ -52,6 +52,26 @@ struct VehicleSettings {
     bool DiagnosticsAvailable = false;
 };
 
+// The snapshot trigger: a data item compared with a value, or a trouble code appearing.
+struct TriggerDefinition {
+    bool defined = false;
+    int32_t kind = 0;       // 0 data item, 1 trouble code
+    int16_t item = 0;       // ReqID of the item compared, or of "TCTrigger"
+    int32_t comparison = 0; // 0 equal to, 1 greater than, 2 less than
+    double value = 0;       // the threshold; for a code its position, -1 for any code
+};
+
+// The live-data screens' shared state.
+struct LiveState {
+    TriggerDefinition TriggerSetup;
+    bool TriggerArmed = false;
+    int32_t TriggerTime = 0; // relative ms of the trigger mark
+    int GridSlot = 0;
+    bool GridModified = false;
+    bool RestoreGrid = false;
+    int SelectedRow = 1;
+};
+
 // Makes a comm server of a kind (1 older, 2 clsEcu2000) whose events go to the sink;
 // nullptr when it cannot be started.
 using ServerFactory = std::function<std::unique_ptr<CommServer>(int kind, ServerEventSink& sink)>;
@@ -89,6 +109,7 @@ public:
     int32_t TimeBase() const { return timeBase_; }
     // Live data flows (not a stopped recording); set by every buffer reset.
     bool LiveData = true;
+    LiveState Live;
     // The last "flashStatus=" note of either server.
     bool flashStatusReceived = false;
     int flashStatus = 0;
@@ -124,6 +145,7 @@ private:
     EventQueue queue_;
     RecordBuffer recording_;
     int32_t timeBase_ = 0;
+    double lastSliderValue_ = 0;
 };
 
 // The entries of a fault list ("C1202/H3501/") that begin with the letter, without it.

@@ -37,6 +37,12 @@ public:
     const RecordEntry& At(int number) const { return entries_[static_cast<std::size_t>(number)]; }
     int Count() const { return count_; }
     bool Wrapped() const { return wrapped_; }
+    // The item's entries are kept but no longer replayed.
+    void ForgetItem(int16_t itemIndex) {
+        for (RecordEntry& entry : entries_)
+            if (entry.ItemIndex == itemIndex)
+                entry.ItemIndex = 0;
+    }
     void Clear() {
         count_ = 0;
         wrapped_ = false;

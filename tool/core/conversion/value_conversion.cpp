@@ -167,4 +167,17 @@ void ApplyUnits(ItemModel& model, bool metric) {
     }
 }
 
+std::string ValueText(const ShownValue& value) {
+    if (const auto* d = std::get_if<double>(&value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", *d);
+        return text;
+    }
+    if (const auto* b = std::get_if<bool>(&value))
+        return *b ? "True" : "False";
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return std::to_string(*i);
+    return std::get<std::string>(value);
+}
+
 } // namespace tolvar

@@ -33,6 +33,9 @@ std::string FormatRevHex(int32_t value);
 // The digit chosen by bits 12..15, or "ERR!".
 ShownValue DecodeLSC(int32_t value);
 std::string HexPairsToText(const std::string& pairs);
+// A shown value as text: numbers as they are (up to 6 significant digits), booleans as
+// "True"/"False", texts unchanged.
+std::string ValueText(const ShownValue& value);
 // A number written with a pattern: "0", "0.0", "#,##0.00", sections "pos;neg;zero".
 std::string FormatNumber(double value, const std::string& pattern);
 // Sets every item's shown units for the units setting, in Items and SavedItems.

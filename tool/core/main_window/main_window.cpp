@@ -151,11 +151,7 @@ void MainWindow::buildBar() {
 
     connect(button(BarButton::TPSInit), &QAbstractButton::clicked, this,
             [this] { openSpecialTests(); });
-    connect(button(BarButton::Units), &QAbstractButton::clicked, this, [this] {
-        values_.Units = MetricUnits() ? "English" : "Metric";
-        ApplyUnits(model_, MetricUnits());
-        ApplyUnitsPictures();
-    });
+    connect(button(BarButton::Units), &QAbstractButton::clicked, this, [this] { ToggleUnits(); });
     connect(button(BarButton::Help), &QAbstractButton::clicked, this, [this] { openHelp(); });
     connect(button(BarButton::Exit), &QAbstractButton::clicked, this, [this] { PressExit(); });
     connect(vehicle, &QAbstractButton::clicked, this, [this] { PressVehicleMenu(); });
@@ -503,6 +499,28 @@ void MainWindow::openHelp() {
     const QString page = values_.AppPath + "/help/index.html";
     if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         ShowMessage(texts_.Translate("FailedHelpFileLoad"), 0, false);
+}
+
+void MainWindow::ToggleUnits() {
+    SetUnits(MetricUnits() ? "English" : "Metric");
+}
+
+void MainWindow::SetUnits(const QString& units) {
+    const bool wasMetric = MetricUnits();
+    values_.Units = units;
+    ApplyUnits(model_, MetricUnits());
+    // A data-item trigger keeps comparing in the units shown.
+    TriggerDefinition& trigger = binding_->Live.TriggerSetup;
+    if (trigger.defined && trigger.kind == 0 && model_.HasItems() && trigger.item >= 1 &&
+        trigger.item <= static_cast<int>(model_.Items->size())) {
+        const RequestItem& item = model_.item(trigger.item);
+        if (item.MetricUnits != item.EnglishUnits && wasMetric != MetricUnits())
+            trigger.value = units_->ConvertUnits(
+                trigger.value, wasMetric ? item.MetricUnits : item.EnglishUnits, item.Units);
+    }
+    if (current_)
+        current_->UnitsToggled();
+    ApplyUnitsPictures();
 }
 
 void MainWindow::ApplyUnitsPictures() {

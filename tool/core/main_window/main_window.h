@@ -107,7 +107,11 @@ public:
     const QStringList& portTable() const { return portTable_; }
     QString Translate(const QString& key) const;
     void ShowProgressText(const QString& text);
+    // The units button's picture: the system it switches to.
     void ApplyUnitsPictures();
+    // The units toggle: every item's units, the open screen and a data-item trigger.
+    void ToggleUnits();
+    void SetUnits(const QString& units);
 
     // BindingHost
     Screen* CurrentScreen() override;

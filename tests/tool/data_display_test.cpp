@@ -1,0 +1,182 @@
+// The Data Display on the Weber-11 demo vehicle, values fed through the binding as the
+// comm server would send them.
+#include "data_display.h"
+#include "main_window_fixture.h"
+#include "time_slider.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::pump;
+using testing::ServerCall;
+
+class DataDisplayTest : public MainWindowTest {
+protected:
+    void open() {
+        start();
+        main->SetScreenFactory(BarButton::Data, [](MainWindow& m) { return new DataDisplay(m); });
+        main->HandleCommStatus(7);
+        main->button(BarButton::Data)->click();
+        pump();
+        display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+        ASSERT_NE(display, nullptr);
+    }
+    int position(const char* tag) { return main->model().FindItemByTag(tag)->ReqID; }
+    int rowOf(const char* tag) { return main->model().FindItemByTag(tag)->ID; }
+    // A value from the server at an absolute time stamp (ms), delivered at the next tick.
+    void send(const char* tag, int32_t stamp, int32_t raw) {
+        main->binding().OnNewData(static_cast<int16_t>(position(tag)), stamp, raw);
+        main->binding().ProcessEvents();
+    }
+    // Answers the next message box by closing it, keeping its text.
+    void closeNextMessage() {
+        QTimer::singleShot(50, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                if (auto* label = box->findChild<QLabel*>("lblMsg"))
+                    message = label->text();
+                box->close();
+            }
+        });
+    }
+    DataDisplay* display = nullptr;
+    QString message;
+};
+
+TEST_F(DataDisplayTest, DefaultGridShowsTheFirstFourteenGridItems) {
+    open();
+    EXPECT_EQ(display->RowCount(), DataDisplay::kMaxRows);
+    int offered = 0;
+    for (const RequestItem& item : *main->model().Items)
+        offered += item.DataGrid && !item.ManufOnly;
+    EXPECT_GT(offered, 14);
+    EXPECT_EQ(display->CellText(1, 1), "Engine Speed");
+    EXPECT_EQ(display->CellText(0, 1), "Data Item");
+    EXPECT_EQ(display->StatusIcon(1), "GREENCHK");
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    send("EngineSpeed", 10'000, 1450);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "1450");
+    send("CoolantTemp", 10'050, 120); // 80 °C, shown in US units
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "176");
+}
+
+TEST_F(DataDisplayTest, RemovingARowRenumbersTheRowsBelow) {
+    open();
+    display->SelectRow(2);
+    const int coolant = position("CoolantTemp");
+    const int air = position("AirTemp");
+    display->RemoveItem();
+    EXPECT_FALSE(main->model().item(coolant).InGrid);
+    EXPECT_EQ(display->ItemIndexOfRow(2), air);
+    EXPECT_EQ(main->model().item(air).ID, 2);
+    send("AirTemp", 10'000, 65);
+    EXPECT_EQ(display->CellText(2, 2), "77") << "the value lands in the item's new row";
+    display->SelectRow(display->RowCount() - 1);
+    display->RemoveItem();
+    EXPECT_EQ(display->SelectedRow(), display->RowCount() - 1) << "selection to the new last";
+}
+
+TEST_F(DataDisplayTest, PausedItemStaysPausedAcrossStopAndResume) {
+    open();
+    const int row = rowOf("Battery");
+    display->EnterCell(row, 0);
+    EXPECT_EQ(display->StatusIcon(row), "REDX");
+    EXPECT_FALSE(main->model().FindItemByTag("Battery")->Requested);
+    send("EngineSpeed", 10'000, 1000);
+    display->Mark();
+    display->Stop();
+    EXPECT_TRUE(display->resumeButton()->isEnabled());
+    display->Resume();
+    EXPECT_FALSE(main->model().FindItemByTag("Battery")->Requested);
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_EQ(display->StatusIcon(row), "REDX");
+}
+
+TEST_F(DataDisplayTest, DataItemTriggerComparisons) {
+    open();
+    struct Case {
+        int comparison;
+        double threshold;
+        int32_t raw; // engine speed in rpm
+        bool fires;
+    };
+    const Case cases[] = {{0, 3000, 3000, true},  {0, 3000, 3001, false}, {1, 3000, 3001, true},
+                          {1, 3000, 3000, false}, {2, 3000, 2999, true},  {2, 3000, 3000, false}};
+    int32_t stamp = 10'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comparison);
+        display->Resume();
+        send("EngineSpeed", stamp, 1000); // something recorded before the trigger is armed
+        LiveState& live = main->binding().Live;
+        live.TriggerSetup = {true, 0, static_cast<int16_t>(position("EngineSpeed")), c.comparison,
+                             c.threshold};
+        live.TriggerArmed = true;
+        if (c.fires)
+            closeNextMessage();
+        send("EngineSpeed", stamp += 100, c.raw);
+        EXPECT_EQ(display->stopButton()->isEnabled(), c.fires) << "the mark is set";
+        EXPECT_EQ(live.TriggerArmed, !c.fires);
+        display->Stop();
+    }
+}
+
+TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
+    open();
+    send("EngineSpeed", 50'000, 1000);
+    send("EngineSpeed", 52'000, 1100);
+    display->triggerButton()->click();
+    EXPECT_TRUE(display->stopButton()->isEnabled());
+    EXPECT_EQ(main->binding().Live.TriggerTime, 2001);
+    send("EngineSpeed", 61'900, 1200);
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "9.9 s after the mark: still live";
+    send("EngineSpeed", 62'100, 1300);
+    EXPECT_FALSE(display->stopButton()->isEnabled()) << "stopped 10 s after the mark";
+    EXPECT_TRUE(display->resumeButton()->isEnabled());
+    EXPECT_FALSE(main->binding().LiveData);
+    EXPECT_FALSE(main->model().FindItemByTag("EngineSpeed")->Requested);
+}
+
+TEST_F(DataDisplayTest, ReplayShowsTheLastValueAtOrBeforeTheSlider) {
+    open();
+    send("EngineSpeed", 100'000, 1000); // t = 0 s
+    send("EngineSpeed", 103'000, 2000); // t = 3 s
+    send("CoolantTemp", 104'000, 100);  // t = 4 s: 60 °C = 140 °F
+    display->triggerButton()->click();
+    display->Stop();
+    display->Replay(3.5);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "2000");
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "---") << "nothing at or before";
+    display->Replay(2.9);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "1000");
+    display->Replay(4);
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "140");
+    display->Replay(4300);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "---") << "older than 4250 s";
+}
+
+TEST_F(DataDisplayTest, KeysAndTheGridLimits) {
+    open();
+    closeNextMessage();
+    EXPECT_TRUE(display->KeyHandler(Qt::Key_Plus, false));
+    EXPECT_EQ(message, "The grid is full. Remove an item first.");
+    EXPECT_FALSE(display->KeyHandler(Qt::Key_Down, false));
+    EXPECT_EQ(display->SelectedRow(), 2);
+    EXPECT_TRUE(display->KeyHandler(Qt::Key_Space, false));
+    EXPECT_EQ(display->StatusIcon(2), "REDX");
+    EXPECT_EQ(display->SelectedRow(), 3);
+    EXPECT_FALSE(display->KeyHandler(Qt::Key_F, false));
+}
+
+} // namespace
+} // namespace tolvar
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "screen_window.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace tolvar {
+
+class MainWindow;
+class TimeSlider;
+
+// The Data Display: up to 14 items live in a grid (status icon, name, value, units, meter
+// and chart icons); items are added, removed, reordered and paused; the display is marked,
+// keeps recording for 10 s and stops; the time slider replays the recording.
+class DataDisplay final : public ScreenWindow, public RecordingControls {
+public:
+    static constexpr int kColumns = 6;
+    static constexpr int kMaxRows = 15; // the header and 14 items
+
+    explicit DataDisplay(MainWindow& main);
+    ~DataDisplay() override;
+
+    void FillGrid(bool restore);
+    void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
+    bool KeyHandler(int key, bool alt) override;
+    void GotFaultCodes(int position, const std::string& list) override;
+    RecordingControls* Recording() override { return this; }
+    void Unloading() override;
+    void UnitsToggled() override;
+
+    // RecordingControls
+    double SliderValue() const override;
+    double AxisMaximum() const override;
+    void SetAxis(double minimum, double maximum) override;
+    void SetSliderValue(double seconds) override;
+    bool StopEnabled() const override;
+    void PressStop() override;
+    std::optional<int32_t> TriggerTime() const override;
+
+    // The user's actions, as the buttons and keys run them.
+    void EnterCell(int row, int column);
+    void AddItem();
+    void ChooseAddedItem(int position, const QString& text);
+    void RemoveItem();
+    void MoveRow(int direction);
+    void Mark();
+    void Stop();
+    void Resume();
+    void Replay(double seconds);
+    void SetTriggering(bool on);
+
+    // What the grid shows, for the screen's users and tests.
+    int RowCount() const;
+    QString CellText(int row, int column) const;
+    QString StatusIcon(int row) const; // "GREENCHK", "REDX" or ""
+    int ItemIndexOfRow(int row) const;
+    int SelectedRow() const;
+    void SelectRow(int row);
+    QToolButton* triggerButton() const { return trigger_; }
+    QToolButton* stopButton() const { return stop_; }
+    QToolButton* resumeButton() const { return resume_; }
+    QCheckBox* triggeringBox() const { return triggering_; }
+    TimeSlider* slider() const { return slider_; }
+    void FitGridFont();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void initialise();
+    void setRow(int row, int itemIndex, bool reading);
+    void setStatus(int row, bool reading);
+    void setCell(int row, int column, const QString& text);
+    void requestGridItems();
+    void setEditButtons(bool on);
+    void sizeColumns();
+    void showMessage(const std::string& key, int timeoutMs = 0);
+    RequestItem* itemOfRow(int row);
+    bool triggerOn(const RequestItem& item) const;
+    QString translated(const std::string& key) const;
+
+    MainWindow& main_;
+    QLabel* title_;
+    QTableWidget* grid_;
+    QToolButton* trigger_;
+    QToolButton* stop_;
+    QToolButton* resume_;
+    QPushButton* up_;
+    QPushButton* down_;
+    QPushButton* add_;
+    QPushButton* remove_;
+    QPushButton* save_;
+    QPushButton* load_;
+    QGroupBox* frame_;
+    QCheckBox* triggering_;
+    TimeSlider* slider_;
+    bool formLoading_ = true;
+    bool filled_ = false;
+    std::vector<int> candidates_;
+};
+
+} // namespace tolvar
