@@ -96,7 +96,7 @@ void realCpu(int argc, char** argv) {
     QTemporaryDir dir;
     const QString link = dir.filePath("kline");
     QProcess ecusim;
-    ecusim.start(QCoreApplication::applicationDirPath() + "/../ecusim/ecusim",
+    ecusim.start(QCoreApplication::applicationDirPath() + "/ecusim",
                  {"--device", "32", "--pty", link});
     ecusim.waitForStarted();
     QElapsedTimer wait;
