@@ -107,8 +107,10 @@ DataDisplay::DataDisplay(MainWindow& main)
     down_ = editButton(this, "cmdDown", "▼");
     add_ = editButton(this, "cmdAdd", "+");
     remove_ = editButton(this, "cmdRemove", "−");
-    save_ = editButton(this, "cmdSave", "💾");
-    load_ = editButton(this, "cmdLoad", "📂");
+    save_ = editButton(this, "cmdSave", "");
+    save_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    load_ = editButton(this, "cmdLoad", "");
+    load_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     for (QPushButton* button : {up_, down_, add_, remove_, save_, load_})
         side->addWidget(button);
     side->addStretch();
