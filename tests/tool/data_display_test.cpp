@@ -125,6 +125,26 @@ TEST_F(DataDisplayTest, DataItemTriggerComparisons) {
     }
 }
 
+TEST_F(DataDisplayTest, TroubleCodeTriggerFiresOnAnyCode) {
+    open();
+    LiveState& state = main->binding().Live;
+    state.TriggerSetup = {true, 1, static_cast<int16_t>(position("TCTrigger")), 0, -1};
+    send("EngineSpeed", 10'000, 1000);
+    display->triggeringBox()->show();
+    display->triggeringBox()->setChecked(true);
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 10'100, "H3501/");
+    main->binding().ProcessEvents();
+    EXPECT_FALSE(display->stopButton()->isEnabled()) << "a historic code does not fire";
+    closeNextMessage();
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 10'200,
+                                "C1202/H3501/");
+    main->binding().ProcessEvents();
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "the mark is set";
+    EXPECT_FALSE(state.TriggerArmed);
+    EXPECT_FALSE(display->triggeringBox()->isEnabled());
+}
+
 TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
     open();
     send("EngineSpeed", 50'000, 1000);

@@ -408,6 +408,13 @@ void MiddleLayer::handleFaults(const QueuedEvent& event) {
         if (const RequestItem* historic = model_.FindItemByTag("ReadHistoric");
             historic && historic->Requested)
             screen->GotFaultCodes(historic->ReqID, SplitFaultList(list, 'H'));
+        // Another fault-list item (the trouble-code trigger) gets the current codes too.
+        if (model_.HasItems() && event.ItemNum >= 1 &&
+            event.ItemNum <= static_cast<int>(model_.Items->size())) {
+            const RequestItem& own = model_.item(event.ItemNum);
+            if (own.Requested && own.tag != "ReadCurrent" && own.tag != "ReadHistoric")
+                screen->GotFaultCodes(event.ItemNum, SplitFaultList(list, 'C'));
+        }
         if (screen->FormName() == "frmtcodes" && (host_.DebugBits() & (1u << 20)) &&
             model_.HasItems() && event.ItemNum >= 1 &&
             event.ItemNum <= static_cast<int>(model_.Items->size()))
