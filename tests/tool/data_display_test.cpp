@@ -149,7 +149,7 @@ TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
     open();
     send("EngineSpeed", 50'000, 1000);
     send("EngineSpeed", 52'000, 1100);
-    display->triggerButton()->click();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_X, false)) << "X marks the display";
     EXPECT_TRUE(display->stopButton()->isEnabled());
     EXPECT_EQ(main->binding().Live.TriggerTime, 2001);
     send("EngineSpeed", 61'900, 1200);
@@ -159,6 +159,10 @@ TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
     EXPECT_TRUE(display->resumeButton()->isEnabled());
     EXPECT_FALSE(main->binding().LiveData);
     EXPECT_FALSE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Period, false)) << "full stop resumes";
+    EXPECT_TRUE(main->binding().LiveData);
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_TRUE(display->triggerButton()->isEnabled());
 }
 
 TEST_F(DataDisplayTest, ReplayShowsTheLastValueAtOrBeforeTheSlider) {
