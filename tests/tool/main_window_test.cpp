@@ -3,6 +3,7 @@
 #include "config_screen.h"
 #include "main_window_fixture.h"
 #include "pending_screen.h"
+#include "verify_system.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -125,6 +126,45 @@ TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {
     EXPECT_TRUE(ini.contains("Port=1")) << "the port was not changed";
     EXPECT_EQ(calls, (std::vector<ServerCall>{{"InitComm", 1}})) << "restarts on the same port";
     EXPECT_FALSE(main->settings().Balloons);
+}
+
+// Each simulated controller's identification, as the comm server reports it, belongs to
+// its demo vehicle's system and to no other.
+TEST(VerifyConnectedSystem, DemoVehiclesKnowTheirControllers) {
+    DiagDatabase vehicles;
+    DiagLoader::LoadFile(TOLVAR_DATA_DIR "/tdata.ddb", vehicles);
+    ItemModel model;
+    model.LoadSystemTable(vehicles);
+    struct Case {
+        int32_t vehicle;
+        const char* hardware;
+        const char* software;
+        bool known;
+    };
+    const Case cases[] = {
+        {1, "ME744-7A", "Weber Controller", true},
+        {2, "ME744-11", "Weber Controller", true},
+        {3, "ME744-11", "Weber Controller", true},
+        {4, "M74-7000123", "Weber Controller", true},
+        {5, "Model Unknown", "Delphi Controller", true},
+        {7, "Visteon Controller", "PVM-100 (10 04 00 23)", true},
+        {9, "UNKNOWN", "MA1.7", true},
+        {2, "ME744-7A", "Weber Controller", false},
+        {1, "ME744-11", "Weber Controller", false},
+        {2, "BOSCH???", "Weber Controller", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        DiagRecordset row = vehicles.Query("Vehicles", "VehicleID = " + std::to_string(c.vehicle));
+        model.CurrentSystem =
+            model.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
+        EXPECT_EQ(VerifyConnectedSystem(vehicles, model, c.vehicle, -1, c.hardware, c.software),
+                  c.known)
+            << c.hardware;
+    }
+    model.CurrentSystem = model.FindSystemByID(1);
+    EXPECT_FALSE(VerifyConnectedSystem(vehicles, model, 2, 0, "ME744-11", "Weber Controller"))
+        << "a brand without access";
 }
 
 } // namespace
