@@ -4,6 +4,7 @@
 #include "demo_simulator.h"
 #include "main_window.h"
 #include "pending_screen.h"
+#include "presence_service.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -102,6 +103,9 @@ int main(int argc, char* argv[]) {
     parser.addOption(vehicle);
     parser.process(app);
 
+    // A second start ends at once, before it starts a simulator of its own.
+    if (tolvar::PresenceService::OtherToolRunning())
+        return 0;
     tolvar::StartOptions options;
     options.programFolder = programFolder();
     options.programDir = QCoreApplication::applicationDirPath();

@@ -47,6 +47,11 @@ bool PresenceService::Start() {
     return true;
 }
 
+bool PresenceService::OtherToolRunning() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(kBusName).value();
+}
+
 CaptionTracker::CaptionTracker(WindowCaptions& captions) : captions_(captions) {
     qApp->installEventFilter(this);
     refresh();

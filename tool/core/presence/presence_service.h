@@ -43,6 +43,8 @@ public:
     ~PresenceService();
     // False when another tool owns the name (or there is no bus).
     bool Start();
+    // Whether another tool owns the name now (checked before anything is started).
+    static bool OtherToolRunning();
     WindowCaptions& Captions() { return captions_; }
 
 private:
