@@ -278,6 +278,16 @@ TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {
     EXPECT_EQ(binding.TimeBase(), 0);
 }
 
+TEST_F(Binding, OnlyTheServerInUseEndingIsALostLink) {
+    select(1);
+    ScriptedServer* first = server;
+    binding.SelectVehicle(3); // another kind: the first server is told to end
+    binding.OnServerGone(first);
+    EXPECT_TRUE(host.statuses.empty());
+    binding.OnServerGone(server);
+    EXPECT_EQ(host.statuses, (std::vector<int32_t>{8}));
+}
+
 TEST_F(Binding, FlashStatusNotesOfEitherServer) {
     binding.OnDamnIt("flashStatus=6");
     EXPECT_TRUE(binding.flashStatusReceived);

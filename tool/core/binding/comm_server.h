@@ -39,6 +39,8 @@ public:
     virtual void OnFaultsCleared(bool success) = 0;
     virtual void OnCommandComplete(bool success) = 0;
     virtual void OnDamnIt(const std::string& note) = 0;
+    // The server's process ended without being told to.
+    virtual void OnServerGone(CommServer* server) = 0;
 };
 
 // Server kinds, as the vehicles' "RMC" column gives them.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -59,6 +60,10 @@ bool DbusCommServer::Start() {
         busName_, "/clsEcu2000", QDBusConnection::sessionBus());
     proxy_->setTimeout(kCallTimeoutMs);
     connectEvents();
+    auto* watcher = new QDBusServiceWatcher(busName_, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { sink_.OnServerGone(this); });
     return true;
 }
 

@@ -8,6 +8,7 @@ namespace tolvar {
 namespace {
 
 constexpr const char* kBaseTimingScreen = "frmbasetime";
+constexpr int32_t kStatusCommLost = 8;
 
 bool isNumber(const RawData& raw) {
     return std::holds_alternative<int32_t>(raw);
@@ -316,6 +317,12 @@ void MiddleLayer::OnDamnIt(const std::string& note) {
         return;
     flashStatusReceived = true;
     flashStatus = note.back() - '0';
+}
+
+void MiddleLayer::OnServerGone(CommServer* server) {
+    // An old server ending after its hand-over is expected; the one in use is not.
+    if (server == ecuObj_ && !host_.ShuttingDown())
+        host_.HandleCommStatus(kStatusCommLost);
 }
 
 void MiddleLayer::ProcessEvents() {

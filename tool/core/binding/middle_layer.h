@@ -121,6 +121,7 @@ public:
     void OnFaultsCleared(bool success) override;
     void OnCommandComplete(bool success) override;
     void OnDamnIt(const std::string& note) override;
+    void OnServerGone(CommServer* server) override;
 
 private:
     void handleData(const QueuedEvent& event, bool& endTick);
