@@ -4,17 +4,47 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace tolvar {
 
+// The picture zoomed to fit and centred, smoothly scaled at every size.
+class PictureView final : public QWidget {
+public:
+    explicit PictureView(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+    bool Load(const QString& path) {
+        QPixmap loaded(path);
+        if (loaded.isNull())
+            return false;
+        pixmap_ = loaded;
+        update();
+        return true;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (pixmap_.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fitted = pixmap_.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                           fitted);
+        painter.drawPixmap(target, pixmap_);
+    }
+
+private:
+    QPixmap pixmap_;
+};
+
 StartScreen::StartScreen(StopItem stopItem)
-    : ScreenWindow("frmSplash"), stopItem_(std::move(stopItem)), picture_(new QLabel(this)),
+    : ScreenWindow("frmSplash"), stopItem_(std::move(stopItem)), picture_(new PictureView(this)),
       vehicle_(new QLabel(this)), version_(new QLabel(this)) {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setMinimumSize(1, 1);
-    picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    picture_->setObjectName("Picture1");
     layout->addWidget(picture_, 0, 0, 1, 2);
     QFont font("Arial");
     font.setPointSize(12);
@@ -30,23 +60,7 @@ StartScreen::StartScreen(StopItem stopItem)
 }
 
 void StartScreen::SetPicture(const QString& path) {
-    QPixmap loaded(path);
-    if (loaded.isNull())
-        return; // the previous picture stays
-    pixmap_ = loaded;
-    showScaled();
-}
-
-void StartScreen::showScaled() {
-    if (pixmap_.isNull() || picture_->width() < 2)
-        return;
-    picture_->setPixmap(
-        pixmap_.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void StartScreen::resizeEvent(QResizeEvent* event) {
-    ScreenWindow::resizeEvent(event);
-    showScaled();
+    picture_->Load(path); // a picture that does not load leaves the previous one
 }
 
 void StartScreen::SetVehicleText(const QString& text) {

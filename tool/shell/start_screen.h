@@ -24,16 +24,11 @@ public:
     bool RefusesUnload() const override { return !ending_; }
     void GotData(const ShownValue&, RequestItem& item, int32_t) override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void showScaled();
     StopItem stopItem_;
-    QLabel* picture_;
+    class PictureView* picture_;
     QLabel* vehicle_;
     QLabel* version_;
-    QPixmap pixmap_;
     bool ending_ = false;
 };
 
