@@ -23,10 +23,9 @@ bool isMenuWindow(const QWidget* window) {
 
 bool MainWindow::HandleKey(int key, bool alt) {
     lastAlt_ = alt;
-    // The UI is busy while a screen switch runs or a modal window other than the menus is
-    // open.
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool busy = navigating_ || (modal && !isMenuWindow(modal));
+    // The UI is busy while a screen switch runs or any modal window (a menu, a message)
+    // is open: the function keys wait for it.
+    const bool busy = navigating_ || QApplication::activeModalWidget() != nullptr;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
         if (alt)
             return true;
