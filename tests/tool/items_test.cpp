@@ -106,13 +106,13 @@ TEST_F(Items, VehicleLoadPlacesSelectorsFirstAndRegistersByKind) {
     EXPECT_EQ(model.item(7).GroupItems, "RPM/ECT/");
 
     const std::vector<Call> expected = {{0, 0, 0, -1},
-                                        {1, 65537, 2, kKindData},
-                                        {2, 65546, 1, kKindData},
-                                        {3, 65544, 1, kKindData},
-                                        {4, 65547, 1, kKindData},
-                                        {5, 65539, 1, kKindData},
-                                        {6, 0, 3, kKindFaults},
-                                        {8, 65540, 1, kKindData}};
+                                        {1, 65537, 2, eculink::ecuData},
+                                        {2, 65546, 1, eculink::ecuData},
+                                        {3, 65544, 1, eculink::ecuData},
+                                        {4, 65547, 1, eculink::ecuData},
+                                        {5, 65539, 1, eculink::ecuData},
+                                        {6, 0, 3, eculink::ecuFaults},
+                                        {8, 65540, 1, eculink::ecuData}};
     EXPECT_EQ(server.calls, expected);
 
     ASSERT_TRUE(model.HasTroubleCodes());

@@ -8,7 +8,6 @@ namespace tolvar {
 namespace {
 
 constexpr const char* kBaseTimingScreen = "frmbasetime";
-constexpr int32_t kStatusCommLost = 8;
 
 bool isNumber(const RawData& raw) {
     return std::holds_alternative<int32_t>(raw);
@@ -322,7 +321,7 @@ void MiddleLayer::OnDamnIt(const std::string& note) {
 void MiddleLayer::OnServerGone(CommServer* server) {
     // An old server ending after its hand-over is expected; the one in use is not.
     if (server == ecuObj_ && !host_.ShuttingDown())
-        host_.HandleCommStatus(kStatusCommLost);
+        host_.HandleCommStatus(eculink::ecuCommLost);
 }
 
 void MiddleLayer::ProcessEvents() {

@@ -173,10 +173,11 @@ void ItemModel::LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, It
 
         if (item.DataGrid || item.cType == "RAM") {
             if (selector)
-                server.AddItem(static_cast<int16_t>(k - 1), item.TwoStepByte, 1, kKindData);
-            server.AddItem(static_cast<int16_t>(k), item.AddressLow, item.DataBytes, kKindData);
+                server.AddItem(static_cast<int16_t>(k - 1), item.TwoStepByte, 1, eculink::ecuData);
+            server.AddItem(static_cast<int16_t>(k), item.AddressLow, item.DataBytes,
+                           eculink::ecuData);
         } else if (item.cType == "RTC") {
-            server.AddItem(static_cast<int16_t>(k), item.AddressLow, 3, kKindFaults);
+            server.AddItem(static_cast<int16_t>(k), item.AddressLow, 3, eculink::ecuFaults);
         }
         if (item.cType == "GROUP")
             item.GroupItems = fieldText(requests, "GroupList");

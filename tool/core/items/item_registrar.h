@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ecu_enums.h"
+
 #include <cstdint>
 
 namespace tolvar {
@@ -19,9 +21,5 @@ public:
     void ClearItems() override {}
     void AddItem(int16_t, int32_t, int16_t, int32_t) override {}
 };
-
-// Kinds of a watched item, as the comm server numbers them.
-inline constexpr int32_t kKindFaults = 0;
-inline constexpr int32_t kKindData = 2;
 
 } // namespace tolvar

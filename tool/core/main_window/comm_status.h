@@ -1,21 +1,20 @@
 #pragma once
 
+#include "ecu_enums.h"
+
 #include <QColor>
 #include <QString>
 
 namespace tolvar {
 
-// The comm server's link states the tool reacts to.
-enum CommStatusValue : int32_t {
-    ecuReady = 0,
-    ecuNoCableOrPower = 3,
-    ecuNoComm = 4,
-    ecuInitializing = 6,
-    ecuCommOK = 7,
-    ecuCommLost = 8,
-    ecuRunSwitchOff = 9,
-    ecuFinished = 10,
-};
+using eculink::ecuCommLost;
+using eculink::ecuCommOK;
+using eculink::ecuFinished;
+using eculink::ecuInitializing;
+using eculink::ecuNoCableOrPower;
+using eculink::ecuNoComm;
+using eculink::ecuReady;
+using eculink::ecuRunSwitchOff;
 
 // How the status label shows a state: the key in brackets and its colour. "Initializing..."
 // alternates orange and yellow.
