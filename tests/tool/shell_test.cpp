@@ -2,10 +2,12 @@
 #include "menu_list.h"
 #include "resizer.h"
 #include "special_tests_menu.h"
+#include "text_meter.h"
 #include "vehicle_menu.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,22 @@ TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
     EXPECT_TRUE(menu.chosenKey().empty()) << "KeyQuit leaves the menu open";
     menu.EntryChosen(4, "Reflash");
     EXPECT_EQ(menu.chosenKey(), "Reflash");
+}
+
+TEST(TextMeter, ShowsAValueLargeAndReportsClicks) {
+    TextMeter meter(nullptr, 60);
+    EXPECT_EQ(meter.ValueText(), "---") << "no value yet";
+    meter.SetCaptionText("Engine Speed");
+    meter.SetValueText("1450");
+    meter.SetUnitsText("rpm");
+    EXPECT_EQ(meter.UnitsText(), "rpm");
+    int clicks = 0;
+    QObject::connect(&meter, &TextMeter::Clicked, [&clicks] { ++clicks; });
+    meter.show();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&meter, &release);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Resizer, TellsTheScreenInOrderAndScalesFonts) {
