@@ -6,6 +6,7 @@
 #include "pending_screen.h"
 #include "presence_service.h"
 #include "theme.h"
+#include "trouble_codes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -70,10 +71,11 @@ void registerScreens(tolvar::MainWindow& main) {
     using tolvar::PendingScreen;
     main.SetScreenFactory(BarButton::Config,
                           [](MainWindow& m) { return new tolvar::ConfigScreen(m); });
+    main.SetScreenFactory(BarButton::DTC,
+                          [](MainWindow& m) { return new tolvar::TroubleCodesScreen(m); });
     main.SetScreenFactory(BarButton::Data,
                           [](MainWindow& m) { return new tolvar::DataDisplay(m); });
     const std::pair<BarButton, std::pair<const char*, const char*>> pending[] = {
-        {BarButton::DTC, {"frmTCodes", "Diagnostic Trouble Codes"}},
         {BarButton::SensorData, {"frmSensorData", "Sensor Data"}},
         {BarButton::Snapshot, {"frmTrigger", "Trigger Setup"}},
         {BarButton::CustomerInfo, {"frmCustomerInfo", "CustomerInfo"}},

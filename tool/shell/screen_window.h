@@ -24,6 +24,8 @@ public:
     virtual void Unloading() {}
     // The units were switched: show the new unit texts.
     virtual void UnitsToggled() {}
+    // The link is back (ecuCommOK after a break).
+    virtual void ConnectionRestored() {}
 
 private:
     QString formName_;

@@ -315,6 +315,8 @@ void MainWindow::handleCommOk() {
                             BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Config})
             if (button(b)->isChecked())
                 button(b)->setEnabled(false);
+        if (current_)
+            current_->ConnectionRestored();
         if (server && idSoftware_ == "MSE1.0")
             server->SetPullup(false);
         previousHardware_ = idHardware_;

@@ -1,0 +1,464 @@
+#include "trouble_codes.h"
+
+#include "balloons.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "resizer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace tolvar {
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kCodeColumns = 8;
+constexpr int kFreezeColumns = 3;
+constexpr int kMbeDevice = 256;
+constexpr int kFreezeFrameDevice = 4;
+const QColor kMarked(255, 255, 0);
+
+uint hexTag(const std::string& tag) {
+    return QString::fromStdString(tag).toUInt(nullptr, 16);
+}
+
+} // namespace
+
+TroubleCodesScreen::TroubleCodesScreen(MainWindow& main)
+    : ScreenWindow("frmTCodes"), main_(main), title_(new QLabel(this)),
+      freezeCode_(new QLabel(this)), grid_(new QTableWidget(1, kCodeColumns, this)) {
+    setProperty("tag", "Diagnostic Trouble Codes");
+    auto* layout = new QGridLayout(this);
+    title_->setObjectName("Label1");
+    title_->setProperty("tag", "[Diagnostic Trouble Codes]");
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setFont(QFont("Arial", (main_.DebugBits() & (1u << 20)) ? 10 : 18, QFont::Bold));
+    title_->setWordWrap(true);
+    layout->addWidget(title_, 0, 0, 1, 2);
+    freezeCode_->setObjectName("lblFFTC");
+    freezeCode_->hide();
+    layout->addWidget(freezeCode_, 1, 0, 1, 2);
+    grid_->setObjectName("TcodesGrid");
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setWordWrap(true);
+    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(grid_, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { CellClicked(row, column); });
+    layout->addWidget(grid_, 2, 0);
+    auto* side = new QVBoxLayout;
+    auto button = [this, side](const char* name, QStyle::StandardPixmap picture) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setProperty("tag", "[ ]");
+        b->setIcon(style()->standardIcon(picture));
+        b->setIconSize(QSize(32, 32));
+        b->setMinimumSize(56, 56);
+        b->setFocusPolicy(Qt::NoFocus);
+        side->addWidget(b);
+        return b;
+    };
+    clear_ = button("BtnClearCodes", QStyle::SP_DialogResetButton);
+    freezeFrame_ = button("BtnFF", QStyle::SP_FileDialogContentsView);
+    troubleCodes_ = button("BtnTC", QStyle::SP_FileDialogListView);
+    side->addStretch();
+    QPushButton* close = button("cmdTCodesClose", QStyle::SP_DialogCloseButton);
+    layout->addLayout(side, 2, 1);
+    layout->setRowStretch(2, 1);
+    connect(clear_, &QPushButton::clicked, this, [this] { ClearCodes(); });
+    connect(freezeFrame_, &QPushButton::clicked, this, [this] { ShowFreezeFrame(); });
+    connect(troubleCodes_, &QPushButton::clicked, this, [this] { ShowTroubleCodes(); });
+    connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
+
+    FFDisplayed = false;
+    CommServer* server = main_.binding().Server();
+    const bool freezeFrames = server && server->Device() == kFreezeFrameDevice;
+    freezeFrame_->setVisible(freezeFrames);
+    troubleCodes_->setVisible(freezeFrames);
+    auto* resizer = new Resizer(*this, QSize(800, 452),
+                                {nullptr,
+                                 [this] {
+                                     ResetCodeStates();
+                                     grid_->setRowCount(1);
+                                     main_.binding().StartItem("AllTCodes", -1, -1);
+                                     if (main_.model().CurrentSystem.TCFreezeFrame)
+                                         main_.binding().StartItem("FFTC", -1, 2);
+                                     SetupGridTCodes();
+                                 },
+                                 [this] {
+                                     if (!FFDisplayed)
+                                         SetupGridTCodes();
+                                 }});
+    resizer->SetResizeFonts(true);
+    resizer->SetMaxFontSize(1000);
+    new Balloons(*this, BalloonsOnlyFor({"btnclearcodes", "btnff", "btntc"}),
+                 [this] { return main_.settings().Balloons; });
+}
+
+QString TroubleCodesScreen::translated(const std::string& key) const {
+    return QString::fromStdString(main_.texts().Translate(key));
+}
+
+int TroubleCodesScreen::RowCount() const {
+    return grid_->rowCount();
+}
+
+int TroubleCodesScreen::ColumnCount() const {
+    return grid_->columnCount();
+}
+
+QString TroubleCodesScreen::CellText(int row, int column) const {
+    const QTableWidgetItem* cell = grid_->item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+bool TroubleCodesScreen::RowMarked(int row) const {
+    const QTableWidgetItem* cell = grid_->item(row, 0);
+    return cell && cell->background().color() == kMarked;
+}
+
+QString TroubleCodesScreen::FreezeFrameCode() const {
+    return freezeCode_->isVisible() ? freezeCode_->text() : QString();
+}
+
+void TroubleCodesScreen::setRowHeight(int row, double factor) {
+    const int h = QFontMetrics(grid_->font()).height();
+    grid_->setRowHeight(row, static_cast<int>(std::lround(h * factor)));
+}
+
+void TroubleCodesScreen::SetupGridTCodes() {
+    main_.button(BarButton::Print)->setEnabled(true);
+    freezeCode_->clear();
+    freezeCode_->hide();
+    const SystemInfo& system = main_.model().CurrentSystem;
+    if (grid_->columnCount() != kCodeColumns) {
+        grid_->clear();
+        grid_->setRowCount(1);
+        grid_->setColumnCount(kCodeColumns);
+    }
+    const char* headers[kCodeColumns] = {"Code",        "Blink Code", "Description", "Status",
+                                         "TCTimeStamp", "",           "Info",        "Manual"};
+    for (int column = 0; column < kCodeColumns; ++column) {
+        auto* cell = new QTableWidgetItem(column == 5 ? QString("#") : translated(headers[column]));
+        cell->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        cell->setBackground(QColor(62, 84, 108));
+        grid_->setItem(0, column, cell);
+    }
+    const double widths[kCodeColumns] = {
+        0.12,
+        system.TCBlinkCode ? 0.10 : 0,
+        0.55 + (system.TCBlinkCode ? 0 : 0.10) + (system.TCStatus ? 0 : 0.13) -
+            (system.TCTimeStamp ? 0.10 : 0) - (system.TCCount ? 0.05 : 0),
+        system.TCStatus ? 0.13 : 0,
+        system.TCTimeStamp ? 0.10 : 0,
+        system.TCCount ? 0.05 : 0,
+        0.09,
+        0};
+    const int width = grid_->viewport()->width();
+    for (int column = 0; column < kCodeColumns; ++column) {
+        grid_->setColumnHidden(column, widths[column] == 0);
+        grid_->setColumnWidth(column, static_cast<int>(std::lround(width * widths[column])));
+    }
+    setRowHeight(0, system.TCBlinkCode ? 2.25 : 1.25);
+    FFDisplayed = false;
+}
+
+void TroubleCodesScreen::SetupGridFreezeFrame() {
+    grid_->clear();
+    grid_->setColumnCount(kFreezeColumns);
+    grid_->setRowCount(1);
+    const char* headers[kFreezeColumns] = {"Data Item", "Value", "Units"};
+    const double widths[kFreezeColumns] = {0.59, 0.2, 0.2};
+    const int width = grid_->viewport()->width();
+    for (int column = 0; column < kFreezeColumns; ++column) {
+        auto* cell = new QTableWidgetItem(translated(headers[column]));
+        cell->setBackground(QColor(192, 192, 192));
+        cell->setForeground(Qt::black);
+        grid_->setItem(0, column, cell);
+        grid_->setColumnHidden(column, false);
+        grid_->setColumnWidth(column, static_cast<int>(std::lround(width * widths[column])));
+    }
+    setRowHeight(0, 1.25);
+    MiddleLayer& binding = main_.binding();
+    binding.StartItem("FFTC", -1, -2);
+    ItemModel& model = main_.model();
+    if (model.HasItems()) {
+        for (std::size_t k = 0; k < model.Items->size(); ++k) {
+            const RequestItem& item = (*model.Items)[k];
+            if (!item.FreezeFrame)
+                continue;
+            const int row = grid_->rowCount();
+            grid_->insertRow(row);
+            grid_->setItem(row, 0, new QTableWidgetItem(translated(item.tag)));
+            grid_->setItem(row, 1, new QTableWidgetItem("---"));
+            grid_->setItem(row, 2, new QTableWidgetItem(translated(item.Units)));
+            binding.StartItem(item.tag, static_cast<int>(k) + 1, static_cast<int16_t>(row));
+        }
+    }
+    freezeCode_->hide();
+    FFDisplayed = true;
+}
+
+void TroubleCodesScreen::cutToHeader() {
+    grid_->setRowCount(1);
+}
+
+void TroubleCodesScreen::ResetCodeStates() {
+    ItemModel& model = main_.model();
+    if (!model.HasTroubleCodes())
+        return;
+    for (TroubleCodeDef& code : *model.TroubleCodes)
+        code.StatusBits = 0;
+    cutToHeader();
+    if (model.CurrentSystem.TCFreezeFrame)
+        main_.binding().StartItem("FFTC", -1, -1);
+}
+
+bool TroubleCodesScreen::anyCodeFlagged() const {
+    const ItemModel& model = main_.model();
+    if (!model.HasTroubleCodes())
+        return false;
+    for (const TroubleCodeDef& code : *model.TroubleCodes)
+        if (code.StatusBits != 0)
+            return true;
+    return false;
+}
+
+void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const RequestItem& reporter,
+                                       const std::string& entry) {
+    QString stamp, count;
+    const auto at = entry.find('@');
+    const auto hash = at == std::string::npos ? std::string::npos : entry.find('#', at);
+    if (hash != std::string::npos) {
+        stamp = QString::fromStdString(entry.substr(at + 1, hash - at - 1)).trimmed();
+        count = QString::fromStdString(entry.substr(hash + 1)).trimmed();
+    }
+    const int row = grid_->rowCount();
+    grid_->insertRow(row);
+    const QString texts[] = {QString::fromStdString(code.PCode),
+                             QString::fromStdString(code.BlinkCode),
+                             translated(code.Phrase),
+                             QString::fromStdString(reporter.TransText),
+                             stamp,
+                             count};
+    for (int column = 0; column < 6; ++column) {
+        auto* cell = new QTableWidgetItem(texts[column]);
+        if (column == 0 || column == 1 || column == 4 || column == 5)
+            cell->setTextAlignment(Qt::AlignCenter);
+        grid_->setItem(row, column, cell);
+    }
+    if (main_.model().CurrentSystem.SystemID != 2)
+        grid_->item(row, 0)->setData(kTagRole, hexTag(code.CSTag));
+    auto* info = new QTableWidgetItem;
+    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    grid_->setItem(row, 6, info);
+    if (!grid_->isColumnHidden(7) && !code.ManualLink.empty()) {
+        auto* manual = new QTableWidgetItem;
+        manual->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        grid_->setItem(row, 7, manual);
+    }
+    setRowHeight(row, 2.25);
+}
+
+int TroubleCodesScreen::findRow(const TroubleCodeDef& code, const QString& statusText) const {
+    const bool byText = main_.model().CurrentSystem.SystemID == 2;
+    for (int row = 1; row < grid_->rowCount(); ++row) {
+        const QTableWidgetItem* cell = grid_->item(row, 0);
+        if (!cell)
+            continue;
+        const bool same = byText ? cell->text() == QString::fromStdString(code.PCode)
+                                 : cell->data(kTagRole).toUInt() == hexTag(code.CSTag);
+        if (same && (statusText.isNull() || CellText(row, 3) == statusText))
+            return row;
+    }
+    return -1;
+}
+
+void TroubleCodesScreen::removeRows(const TroubleCodeDef& code, const QString& statusText) {
+    for (int row = findRow(code, statusText); row > 0; row = findRow(code, statusText)) {
+        if (grid_->rowCount() <= 2) {
+            cutToHeader();
+            return;
+        }
+        grid_->removeRow(row);
+        if (!statusText.isNull())
+            return; // one row per item
+    }
+}
+
+void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
+    if (grid_->columnCount() < 6)
+        return;
+    ItemModel& model = main_.model();
+    MiddleLayer& binding = main_.binding();
+    if (!binding.MatchCodeTags(list).empty() && !anyCodeFlagged())
+        cutToHeader();
+    if (model.HasTroubleCodes() && model.HasItems() && position >= 1 &&
+        position <= static_cast<int>(model.Items->size())) {
+        const RequestItem& reporter = model.item(position);
+        const int32_t bit = 1 << reporter.BitPos;
+        CommServer* server = binding.Server();
+        const bool mbe = server && server->Device() == kMbeDevice;
+        for (TroubleCodeDef& code : *model.TroubleCodes) {
+            if (code.CSTag.empty())
+                continue;
+            auto pos = list.find(code.CSTag + "/");
+            if (pos == std::string::npos)
+                pos = list.find(code.CSTag + " @");
+            const int32_t old = code.StatusBits;
+            int32_t now = pos != std::string::npos ? (old | bit) : (old & ~bit);
+            if (mbe && now == 3 && reporter.BitPos == 1)
+                now = 1;
+            code.StatusBits = now;
+            if (now > old) {
+                const auto start = list.rfind('/', pos);
+                const auto from = start == std::string::npos ? 0 : start + 1;
+                const auto end = list.find('/', pos);
+                appendCodeRow(
+                    code, reporter,
+                    list.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            } else if (now == 0 && old != 0) {
+                removeRows(code, QString());
+            } else if (now > 0 && now < old) {
+                removeRows(code, mbe ? QString() : QString::fromStdString(reporter.TransText));
+            }
+        }
+    }
+    if (!anyCodeFlagged() && grid_->rowCount() == 1) {
+        ResetCodeStates();
+        const int row = grid_->rowCount();
+        grid_->insertRow(row);
+        grid_->setItem(row, 2, new QTableWidgetItem(translated(binding.Vehicle().NoCodesTag)));
+        if (!binding.Vehicle().NoCodesLink.empty()) {
+            auto* info = new QTableWidgetItem;
+            info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+            grid_->setItem(row, 6, info);
+        }
+        setRowHeight(row, 2.25);
+    }
+    QApplication::processEvents();
+}
+
+void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
+    const QString text = QString::fromStdString(ValueText(value));
+    ItemModel& model = main_.model();
+    if (grid_->columnCount() == kFreezeColumns) {
+        if (item.ID == -2) {
+            const int position = model.FindCodeByPCode(text.toStdString());
+            freezeCode_->setText(
+                position > 0
+                    ? text + " - " +
+                          translated(
+                              (*model.TroubleCodes)[static_cast<std::size_t>(position - 1)].Phrase)
+                    : translated("NoFreezeFrameTC"));
+            freezeCode_->show();
+        } else if (item.ID > 0 && item.ID < grid_->rowCount()) {
+            grid_->setItem(item.ID, 1, new QTableWidgetItem(text));
+        }
+        return;
+    }
+    if (model.CurrentSystem.TCFreezeFrame) {
+        for (int row = 1; row < grid_->rowCount(); ++row) {
+            if (CellText(row, 0) != text)
+                continue;
+            if (RowMarked(row))
+                return;
+            for (int other = 1; other < grid_->rowCount(); ++other)
+                for (int column = 0; column < grid_->columnCount(); ++column)
+                    if (QTableWidgetItem* cell = grid_->item(other, column))
+                        cell->setBackground(other == row ? kMarked : QColor(Qt::white));
+            return;
+        }
+        return;
+    }
+    if (item.ID >= 0)
+        main_.binding().StopItem("", item.ReqID);
+}
+
+bool TroubleCodesScreen::KeyHandler(int key, bool) {
+    if (key != Qt::Key_Delete)
+        return false;
+    if (clear_->isEnabled())
+        clear_->click();
+    return true;
+}
+
+void TroubleCodesScreen::ClearCodes() {
+    CommServer* server = main_.binding().Server();
+    MessageOptions options;
+    options.alignment = 2;
+    if (server && server->Device() == kMbeDevice) {
+        options.buttons = msgOkCancel;
+        ShowMessage(translated("MBEClearTCInst"), main_.texts(), options);
+        return;
+    }
+    clear_->setEnabled(false);
+    options.buttons = msgYesNo;
+    if (ShowMessage(translated("Clear codes?"), main_.texts(), options) == resultYes) {
+        if (server)
+            server->ClearFaults();
+        if (main_.model().CurrentSystem.TCFreezeFrame)
+            main_.binding().StartItem("FFTC", -1, -1);
+    } else {
+        clear_->setEnabled(true);
+    }
+}
+
+void TroubleCodesScreen::CodesCleared() {
+    clear_->setEnabled(true);
+}
+
+void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
+    title_->setText(QString::fromStdString(text));
+}
+
+void TroubleCodesScreen::ShowFreezeFrame() {
+    main_.binding().StopAllItems();
+    clear_->setEnabled(false);
+    title_->setText(translated("Freeze Frame"));
+    SetupGridFreezeFrame();
+}
+
+void TroubleCodesScreen::ShowTroubleCodes() {
+    if (!FFDisplayed)
+        return;
+    SetupGridTCodes();
+    clear_->setEnabled(true);
+    title_->setText(translated("Diagnostic Trouble Codes"));
+    main_.binding().StopAllItems();
+    ResetCodeStates();
+    main_.binding().StartItem("AllTCodes", -1, -1);
+}
+
+void TroubleCodesScreen::CellClicked(int row, int column) {
+    if (row < 1 || grid_->columnCount() != kCodeColumns || (column != 6 && column != 7))
+        return;
+    // Code details and the manual browser come with the diagnosis screens.
+    main_.ShowMessage(main_.texts().Translate("ScreenNotAvailable"), 0, true);
+}
+
+void TroubleCodesScreen::ConnectionRestored() {
+    if (grid_->columnCount() > kFreezeColumns) {
+        cutToHeader();
+        ResetCodeStates();
+    }
+}
+
+void TroubleCodesScreen::Unloading() {
+    main_.binding().StopAllItems();
+}
+
+} // namespace tolvar

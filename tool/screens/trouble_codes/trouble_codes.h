@@ -1,0 +1,65 @@
+#pragma once
+
+#include "screen_window.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace tolvar {
+
+class MainWindow;
+
+// frmTcodes: the codes the ECU reports, one row per code and fault-list item (current,
+// historic), with blink code, description, status, time stamp and count; clearing them;
+// and the freeze frame where the system keeps one.
+class TroubleCodesScreen final : public ScreenWindow {
+public:
+    explicit TroubleCodesScreen(MainWindow& main);
+
+    void SetupGridTCodes();
+    void SetupGridFreezeFrame();
+    void ResetCodeStates();
+    void GotFaultCodes(int position, const std::string& list) override;
+    void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
+    bool KeyHandler(int key, bool alt) override;
+    void CodesCleared() override;
+    void ShowRawFaults(const std::string& text) override;
+    void ConnectionRestored() override;
+    void Unloading() override;
+
+    void ShowFreezeFrame();
+    void ShowTroubleCodes();
+    void ClearCodes();
+    void CellClicked(int row, int column);
+
+    bool FFDisplayed = false;
+    // What the table shows, for the screen's users and tests.
+    int RowCount() const;
+    int ColumnCount() const;
+    QString CellText(int row, int column) const;
+    bool RowMarked(int row) const;
+    QPushButton* clearButton() const { return clear_; }
+    QString FreezeFrameCode() const;
+
+private:
+    void cutToHeader();
+    void appendCodeRow(const TroubleCodeDef& code, const RequestItem& reporter,
+                       const std::string& entry);
+    // The code's rows; with a status text only its row for that fault-list item.
+    void removeRows(const TroubleCodeDef& code, const QString& statusText);
+    int findRow(const TroubleCodeDef& code, const QString& statusText) const;
+    void setRowHeight(int row, double factor);
+    bool anyCodeFlagged() const;
+    QString translated(const std::string& key) const;
+
+    MainWindow& main_;
+    QLabel* title_;
+    QLabel* freezeCode_;
+    QTableWidget* grid_;
+    QPushButton* clear_;
+    QPushButton* freezeFrame_;
+    QPushButton* troubleCodes_;
+};
+
+} // namespace tolvar
