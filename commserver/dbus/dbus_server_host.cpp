@@ -31,6 +31,9 @@ bool DbusServerHost::clientWindowExists(const std::string& caption) {
 }
 
 bool DbusServerHost::askClient(const std::string& caption) {
+    // Without its bus no client can reach the server again: it is gone.
+    if (!bus_.isConnected())
+        return false;
     auto* names = bus_.interface();
     if (!names)
         return true;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -71,10 +72,11 @@ void DbusCommServer::connectEvents() {
     auto* p = proxy_.get();
     connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommStatus, this,
             [this](int status) { sink_.OnCommStatus(status); });
-    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewData, this,
-            [this](short item, int timeStamp, const QDBusVariant& raw) {
-                sink_.OnNewData(item, timeStamp, RawFromVariant(raw.variant()));
-            });
+    // The proxy does not relay signals with a variant argument: this one is taken from the
+    // bus as a whole message.
+    QDBusConnection::sessionBus().connect(busName_, "/clsEcu2000",
+                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewData", this,
+                                          SLOT(onNewData(QDBusMessage)));
     connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewFaults, this,
             [this](short item, int timeStamp, const QString& faults) {
                 sink_.OnNewFaults(item, timeStamp, faults.toStdString());
@@ -88,6 +90,14 @@ void DbusCommServer::connectEvents() {
     if (kind_ == kOlderServer)
         connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommandComplete, this,
                 [this](bool success) { sink_.OnCommandComplete(success); });
+}
+
+void DbusCommServer::onNewData(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() != 3)
+        return;
+    sink_.OnNewData(static_cast<int16_t>(args[0].toInt()), args[1].toInt(),
+                    RawFromVariant(args[2]));
 }
 
 QVariant DbusCommServer::serverProperty(const char* name) {

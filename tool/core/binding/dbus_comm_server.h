@@ -2,6 +2,7 @@
 
 #include "comm_server.h"
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,9 @@ public:
     void SetPullup(bool on) override;
     void ClearFaults() override;
     std::string GetInfo(int16_t index) override;
+
+private slots:
+    void onNewData(const QDBusMessage& message);
 
 private:
     QVariant serverProperty(const char* name);

@@ -1,0 +1,70 @@
+// The whole chain in one run: the tool's main window and Data Display, a real comm server
+// process on the session bus, and ecusim on a pseudo-terminal. Live values reach the grid.
+#include "data_display.h"
+#include "main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+TEST(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    const QString link = home.filePath("kline");
+    QProcess ecusim;
+    ecusim.start(TOLVAR_BIN_DIR "/ecusim", {"--device", "32", "--pty", link});
+    ASSERT_TRUE(ecusim.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(link); }, 5000));
+    {
+        StartOptions options;
+        options.programFolder = TOLVAR_DATA_DIR;
+        options.programDir = TOLVAR_BIN_DIR;
+        options.ports = {link};
+        options.vehicle = 2;
+        MainWindow main(options);
+        main.SetScreenFactory(BarButton::Data, [](MainWindow& m) { return new DataDisplay(m); });
+        ASSERT_TRUE(main.Startup());
+        ASSERT_TRUE(waitFor([&] { return main.commStatus() == 7; }, 20000));
+        EXPECT_EQ(main.statusLabel()->text(), "Connected.");
+        main.button(BarButton::Data)->click();
+        auto* display = dynamic_cast<DataDisplay*>(main.currentScreenWindow());
+        ASSERT_NE(display, nullptr);
+        const int row = main.model().FindItemByTag("EngineSpeed")->ID;
+        EXPECT_TRUE(waitFor([&] { return display->CellText(row, 2) != "---"; }, 10000));
+        EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "an engine speed in rpm";
+        main.close();
+    }
+    ecusim.terminate();
+    ecusim.waitForFinished();
+}
+
+} // namespace
+} // namespace tolvar
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
