@@ -378,8 +378,10 @@ void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int
                 return;
             for (int other = 1; other < grid_->rowCount(); ++other)
                 for (int column = 0; column < grid_->columnCount(); ++column)
-                    if (QTableWidgetItem* cell = grid_->item(other, column))
+                    if (QTableWidgetItem* cell = grid_->item(other, column)) {
                         cell->setBackground(other == row ? kMarked : QColor(Qt::white));
+                        cell->setForeground(Qt::black); // readable on both
+                    }
             return;
         }
         return;
