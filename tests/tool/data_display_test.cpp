@@ -2,10 +2,14 @@
 // comm server would send them.
 #include "data_display.h"
 #include "main_window_fixture.h"
+#include "menu_list.h"
 #include "time_slider.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -194,6 +198,57 @@ TEST_F(DataDisplayTest, KeysAndTheGridLimits) {
     EXPECT_EQ(display->StatusIcon(2), "REDX");
     EXPECT_EQ(display->SelectedRow(), 3);
     EXPECT_FALSE(display->KeyHandler(Qt::Key_F, false));
+}
+
+// Saves the grid into a slot under a name through the save dialog; returns the
+// instruction the dialog shows afterwards.
+QString saveAs(DataDisplay& display, int slot, const QString& name) {
+    QString said;
+    display.SaveLayout([&](QDialog& window) {
+        window.findChild<MenuList*>()->SetSelected(slot);
+        window.findChild<QLineEdit*>("txtNewName")->setText(name);
+        window.findChild<QPushButton*>("cmdSaveNew")->click();
+        said = window.findChild<QLabel*>("lblSaveInst")->text();
+    });
+    return said;
+}
+
+TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
+    open();
+    saveAs(*display, 2, "Everything");
+    Settings& store = main->settingsStore();
+    EXPECT_EQ(store.Read("Grid/1/2/Name").toString(), "Everything");
+    EXPECT_EQ(store.Read("Grid/1/2/14").toString(), "O2Rich");
+    EXPECT_EQ(store.Read("Grid/1/Last").toInt(), 2);
+
+    while (display->RowCount() > 6) { // five items left
+        display->SelectRow(display->RowCount() - 1);
+        display->RemoveItem();
+    }
+    saveAs(*display, 2, "Five");
+    EXPECT_EQ(store.Read("Grid/1/2/5").toString(), "Battery");
+    EXPECT_FALSE(store.Contains("Grid/1/2/6")) << "rows past the last are removed";
+    saveAs(*display, 4, "Five again");
+
+    EXPECT_EQ(saveAs(*display, 3, "   "), "The name may not be empty.");
+    EXPECT_EQ(saveAs(*display, 3, "Five"), "That name is in use already.");
+    EXPECT_FALSE(store.Read("Grid/1/3/Name").toString().startsWith("Five"));
+
+    main->binding().Live.RestoreGrid = false; // as the load dialog leaves it
+    display->ChooseLayoutToLoad(6, "Restore Defaults");
+    EXPECT_EQ(display->RowCount(), 6) << "the factory slot 1: five items";
+    EXPECT_EQ(display->CellText(4, 1), "Idle Air Control");
+    EXPECT_EQ(store.Read("Grid/1/1/Name").toString(), "Warm-up");
+
+    display->ChooseLayoutToLoad(4, "Five again");
+    EXPECT_EQ(display->RowCount(), 6);
+    EXPECT_EQ(display->CellText(2, 1), "Coolant Temperature");
+    EXPECT_EQ(main->binding().Live.GridSlot, 4);
+    EXPECT_TRUE(main->model().FindItemByTag("Battery")->Requested);
+    EXPECT_FALSE(main->model().FindItemByTag("OxygenSensor")->Requested);
+
+    display->ChooseLayoutToLoad(5, "empty 5");
+    EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
 }
 
 } // namespace

@@ -28,6 +28,16 @@ bool Settings::Write(const QString& name, const QVariant& value) {
     return store_->status() == QSettings::NoError && store_->isWritable();
 }
 
+bool Settings::Remove(const QString& name) {
+    store_->remove(name);
+    store_->sync();
+    return store_->status() == QSettings::NoError && store_->isWritable();
+}
+
+RegImportResult Settings::Import(const QString& regFile) {
+    return ImportRegFile(regFile, *store_);
+}
+
 bool Settings::Load(SettingsValues& v) {
     const Default defaults[] = {
         {"AppPath", programFolder_},

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "reg_import.h"
+
 #include <memory>
 
 namespace tolvar {
@@ -40,6 +42,10 @@ public:
     bool Load(SettingsValues& values);
     // Writes one value now; false when it could not be written.
     bool Write(const QString& name, const QVariant& value);
+    // Removes one value; false when the store could not be written.
+    bool Remove(const QString& name);
+    // Imports a registry-export file (the factory layouts) into the store.
+    RegImportResult Import(const QString& regFile);
     QVariant Read(const QString& name) const { return store_->value(name); }
     bool Contains(const QString& name) const { return store_->contains(name); }
     QString fileName() const { return store_->fileName(); }

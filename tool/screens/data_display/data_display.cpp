@@ -121,9 +121,9 @@ DataDisplay::DataDisplay(MainWindow& main)
     connect(down_, &QPushButton::clicked, this, [this] { MoveRow(1); });
     connect(add_, &QPushButton::clicked, this, [this] { AddItem(); });
     connect(remove_, &QPushButton::clicked, this, [this] { RemoveItem(); });
-    for (QPushButton* layouts : {save_, load_})
-        connect(layouts, &QPushButton::clicked, this,
-                [this] { showMessage("ScreenNotAvailable"); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { SaveLayout([](QDialog& window) { window.exec(); }); });
+    connect(load_, &QPushButton::clicked, this, [this] { LoadLayout(); });
     connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
 
     auto* bottom = new QHBoxLayout;

@@ -2,7 +2,10 @@
 
 #include "screen_window.h"
 
+#include <functional>
+
 class QCheckBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -53,6 +56,11 @@ public:
     void Resume();
     void Replay(double seconds);
     void SetTriggering(bool on);
+    // Named layouts: load (with the factory set as a sixth entry) and save; show runs the
+    // selection window modally (tests pass their own).
+    void LoadLayout();
+    void ChooseLayoutToLoad(int position, const QString& text);
+    void SaveLayout(const std::function<void(QDialog&)>& show);
 
     // What the grid shows, for the screen's users and tests.
     int RowCount() const;

@@ -46,4 +46,37 @@ void LoadGridSlot(Settings& settings, int32_t system, int slot, ItemModel& model
     }
 }
 
+QStringList GridSlotEntries(Settings& settings, int32_t system, const QString& emptyText) {
+    const QString key = gridKey(system);
+    const bool known = [&] {
+        for (int slot = 1; slot <= 5; ++slot)
+            if (settings.Contains(QString("%1/%2/Name").arg(key).arg(slot)))
+                return true;
+        return false;
+    }();
+    QStringList entries;
+    for (int slot = 1; slot <= 5; ++slot) {
+        const QString nameKey = QString("%1/%2/Name").arg(key).arg(slot);
+        if (!known)
+            settings.Write(nameKey, emptyText);
+        const QString name = settings.Read(nameKey).toString();
+        entries << (name.trimmed().isEmpty() || name == emptyText
+                        ? QString("%1 %2").arg(emptyText).arg(slot)
+                        : name);
+    }
+    return entries;
+}
+
+bool SaveGridSlot(Settings& settings, int32_t system, int slot, const QString& name,
+                  const QStringList& rowTags) {
+    const QString key = QString("%1/%2").arg(gridKey(system)).arg(slot);
+    bool saved = settings.Write(key + "/Name", name);
+    for (int row = 1; row <= 14; ++row) {
+        const QString value = QString("%1/%2").arg(key).arg(row);
+        saved = saved && (row <= rowTags.size() ? settings.Write(value, rowTags[row - 1])
+                                                : settings.Remove(value));
+    }
+    return saved && settings.Write(gridKey(system) + "/Last", slot);
+}
+
 } // namespace tolvar

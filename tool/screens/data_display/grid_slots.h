@@ -16,4 +16,13 @@ int LastGridSlot(const Settings& settings, int32_t system);
 void LoadGridSlot(Settings& settings, int32_t system, int slot, ItemModel& model, bool superUser,
                   LiveState& live, const QString& emptyText);
 
+// The five slot entries of a system's grid layouts: each slot's name, or the empty text, a
+// blank and its number. A system seen for the first time gets its five empty slots.
+QStringList GridSlotEntries(Settings& settings, int32_t system, const QString& emptyText);
+
+// Saves the grid's item tags (row order) as a slot with a name and makes it the last slot;
+// row values past the last row are removed.
+bool SaveGridSlot(Settings& settings, int32_t system, int slot, const QString& name,
+                  const QStringList& rowTags);
+
 } // namespace tolvar
