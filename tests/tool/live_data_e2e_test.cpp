@@ -12,22 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "wait_for.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvar {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using testing::waitFor;
 
 TEST(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
     QTemporaryDir home;

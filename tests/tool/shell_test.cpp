@@ -1,8 +1,8 @@
 // The shell windows' rules on fixture data: the vehicle menu and the special tests menu.
 #include "menu_list.h"
 #include "resizer.h"
-#include "special_tests_menu.h"
 #include "text_meter.h"
+#include "util_menu.h"
 #include "vehicle_menu.h"
 
 #include <QApplication>

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,17 +18,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
+using tolvar::testing::waitFor;
 
 QStringList serverNames() {
     QStringList names;

@@ -10,7 +10,7 @@
 #include "presence_service.h"
 #include "progress_window.h"
 #include "screen_window.h"
-#include "special_tests_menu.h"
+#include "util_menu.h"
 #include "start_screen.h"
 #include "translate_form.h"
 #include "vehicle_menu.h"

@@ -1,4 +1,4 @@
-#include "special_tests_menu.h"
+#include "util_menu.h"
 
 #include "menu_list.h"
 
