@@ -1,8 +1,4 @@
 #include "middle_layer.h"
-
-#include <fstream>
-#include <sstream>
-
 namespace tolvar {
 
 namespace {
@@ -11,15 +7,6 @@ constexpr const char* kBaseTimingScreen = "frmbasetime";
 
 bool isNumber(const RawData& raw) {
     return std::holds_alternative<int32_t>(raw);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw DiagError("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 } // namespace
@@ -106,7 +93,7 @@ void MiddleLayer::loadDiagnostics() {
     host_.ShowProgress(texts_.Translate("LoadingDiags"));
     try {
         const std::string path = host_.ProgramFolder() + "/diags/" + vehicle_.DiagnosticDB;
-        DiagLoader::Load(readFile(path), diagnostics_, (host_.DebugBits() & (1u << 17)) != 0);
+        DiagLoader::LoadFile(path, diagnostics_, (host_.DebugBits() & (1u << 17)) != 0);
         host_.HideProgress();
     } catch (const DiagError&) {
         vehicle_.DiagnosticsAvailable = false;
