@@ -1,4 +1,5 @@
 #include "middle_layer.h"
+
 namespace tolvar {
 
 namespace {
