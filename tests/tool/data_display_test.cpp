@@ -253,9 +253,3 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
 
 } // namespace
 } // namespace tolvar
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

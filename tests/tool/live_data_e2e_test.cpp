@@ -54,9 +54,3 @@ TEST(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
 
 } // namespace
 } // namespace tolvar
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -158,9 +158,3 @@ TEST(Resizer, TellsTheScreenInOrderAndScalesFonts) {
 
 } // namespace
 } // namespace tolvar
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -113,9 +113,3 @@ TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
 
 } // namespace
 } // namespace tolvar
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -214,9 +214,3 @@ TEST_F(UiTexts, ShowHtmlReplacesThePage) {
 
 } // namespace
 } // namespace tolvar
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

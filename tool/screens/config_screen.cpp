@@ -30,6 +30,24 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& tag) {
     return button;
 }
 
+// A framed choice between two options.
+struct OptionPair {
+    QGroupBox* box;
+    QRadioButton* first;
+    QRadioButton* second;
+};
+
+OptionPair optionPair(QWidget* parent, const char* tag, const char* firstName, const char* firstTag,
+                      const char* secondName, const char* secondTag) {
+    QGroupBox* box = group(parent, tag);
+    auto* layout = new QVBoxLayout(box);
+    QRadioButton* first = option(box, firstName, firstTag);
+    QRadioButton* second = option(box, secondName, secondTag);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    return {box, first, second};
+}
+
 QLineEdit* field(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -63,12 +81,10 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     });
     layout->addWidget(portBox, 0, 0, 3, 1);
 
-    auto* unitsBox = group(this, "[Units of Measure]");
-    auto* unitsLayout = new QVBoxLayout(unitsBox);
-    us_ = option(unitsBox, "OptUnitsUS", "[US]");
-    metric_ = option(unitsBox, "OptUnitsMetric", "[Metric]");
-    unitsLayout->addWidget(us_);
-    unitsLayout->addWidget(metric_);
+    const OptionPair units =
+        optionPair(this, "[Units of Measure]", "OptUnitsUS", "[US]", "OptUnitsMetric", "[Metric]");
+    us_ = units.first;
+    metric_ = units.second;
     connect(us_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             pendingUnits_ = "English";
@@ -77,27 +93,23 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
         if (on)
             pendingUnits_ = "Metric";
     });
-    layout->addWidget(unitsBox, 0, 1);
+    layout->addWidget(units.box, 0, 1);
 
-    auto* balloonsBox = group(this, "[Help Balloons]");
-    auto* balloonsLayout = new QVBoxLayout(balloonsBox);
-    balloonsOn_ = option(balloonsBox, "optBalloonsOn", "[On]");
-    balloonsOff_ = option(balloonsBox, "optBalloonsOff", "[Off]");
-    balloonsLayout->addWidget(balloonsOn_);
-    balloonsLayout->addWidget(balloonsOff_);
+    const OptionPair balloons =
+        optionPair(this, "[Help Balloons]", "optBalloonsOn", "[On]", "optBalloonsOff", "[Off]");
+    balloonsOn_ = balloons.first;
+    balloonsOff_ = balloons.second;
     connect(balloonsOn_, &QRadioButton::toggled, this,
             [this](bool on) { main_.settings().Balloons = on; });
-    layout->addWidget(balloonsBox, 1, 1);
+    layout->addWidget(balloons.box, 1, 1);
 
-    auto* quickBox = group(this, "[QuickStart]");
-    auto* quickLayout = new QVBoxLayout(quickBox);
-    quickOn_ = option(quickBox, "optQuickstartOn", "[On]");
-    quickOff_ = option(quickBox, "optQuickstartOff", "[Off]");
-    quickLayout->addWidget(quickOn_);
-    quickLayout->addWidget(quickOff_);
+    const OptionPair quick =
+        optionPair(this, "[QuickStart]", "optQuickstartOn", "[On]", "optQuickstartOff", "[Off]");
+    quickOn_ = quick.first;
+    quickOff_ = quick.second;
     connect(quickOn_, &QRadioButton::toggled, this,
             [this](bool on) { main_.settings().Quickstart = on; });
-    layout->addWidget(quickBox, 2, 1);
+    layout->addWidget(quick.box, 2, 1);
 
     auto* shopBox = group(this, "[Workshop Information]");
     auto* shopLayout = new QGridLayout(shopBox);
