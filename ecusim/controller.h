@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kline_codec.h"
+#include "kwp_ids.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ struct Answer {
 
 // A negative response: 7F, the service and the reason.
 inline Bytes Negative(uint8_t sid, uint8_t code) {
-    return eculink::MakeBytes({0x7F, sid, code});
+    return eculink::MakeBytes({eculink::kwp::kNegativeResponse, sid, code});
 }
 inline std::vector<Answer> Reply(const Bytes& data, int baudAfter = 0) {
     return {{data, -1, baudAfter}};

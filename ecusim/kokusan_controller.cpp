@@ -1,26 +1,28 @@
 #include "kokusan_controller.h"
 
 #include "engine_model.h"
+#include "kwp_ids.h"
 #include "kwp_security.h"
 #include "live_data_layout.h"
 
 namespace ecusim {
 
 using namespace eculink;
+using namespace eculink::kwp;
 
 namespace {
 
 const char* identificationText(uint8_t option) {
     switch (option) {
-    case 0x81:
+    case kKokusanHardware:
         return "EC8-2011-SDI";
-    case 0x82:
+    case kKokusanSoftware:
         return "SW 3.07";
-    case 0x83:
+    case kKokusanSerial:
         return "K71234567"; // the serial number: an 11-byte reply
-    case 0x84:
+    case kKokusanPartTwo:
         return "-A";
-    case 0x85:
+    case kKokusanPartThree:
         return "-KX";
     default:
         return nullptr;
@@ -51,59 +53,61 @@ std::vector<Answer> KokusanController::answer(const Bytes& request, int64_t nowM
         return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
     };
     switch (sid) {
-    case 0x81:
-        return Reply(eculink::MakeBytes({0xC1, 0xEF, 0x8F}));
-    case 0x82:
-        return Reply(eculink::MakeBytes({0xC2}));
-    case 0x3E:
-        return Reply(eculink::MakeBytes({0x7E}));
+    case kStartCommunication:
+        return Reply(
+            eculink::MakeBytes({PositiveReply(kStartCommunication), kKeyApplication, kKeyByte2}));
+    case kStopCommunication:
+        return Reply(eculink::MakeBytes({PositiveReply(kStopCommunication)}));
+    case kTesterPresent:
+        return Reply(eculink::MakeBytes({PositiveReply(kTesterPresent)}));
     default:
         break;
     }
     if (auto programming = answerProgramming(request, nowMs))
         return *programming;
     if (erased_)
-        return Refuse(sid, 0x11);
+        return Refuse(sid, kServiceNotSupported);
 
-    if (sid == 0x1A && request.size() == 2) {
+    if (sid == kReadEcuIdentification && request.size() == 2) {
         const char* text = identificationText(at(1));
         if (!text)
-            return Refuse(sid, 0x12);
-        return Reply(eculink::MakeBytes({0x5A, at(1)}) + text);
+            return Refuse(sid, kSubFunctionNotSupported);
+        return Reply(eculink::MakeBytes({PositiveReply(kReadEcuIdentification), at(1)}) + text);
     }
-    if (sid == 0x21 && request.size() == 2) {
+    if (sid == kReadDataByLocalIdentifier && request.size() == 2) {
         const Bytes data = table(at(1), nowMs);
         if (data.empty())
-            return Refuse(sid, 0x31);
-        return Reply(eculink::MakeBytes({0x61, at(1)}) + data);
+            return Refuse(sid, kRequestOutOfRange);
+        return Reply(eculink::MakeBytes({PositiveReply(kReadDataByLocalIdentifier), at(1)}) + data);
     }
-    if (sid == 0x23 && request.size() == 5) {
+    if (sid == kReadMemoryByAddress && request.size() == 5) {
         const uint32_t address = static_cast<uint32_t>(at(1)) << 16 | at(2) << 8 | at(3);
         const int count = at(4);
         if (count == 0 || !flash_.contains(address, static_cast<uint32_t>(count)))
-            return Refuse(sid, 0x31);
-        return Reply(eculink::MakeBytes({0x63}) +
+            return Refuse(sid, kRequestOutOfRange);
+        return Reply(eculink::MakeBytes({PositiveReply(kReadMemoryByAddress)}) +
                      flash_.read(address, static_cast<uint32_t>(count)));
     }
-    if (request == eculink::MakeBytes({0x18, 0x00})) {
-        Bytes data = eculink::MakeBytes({0x58, static_cast<int>(faults.size())});
+    if (request == eculink::MakeBytes({kReadDtcByStatus, 0x00})) {
+        Bytes data =
+            eculink::MakeBytes({PositiveReply(kReadDtcByStatus), static_cast<int>(faults.size())});
         for (const auto& f : faults)
             data += eculink::MakeBytes({f.b1, f.b2, f.status});
         return Reply(data);
     }
-    if (request == eculink::MakeBytes({0x14})) {
+    if (request == eculink::MakeBytes({kClearDiagnosticInformation})) {
         faults.clear();
-        return Reply(eculink::MakeBytes({0x54}));
+        return Reply(eculink::MakeBytes({PositiveReply(kClearDiagnosticInformation)}));
     }
-    if (sid == 0x30 && request.size() == 4) {
+    if (sid == kInputOutputControl && request.size() == 4) {
         const uint8_t test = at(1);
-        const bool start = at(2) == 0x00 && at(3) == 0x14;
-        const bool stop = at(2) == 0x11 && at(3) == 0x00;
-        if (test < 0x80 || test > 0xA7 || !(start || stop))
-            return Refuse(sid, 0x31);
-        return Reply(eculink::MakeBytes({0x70}) + request.substr(1));
+        const bool start = at(2) == kStartTest[0] && at(3) == kStartTest[1];
+        const bool stop = at(2) == kStopTest[0] && at(3) == kStopTest[1];
+        if (test < kActiveTestFirst || test > kActiveTestLast || !(start || stop))
+            return Refuse(sid, kRequestOutOfRange);
+        return Reply(eculink::MakeBytes({PositiveReply(kInputOutputControl)}) + request.substr(1));
     }
-    return Refuse(sid, 0x11);
+    return Refuse(sid, kServiceNotSupported);
 }
 
 std::optional<std::vector<Answer>> KokusanController::answerProgramming(const Bytes& request,
@@ -113,50 +117,52 @@ std::optional<std::vector<Answer>> KokusanController::answerProgramming(const By
         return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
     };
     switch (sid) {
-    case 0x27:
-        if (at(1) == 0x01) {
+    case kSecurityAccess:
+        if (at(1) == kKokusanRequestSeed) {
             seed_ = static_cast<uint16_t>((nowMs * 40503) | 1);
-            return Reply(eculink::MakeBytes({0x67, 0x01, seed_ >> 8, seed_ & 0xFF}));
+            return Reply(eculink::MakeBytes(
+                {PositiveReply(kSecurityAccess), kKokusanRequestSeed, seed_ >> 8, seed_ & 0xFF}));
         }
-        if (at(1) == 0x02 && request.size() == 6) {
+        if (at(1) == kKokusanSendKey && request.size() == 6) {
             const uint32_t key =
                 static_cast<uint32_t>(at(2)) << 24 | at(3) << 16 | at(4) << 8 | at(5);
             if (seed_ == 0 || key != KokusanKey(seed_))
-                return Refuse(sid, 0x35);
+                return Refuse(sid, kInvalidKey);
             unlocked_ = true;
-            return Reply(eculink::MakeBytes({0x67, 0x02}), 38400);
+            return Reply(eculink::MakeBytes({PositiveReply(kSecurityAccess), kKokusanSendKey}),
+                         38400);
         }
-        return Refuse(sid, 0x12);
-    case 0x34:
+        return Refuse(sid, kSubFunctionNotSupported);
+    case kRequestDownload:
         if (!unlocked_)
-            return Refuse(sid, 0x33);
+            return Refuse(sid, kSecurityAccessDenied);
         if (refuseDownload != 0) {
             const uint8_t code = refuseDownload;
             refuseDownload = 0;
             return Refuse(sid, code);
         }
-        if (request != eculink::MakeBytes({0x34, 0x00, 0x80, 0x00, 0x01, 0xFF, 0xFF}))
-            return Refuse(sid, 0x31);
+        if (request != eculink::MakeBytes({kRequestDownload, 0x00, 0x80, 0x00, 0x01, 0xFF, 0xFF}))
+            return Refuse(sid, kRequestOutOfRange);
         // The download request erases the whole program.
         flash_.erase(kFlashBase, kFlashSize);
         erased_ = true;
         downloading_ = true;
         highestWritten_ = kFlashBase;
-        return Reply(eculink::MakeBytes({0x74}));
-    case 0x36: {
+        return Reply(eculink::MakeBytes({PositiveReply(kRequestDownload)}));
+    case kTransferData: {
         if (!downloading_ || request.size() < 5)
-            return Refuse(sid, 0x24);
+            return Refuse(sid, kRequestSequenceError);
         const std::size_t n = request.size() - 4;
         const uint32_t address =
             static_cast<uint32_t>(at(n + 1)) << 16 | at(n + 2) << 8 | at(n + 3);
         if (!flash_.program(address, request.substr(1, n)))
-            return Refuse(sid, 0x31);
+            return Refuse(sid, kRequestOutOfRange);
         highestWritten_ = std::max(highestWritten_, address + static_cast<uint32_t>(n));
-        return Reply(eculink::MakeBytes({0x76}));
+        return Reply(eculink::MakeBytes({PositiveReply(kTransferData)}));
     }
-    case 0x37: {
+    case kRequestTransferExit: {
         if (!downloading_ || request.size() != 5)
-            return Refuse(sid, 0x24);
+            return Refuse(sid, kRequestSequenceError);
         downloading_ = false;
         // The check covers the flash from 8000 to the end of the last 4 KiB block written.
         const uint32_t end = (highestWritten_ + 0xFFF) & ~0xFFFu;
@@ -164,9 +170,9 @@ std::optional<std::vector<Answer>> KokusanController::answerProgramming(const By
         const uint32_t target =
             static_cast<uint32_t>(at(1)) << 24 | at(2) << 16 | at(3) << 8 | at(4);
         if (crc != target)
-            return Refuse(sid, 0x72);
+            return Refuse(sid, kGeneralProgrammingFailure);
         erased_ = false;
-        return Reply(eculink::MakeBytes({0x77}));
+        return Reply(eculink::MakeBytes({PositiveReply(kRequestTransferExit)}));
     }
     default:
         return std::nullopt;

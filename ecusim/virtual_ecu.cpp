@@ -1,6 +1,10 @@
 #include "virtual_ecu.h"
 
+#include "kwp_ids.h"
+
 namespace ecusim {
+
+using namespace eculink::kwp;
 
 namespace {
 
@@ -95,13 +99,14 @@ void VirtualEcu::process(const Bytes& message) {
     const auto parsed = ParseMessage(message);
     if (!parsed || parsed->data.empty())
         return;
-    if (parsed->target && *parsed->target != controller_->address() && *parsed->target != 0x33)
+    if (parsed->target && *parsed->target != controller_->address() &&
+        *parsed->target != kFunctionalAddress)
         return;
     const int64_t now = line_.nowNs();
     if (inSession_ && now - lastRequestNs_ > kSessionTimeoutNs)
         resetToDefaultRate();
     const auto sid = static_cast<uint8_t>(parsed->data[0]);
-    if (sid == 0x81) {
+    if (sid == kStartCommunication) {
         if (!wokenFor(firstByteNs_))
             return;
         wakeHighNs_ = -1;
@@ -115,21 +120,21 @@ void VirtualEcu::process(const Bytes& message) {
         return;
     if (faults.busy > 0) {
         --faults.busy;
-        send({{Negative(sid, 0x21)}}, false);
+        send({{Negative(sid, kBusyRepeatRequest)}}, false);
         return;
     }
     if (faults.routineNotComplete > 0) {
         --faults.routineNotComplete;
-        send({{Negative(sid, 0x23)}}, false);
+        send({{Negative(sid, kRoutineNotComplete)}}, false);
         return;
     }
     auto answers = controller_->answer(parsed->data, now / kNsPerMs);
-    if (sid == 0x82 && !answers.empty())
+    if (sid == kStopCommunication && !answers.empty())
         inSession_ = false;
     if (faults.responsePending > 0 && !answers.empty()) {
         --faults.responsePending;
         answers.front().delayMs = 300;
-        answers.insert(answers.begin(), Answer{Negative(sid, 0x78)});
+        answers.insert(answers.begin(), Answer{Negative(sid, kResponsePending)});
     }
     send(std::move(answers), false);
 }

@@ -1,6 +1,7 @@
 #include "weber_controller.h"
 
 #include "engine_model.h"
+#include "kwp_ids.h"
 #include "live_data_layout.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 namespace ecusim {
 
 using namespace eculink;
+using namespace eculink::kwp;
 
 namespace {
 
@@ -42,19 +44,22 @@ bool WeberController::bigEndian() const {
 }
 
 uint8_t WeberController::frameIdentifier(int number) const {
-    return static_cast<uint8_t>(model_ == ecuWeber7A || model_ == ecuWeber11 ? number + 0x9F
-                                                                             : number);
+    return static_cast<uint8_t>(
+        model_ == ecuWeber7A || model_ == ecuWeber11 ? number + kWeberFrameBase : number);
 }
 
 Bytes WeberController::identification() const {
     switch (model_) {
     case ecuWeber7A:
-        return eculink::MakeBytes({0x61, 0x80}) + padded("7A2401 TOLVAR SIM 7A", 24);
+        return eculink::MakeBytes(
+                   {PositiveReply(kReadDataByLocalIdentifier), kWeberIdentification}) +
+               padded("7A2401 TOLVAR SIM 7A", 24);
     case ecuWeber11: {
         // Bytes 59..62 carry the CRC-32 of the flash in address order; byte 63 stays busy
         // while the controller still computes it after programming.
         const uint32_t crc = flash_->crc(kFlashBase, kFlashSize);
-        return eculink::MakeBytes({0x5A, 0x80}) + padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
+        return eculink::MakeBytes({PositiveReply(kReadEcuIdentification), kWeberIdentification}) +
+               padded("ME744-11 1106 TOLVAR SIM WEBER-11", 56) +
                eculink::MakeBytes({static_cast<int>(crc >> 24),
                                    static_cast<int>((crc >> 16) & 0xFF),
                                    static_cast<int>((crc >> 8) & 0xFF),
@@ -62,10 +67,12 @@ Bytes WeberController::identification() const {
     }
     case ecuWeberM7:
         // The hardware id at position 58, the calibration id at position 80.
-        return eculink::MakeBytes({0x61, 0x80}) + padded("M7 TOLVAR SIM", 55) +
-               padded("M74-7000123", 22) + padded("CAL-M7-0042", 32);
+        return eculink::MakeBytes(
+                   {PositiveReply(kReadDataByLocalIdentifier), kWeberIdentification}) +
+               padded("M7 TOLVAR SIM", 55) + padded("M74-7000123", 22) + padded("CAL-M7-0042", 32);
     case ecuDelphi:
-        return eculink::MakeBytes({0x61, 0x04, 0x12, 0x07});
+        return eculink::MakeBytes(
+            {PositiveReply(kReadDataByLocalIdentifier), kDelphiIdentification, 0x12, 0x07});
     default:
         return {};
     }
@@ -99,86 +106,93 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
     auto at = [&](std::size_t i) {
         return i < request.size() ? static_cast<uint8_t>(request[i]) : uint8_t{0};
     };
-    const Bytes identRequest = model_ == ecuWeber11
-                                   ? eculink::MakeBytes({0x1A, 0x80})
-                                   : (model_ == ecuDelphi ? eculink::MakeBytes({0x21, 0x04})
-                                                          : eculink::MakeBytes({0x21, 0x80}));
+    const Bytes identRequest =
+        model_ == ecuWeber11
+            ? eculink::MakeBytes({kReadEcuIdentification, kWeberIdentification})
+            : (model_ == ecuDelphi
+                   ? eculink::MakeBytes({kReadDataByLocalIdentifier, kDelphiIdentification})
+                   : eculink::MakeBytes({kReadDataByLocalIdentifier, kWeberIdentification}));
     switch (sid) {
-    case 0x81:
+    case kStartCommunication:
         // Key byte EF: the application runs; DF: the boot code waits for a program.
-        return {{eculink::MakeBytes({0xC1, bootMode_ ? 0xDF : 0xEF, 0x8F})}};
-    case 0x82:
+        return {{eculink::MakeBytes({PositiveReply(kStartCommunication),
+                                     bootMode_ ? kKeyBootCode : kKeyApplication, kKeyByte2})}};
+    case kStopCommunication:
         if (programmedThisSession_)
             crcBusyUntilMs_ = nowMs + kCrcBusyMs;
-        return {{eculink::MakeBytes({0xC2})}};
-    case 0x3E:
-        return {{eculink::MakeBytes({0x7E})}};
+        return {{eculink::MakeBytes({PositiveReply(kStopCommunication)})}};
+    case kTesterPresent:
+        return {{eculink::MakeBytes({PositiveReply(kTesterPresent)})}};
     default:
         break;
     }
     if (request == identRequest) {
         if (!bootMode_)
             return {{identification()}};
-        return {{eculink::MakeBytes({static_cast<uint8_t>(sid + 0x40), at(1), 0x00, 0x00})}};
+        return {{eculink::MakeBytes({PositiveReply(sid), at(1), 0x00, 0x00})}};
     }
     if (flash_) {
         if (auto programming = answerProgramming(request, nowMs))
             return *programming;
     }
     if (bootMode_)
-        return {{Negative(sid, 0x11)}};
+        return {{Negative(sid, kServiceNotSupported)}};
 
-    if (sid == 0x21 && request.size() == 2) {
+    if (sid == kReadDataByLocalIdentifier && request.size() == 2) {
         const uint8_t id = at(1);
         int number = 0;
         for (int n = 1; n <= 2; ++n)
             if (frameIdentifier(n) == id)
                 number = n;
         // The Delphi keep-alive asks with the Weber identifier of frame 1.
-        if (model_ == ecuDelphi && id == 0xA0)
+        if (model_ == ecuDelphi && id == kWeberKeepAlive)
             number = 1;
         if (number == 0)
-            return {{Negative(sid, 0x31)}};
-        return {{eculink::MakeBytes({0x61, id}) + frame(number, nowMs)}};
+            return {{Negative(sid, kRequestOutOfRange)}};
+        return {{eculink::MakeBytes({PositiveReply(kReadDataByLocalIdentifier), id}) +
+                 frame(number, nowMs)}};
     }
-    if (sid == 0x23 && request.size() == 5) {
+    if (sid == kReadMemoryByAddress && request.size() == 5) {
         const uint32_t address = (at(1) << 16) | (at(2) << 8) | at(3);
         const int count = at(4);
         if (count == 0 || address + static_cast<uint32_t>(count) > 0x400)
-            return {{Negative(sid, 0x31)}};
-        return {{eculink::MakeBytes({0x63}) + readMemory(address, count, nowMs)}};
+            return {{Negative(sid, kRequestOutOfRange)}};
+        return {{eculink::MakeBytes({PositiveReply(kReadMemoryByAddress)}) +
+                 readMemory(address, count, nowMs)}};
     }
-    const bool readCodes = (model_ == ecuWeber7A || model_ == ecuWeber11)
-                               ? request == eculink::MakeBytes({0x17, 0xFF, 0x00})
-                           : model_ == ecuWeberM7
-                               ? request == eculink::MakeBytes({0x18, 0x00, 0xFF, 0x00})
-                               : request == eculink::MakeBytes({0x18, 0x00, 0x00, 0x00});
+    const bool readCodes =
+        (model_ == ecuWeber7A || model_ == ecuWeber11)
+            ? request == eculink::MakeBytes({kReadStatusOfDtc, kAllGroups, 0x00})
+        : model_ == ecuWeberM7
+            ? request == eculink::MakeBytes({kReadDtcByStatus, 0x00, kAllGroups, 0x00})
+            : request == eculink::MakeBytes({kReadDtcByStatus, 0x00, 0x00, 0x00});
     if (readCodes) {
-        Bytes reply = eculink::MakeBytes(
-            {static_cast<uint8_t>(sid + 0x40), static_cast<uint8_t>(faults.size())});
+        Bytes reply = eculink::MakeBytes({PositiveReply(sid), static_cast<uint8_t>(faults.size())});
         for (const auto& f : faults)
             reply += eculink::MakeBytes({f.b1, f.b2, f.status});
         return {{reply}};
     }
-    const Bytes clearCodes = model_ == ecuDelphi ? eculink::MakeBytes({0x14, 0x00, 0x00})
-                                                 : eculink::MakeBytes({0x14, 0xFF, 0x00});
+    const Bytes clearCodes =
+        model_ == ecuDelphi ? eculink::MakeBytes({kClearDiagnosticInformation, 0x00, 0x00})
+                            : eculink::MakeBytes({kClearDiagnosticInformation, kAllGroups, 0x00});
     if (request == clearCodes) {
         faults.clear();
-        return {{eculink::MakeBytes({0x54}) + request.substr(1)}};
+        return {
+            {eculink::MakeBytes({PositiveReply(kClearDiagnosticInformation)}) + request.substr(1)}};
     }
-    if (sid == 0x30 && request.size() == 4) {
+    if (sid == kInputOutputControl && request.size() == 4) {
         const uint8_t test = at(1);
-        if (test < 0x80 || test > 0xA7)
-            return {{Negative(sid, 0x31)}};
-        if (at(2) == 0x00 && at(3) == 0x14)
+        if (test < kActiveTestFirst || test > kActiveTestLast)
+            return {{Negative(sid, kRequestOutOfRange)}};
+        if (at(2) == kStartTest[0] && at(3) == kStartTest[1])
             lastActiveTest = test;
-        else if (at(2) == 0x11 && at(3) == 0x00)
+        else if (at(2) == kStopTest[0] && at(3) == kStopTest[1])
             lastActiveTest = 0;
         else
-            return {{Negative(sid, 0x12)}};
-        return {{eculink::MakeBytes({0x70}) + request.substr(1)}};
+            return {{Negative(sid, kSubFunctionNotSupported)}};
+        return {{eculink::MakeBytes({PositiveReply(kInputOutputControl)}) + request.substr(1)}};
     }
-    return {{Negative(sid, 0x11)}};
+    return {{Negative(sid, kServiceNotSupported)}};
 }
 
 } // namespace ecusim

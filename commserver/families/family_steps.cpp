@@ -2,10 +2,13 @@
 
 #include "cls_ecu2000.h"
 #include "fault_codes.h"
+#include "kwp_ids.h"
 
 #include <cstdio>
 
 namespace eculink {
+
+using namespace kwp;
 
 bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
                     const std::string& fastInitNote) {
@@ -140,7 +143,8 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
         return;
     }
     t.WaitFor(5);
-    Bytes request{0x23, static_cast<char>((address >> 16) & 0xFF),
+    Bytes request{static_cast<char>(kReadMemoryByAddress),
+                  static_cast<char>((address >> 16) & 0xFF),
                   static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
                   static_cast<char>(n)};
     t.IsoSendCommand(request);
@@ -161,13 +165,14 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
 void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
                           std::string& note) {
     if (command == -1) {
-        t.IsoSendCommand(Bytes{0x30, static_cast<char>(lastTest), 0x11, 0x00});
+        t.IsoSendCommand(MakeBytes({kInputOutputControl, lastTest, kStopTest[0], kStopTest[1]}));
     } else if (command >= 128 && command <= 167) {
-        t.IsoSendCommand(Bytes{0x30, static_cast<char>(command), 0x00, 0x14});
+        t.IsoSendCommand(MakeBytes({kInputOutputControl, command, kStartTest[0], kStartTest[1]}));
         lastTest = command;
     }
     note = "about to check left byte of reply for $70";
-    result = Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) == 0x70;
+    result =
+        Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) == PositiveReply(kInputOutputControl);
     t.LogIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
             ", From: " + HexDump(t.replyPacket) + "; TO=" + VbBool(t.weTimedOut));
     t.objBoschECU->RaiseCommandComplete(result);

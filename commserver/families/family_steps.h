@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_thread.h"
+#include "kwp_ids.h"
 
 #include <functional>
 #include <string>
@@ -56,7 +57,7 @@ inline bool Replied(const CommThread& t) {
     return !t.weTimedOut && !t.replyPacket.empty();
 }
 inline bool Positive(const CommThread& t) {
-    return Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) != 0x7F;
+    return Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) != kwp::kNegativeResponse;
 }
 
 } // namespace eculink

@@ -2,8 +2,11 @@
 
 #include "cls_ecu2000.h"
 #include "family_steps.h"
+#include "kwp_ids.h"
 
 namespace eculink {
+
+using namespace kwp;
 
 void KokusanFamily::Startup() {
     if (!WakeForStartup(t_, t_.wide.gKokusanRunning, "Kokusan",
@@ -17,7 +20,7 @@ void KokusanFamily::Startup() {
     } else {
         t_.StatusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        t_.IsoSendCommand(MakeBytes({0x1A, 0x83}));
+        t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanSerial}));
         if (t_.replyPacket.size() > 1)
             idText = t_.replyPacket.substr(1);
     }
@@ -30,23 +33,23 @@ void KokusanFamily::Startup() {
 }
 
 Bytes KokusanFamily::askOption(uint8_t option) {
-    t_.IsoSendCommand(MakeBytes({0x1A, option}));
+    t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, option}));
     return t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{};
 }
 
 void KokusanFamily::ParseKokusanEcuId(const Bytes& idText) {
     auto& id = t_.wide.ECU_IdInfo;
     const Bytes reply = t_.replyPacket;
-    if (reply == MakeBytes({0x7F, 0x1A, 0x11})) {
+    if (reply == MakeBytes({kNegativeResponse, kReadEcuIdentification, kServiceNotSupported})) {
         id = {"EC8-Unkn", "Erased--", "Erased--"};
         t_.LogIt("&& SDI ECU is dead (Flash failed), needs reprogramming!");
     } else if (reply.size() == 11) {
         t_.LogIt("++ Starting Kokusan SDI: ECU_IdInfo(ser#)=" + HexDump(idText) + "=" + idText);
         id[2] = idText;
-        id[1] = askOption(0x82);
-        id[0] = askOption(0x81);
-        const Bytes partTwo = askOption(0x84);
-        const Bytes partThree = askOption(0x85);
+        id[1] = askOption(kKokusanSoftware);
+        id[0] = askOption(kKokusanHardware);
+        const Bytes partTwo = askOption(kKokusanPartTwo);
+        const Bytes partThree = askOption(kKokusanPartThree);
         id[2] = idText + partTwo + partThree;
         t_.LogIt("&& Combined ID info: " + id[0] + "/" + id[1] + "/" + idText + "/" + partTwo +
                  "/" + partThree);
@@ -84,16 +87,19 @@ void KokusanFamily::ScanStep() {
 void KokusanFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(MakeBytes({0x21, 0x03}));
+    t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, kKokusanKeepAlive}));
     const Bytes& reply = t_.replyPacket;
-    if (Replied(t_) && static_cast<uint8_t>(reply[0]) == 0x61) {
+    if (Replied(t_) &&
+        static_cast<uint8_t>(reply[0]) == PositiveReply(kReadDataByLocalIdentifier)) {
         if (reply.size() < 16) {
             t_.StatusNotify(ecuCommOK);
             t_.activitySeen = true;
         } else {
             t_.StatusNotify(ecuWrongECU);
         }
-    } else if (Replied(t_) && reply.substr(0, 3) == MakeBytes({0x7F, 0x21, 0x11})) {
+    } else if (Replied(t_) &&
+               reply.substr(0, 3) == MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier,
+                                                kServiceNotSupported})) {
         t_.StatusNotify(ecuFinished);
     } else if (!Replied(t_)) {
         t_.LogIt("%% [NextKokusanRequest] About to send NoComms, after requesting IdleData");
@@ -122,7 +128,7 @@ void KokusanFamily::TableRead(const WatchEntry& entry) {
     auto cached = t_.dataFrames.find(table);
     if (cached == t_.dataFrames.end()) {
         t_.WaitFor(5);
-        t_.IsoSendCommand(MakeBytes({0x21, table}));
+        t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, table}));
         if (!Positive(t_) || t_.replyPacket.size() < 2)
             return;
         cached = t_.dataFrames.emplace(table, t_.replyPacket.substr(2)).first;
@@ -158,7 +164,8 @@ void KokusanFamily::CommandStep() {
         return;
     }
     if (command == 301) {
-        RunIdentificationRefresh(t_, MakeBytes({0x1A, 0x83}), 1, gIdRefreshFailed,
+        RunIdentificationRefresh(t_, MakeBytes({kReadEcuIdentification, kKokusanSerial}), 1,
+                                 gIdRefreshFailed,
                                  [this](const Bytes& idText) { ParseKokusanEcuId(idText); });
         return;
     }

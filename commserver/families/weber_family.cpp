@@ -2,8 +2,11 @@
 
 #include "cls_ecu2000.h"
 #include "family_steps.h"
+#include "kwp_ids.h"
 
 namespace eculink {
+
+using namespace kwp;
 
 namespace {
 
@@ -37,7 +40,8 @@ void WeberFamily::Startup() {
     if (!WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
                         "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay"))
         return;
-    if (t_.replyPacket.empty() || static_cast<uint8_t>(t_.replyPacket[0]) != 0xC1)
+    if (t_.replyPacket.empty() ||
+        static_cast<uint8_t>(t_.replyPacket[0]) != PositiveReply(kStartCommunication))
         t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(t_.replyPacket) +
                  "\ntimeOut=" + VbBool(t_.weTimedOut));
 
@@ -84,7 +88,8 @@ void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
         if (length == 111) {
             setId(idText.size() > 55 ? idText.substr(55, 11) : Bytes{}, "Weber Controller", idText);
             t_.LogIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
-        } else if (length == 4 || reply == MakeBytes({0x7F, 0x21, 0x11})) {
+        } else if (length == 4 || reply == MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier,
+                                                      kServiceNotSupported})) {
             setId("M74-OTP", "Weber Controller", idText);
         } else if (length != 0) {
             unknown();
@@ -101,7 +106,8 @@ void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
         setId("ME744-OTP", "Weber Controller", idText);
     } else if (length == 4) {
         setId("Model Unknown", "Delphi Controller", idText);
-    } else if (reply == MakeBytes({0x7F, 0x1A, 0x11})) {
+    } else if (reply ==
+               MakeBytes({kNegativeResponse, kReadEcuIdentification, kServiceNotSupported})) {
         setId("ME744-OTP", "Weber Controller", "(none)");
     } else if (length != 0) {
         unknown();
@@ -138,10 +144,11 @@ void WeberFamily::ScanStep() {
 void WeberFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7 ? MakeBytes({0x21, 0x01})
-                                                 : MakeBytes({0x21, 0xA0}));
+    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7
+                          ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
+                          : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
     const Bytes& reply = t_.replyPacket;
-    if (replied() && static_cast<uint8_t>(reply[0]) == 0x61) {
+    if (replied() && static_cast<uint8_t>(reply[0]) == PositiveReply(kReadDataByLocalIdentifier)) {
         if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
             t_.StatusNotify(ecuCommOK);
             t_.activitySeen = true;
@@ -151,7 +158,8 @@ void WeberFamily::IdleStep() {
     } else if (!replied()) {
         t_.LogIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
         t_.StatusNotify(ecuNoComm);
-    } else if (reply.substr(0, 3) == MakeBytes({0x7F, 0x21, 0x11})) {
+    } else if (reply.substr(0, 3) ==
+               MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier, kServiceNotSupported})) {
         t_.StatusNotify(ecuFinished);
     } else {
         t_.StatusNotify(ecuWrongECU);
@@ -178,7 +186,8 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
         t_.WaitFor(5);
         const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
-        t_.IsoSendCommand(MakeBytes({0x21, weberId ? frame + 0x9F : frame}));
+        t_.IsoSendCommand(
+            MakeBytes({kReadDataByLocalIdentifier, weberId ? frame + kWeberFrameBase : frame}));
         if (!positive() || t_.replyPacket.size() < 2)
             return;
         cached = t_.dataFrames.emplace(frame, t_.replyPacket.substr(2)).first;
