@@ -51,8 +51,9 @@ void exchangeOverhead() {
     int good = 0;
     std::size_t replyBytes = 0;
     for (int i = 0; i < kExchanges; ++i) {
-        good += thread.IsoSendCommand(request) == 1;
-        replyBytes = thread.replyPacket.size() + 4; // format, target, source, checksum
+        const Exchange read = thread.IsoSendCommand(request);
+        good += read.status == statusPositive;
+        replyBytes = read.reply.size() + 4; // format, target, source, checksum
     }
     const double virtualPerExchangeMs =
         static_cast<double>(clock.monotonicNs() - virtualStart) / kExchanges / 1e6;

@@ -76,7 +76,7 @@ void VirtualEcu::onByte(uint8_t byte) {
         line_.after(kLegacyEndNs, [this, generation] { checkLegacyEnd(generation); });
         return;
     }
-    const std::size_t expected = ExpectedLength(rx_);
+    const std::size_t expected = eculink::ExpectedLength(rx_);
     if (expected != 0 && rx_.size() >= expected) {
         const Bytes message = rx_;
         rx_.clear();
@@ -96,7 +96,7 @@ bool VirtualEcu::wokenFor(int64_t firstByteNs) const {
 
 void VirtualEcu::process(const Bytes& message) {
     ++generation_;
-    const auto parsed = ParseMessage(message);
+    const auto parsed = eculink::ParseFrame(message);
     if (!parsed || parsed->data.empty())
         return;
     if (parsed->target && *parsed->target != controller_->address() &&
@@ -150,7 +150,8 @@ void VirtualEcu::checkLegacyEnd(uint64_t generation) {
 void VirtualEcu::processLegacy(const Bytes& message) {
     ++generation_;
     if (message.size() < 5 ||
-        Checksum(message.substr(0, message.size() - 1)) != static_cast<uint8_t>(message.back()) ||
+        eculink::Checksum(message.substr(0, message.size() - 1)) !=
+            static_cast<uint8_t>(message.back()) ||
         faults.silent)
         return;
     send(controller_->answerLegacy(message.substr(3, message.size() - 4), nowMs()), true);
@@ -166,8 +167,9 @@ void VirtualEcu::send(std::vector<Answer> answers, bool legacy) {
     line_.after(delayMs * kNsPerMs, [this, generation, first, answers, legacy]() mutable {
         if (generation != generation_ || !powered())
             return;
-        Bytes bytes = legacy ? BuildLegacyReply(controller_->address(), first.data)
-                             : BuildMessage(kTesterAddress, controller_->address(), first.data);
+        Bytes bytes = legacy
+                          ? BuildLegacyReply(controller_->address(), first.data)
+                          : eculink::BuildFrame(kTesterAddress, controller_->address(), first.data);
         if (faults.badChecksums > 0) {
             --faults.badChecksums;
             bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);

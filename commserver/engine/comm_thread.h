@@ -4,6 +4,7 @@
 #include "client_events.h"
 #include "clock.h"
 #include "family_engine.h"
+#include "kline_frame.h"
 #include "kwp_commands.h"
 #include "serial_line.h"
 #include "server_host.h"
@@ -65,19 +66,13 @@ public:
     bool SmartCableTest();
 
     // ISO 14230 message layer.
-    enum ExchangeStatus {
-        statusWorking = 0,
-        statusPositive = 1,
-        statusNegative = 2,
-        statusNoEcho = 3
-    };
-    int IsoSendCommand(const Bytes& packet);
+    // Sends a request and waits for its reply, repeating it while the controller asks for
+    // that or stays silent (three times at most).
+    Exchange IsoSendCommand(const Bytes& packet);
     void IsoSend2kPacket(const Bytes& packet);
     bool IsoWaitForEchoBack();
     bool IsoWaitForReply();
     void IsoWaitForN(std::size_t n);
-    int16_t GetIsoResponseCode() const;
-    int IsoStatus(int code) const;
     void PresetTimingParams();
     void DoFastInit();
 
@@ -129,7 +124,6 @@ public:
     bool weTimedOut = false;
     bool fastSend = true;
     int32_t sentDataPackets = 0;
-    Bytes dataPacket;
     uint8_t segFirstPage = 0;
     uint8_t segLastPage = 0;
     uint32_t segCRC32 = 0;

@@ -1,22 +1,9 @@
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
+#include "kline_frame.h"
+#include "kwp_ids.h"
 
 namespace eculink {
-
-namespace {
-
-uint8_t byteAt(const Bytes& bytes, std::size_t i) {
-    return static_cast<uint8_t>(bytes.at(i));
-}
-
-uint8_t checksum(const Bytes& bytes) {
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += static_cast<uint8_t>(c);
-    return static_cast<uint8_t>(sum & 0xFF);
-}
-
-} // namespace
 
 void CommThread::PresetTimingParams() {
     p2Max = 16;
@@ -25,31 +12,18 @@ void CommThread::PresetTimingParams() {
     gLongWait = 400;
 }
 
-int16_t CommThread::GetIsoResponseCode() const {
-    if (!replyPacket.empty() && byteAt(replyPacket, 0) == 0x7F)
-        return replyPacket.size() < 3 ? 1 : byteAt(replyPacket, 2);
-    return replyPacket.empty() ? 0 : static_cast<int16_t>(-byteAt(replyPacket, 0));
-}
-
-int CommThread::IsoStatus(int code) const {
-    if (code < 0)
-        return statusPositive;
-    return kwp.RetryList.find(static_cast<char>(code)) != Bytes::npos ? statusWorking
-                                                                      : statusNegative;
-}
-
-int CommThread::IsoSendCommand(const Bytes& packet) {
+Exchange CommThread::IsoSendCommand(const Bytes& packet) {
     try {
         wide.location = "entered IsoSendCommand";
         weTimedOut = false;
         int lastCode = 0;
         int timeOuts = 0;
-        int status = statusWorking;
-        const bool startOrTransfer =
-            packet == kwp.StartCommunication || (!packet.empty() && packet[0] == 0x36);
+        ExchangeStatus status = statusWorking;
+        const bool startOrTransfer = packet == kwp.StartCommunication ||
+                                     (!packet.empty() && packet[0] == kwp::kTransferData);
         do {
             bool echoGood = true;
-            if (lastCode == 0x78) {
+            if (lastCode == kwp::kResponsePending) {
                 gLongWait = static_cast<int16_t>(p3Max * 250);
             } else {
                 if (lastCode != 0)
@@ -68,10 +42,10 @@ int CommThread::IsoSendCommand(const Bytes& packet) {
                 wide.location = "about to do IsoWaitForReply";
                 if (IsoWaitForReply()) {
                     wide.location = "about to do GetIsoResponseCode";
-                    lastCode = GetIsoResponseCode();
+                    lastCode = ResponseCode(replyPacket);
                     wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
                                     "; getting IsoStatus...";
-                    status = IsoStatus(lastCode);
+                    status = StatusOfCode(lastCode, kwp.RetryList);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
                         LogIt("%% [IsoSendCommand] About to send NoComms, after Req: " +
@@ -99,14 +73,14 @@ int CommThread::IsoSendCommand(const Bytes& packet) {
         } while (status == statusWorking && timeOuts < 3);
         if (status == statusWorking) {
             LogIt("## Aborting after 3 retries in IsoSendCommand");
-            return statusNegative;
+            status = statusNegative;
         }
-        return status;
+        return {status, replyPacket, weTimedOut};
     } catch (const std::exception& error) {
         MsgBoxDebug(std::string("Blew up in IsoSendCommand\nerrDescription was ") + error.what() +
                         "\n@location = " + wide.location,
                     " Error in CommServer");
-        return statusNegative;
+        return {statusNegative, replyPacket, weTimedOut};
     }
 }
 
@@ -116,42 +90,14 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
         WaitFor(p3Min / 2 + 1);
     rawPacket = packet;
     replyPacket.clear();
-
-    const auto sid = packet.empty() ? uint8_t{0} : byteAt(packet, 0);
-    const bool transfer = sid == 0x36;
-    if (start) {
-        outPacket = {static_cast<char>(0x81), static_cast<char>(kwp.targetAddress),
-                     static_cast<char>(0xF1)};
-        outPacket += packet;
-    } else if (transfer) {
-        outPacket = {0, static_cast<char>(dataPacket.size() + 1), 0x36};
-        outPacket += dataPacket;
-    } else if (packet.size() >= 2 && sid == 0x31 && byteAt(packet, 1) == 0x01) {
-        outPacket = {0x0C,
-                     0x31,
-                     0x01,
-                     static_cast<char>(segFirstPage),
-                     0,
-                     0,
-                     static_cast<char>(segLastPage),
-                     static_cast<char>(0xFF),
-                     static_cast<char>(0xFF)};
-        outPacket += Be32(segCRC32);
-    } else if (sid == 0x37 && ecuDevice == ecuKokusan) {
-        outPacket = {0x05, 0x37};
-        outPacket += Be32(static_cast<uint32_t>(ecuChecksum));
-    } else {
-        outPacket = {static_cast<char>(packet.size() & 0x3F)};
-        outPacket += packet;
-    }
-    outPacket += static_cast<char>(checksum(outPacket));
+    outPacket = BuildRequest(packet, kwp.targetAddress);
 
     if (!serial_.isOpen())
         return;
     serial_.flushInput();
     inPkt.clear();
     fastSend = !start;
-    if (transfer)
+    if (!packet.empty() && packet[0] == kwp::kTransferData)
         LogIt("> (dataPacket " + std::to_string(++sentDataPackets) + " out)");
     else
         LogIt(std::string(">> startSending") + (fastSend ? "F" : "S") + ": " + HexDump(outPacket));
@@ -195,16 +141,11 @@ bool CommThread::IsoWaitForEchoBack() {
     bool same = true;
     if (iOverrun > 0) {
         LogIt("@@ iOverrun=" + std::to_string(iOverrun) + ", recovered successfully");
-    } else {
-        for (std::size_t i = 0; i < outPacket.size(); ++i) {
-            if (inPkt[i] != outPacket[i]) {
-                MsgBoxDebug("Data Collision on K-Line at " + std::to_string(i + 1) + "!\nout was " +
-                                HexDump(outPacket) + "\nin was " + HexDump(inPkt),
-                            "Transmission Error");
-                same = false;
-                break;
-            }
-        }
+    } else if (const auto at = EchoCollision(outPacket, inPkt)) {
+        MsgBoxDebug("Data Collision on K-Line at " + std::to_string(*at + 1) + "!\nout was " +
+                        HexDump(outPacket) + "\nin was " + HexDump(inPkt),
+                    "Transmission Error");
+        same = false;
     }
     const std::size_t echo = outPacket.size() - std::min<std::size_t>(iOverrun, outPacket.size());
     inPkt.erase(0, std::min(echo, inPkt.size()));
@@ -217,22 +158,13 @@ bool CommThread::IsoWaitForReply() {
     if (weTimedOut)
         return false;
     wide.location = "parsing packet format: " + HexDump(inPkt);
-    const uint8_t format = byteAt(inPkt, 0);
-    std::size_t total = 0;
-    if (format == 0) {
-        total = byteAt(inPkt, 1) + 3u;
-    } else if (format <= 64) {
-        total = format + 2u;
-    } else {
-        total = (format % 64) + 4u;
-        if (format % 64 == 0) {
-            wide.location = "waiting for extended header info";
-            IsoWaitForN(4);
-            if (weTimedOut)
-                return false;
-            total = byteAt(inPkt, 3) + 5u;
-        }
+    if (ExpectedLength(inPkt) == 0) {
+        wide.location = "waiting for extended header info";
+        IsoWaitForN(4);
+        if (weTimedOut)
+            return false;
     }
+    const std::size_t total = ExpectedLength(inPkt);
     wide.location = "waiting for remainder of packet";
     IsoWaitForN(total);
     if (weTimedOut) {
@@ -240,18 +172,16 @@ bool CommThread::IsoWaitForReply() {
               HexDump(inPkt));
         return false;
     }
-    const std::size_t first = format == 0x80 ? 5 : (format == 0 ? 3 : (format <= 64 ? 2 : 4));
-    wide.location = "stripping head and tail: " + HexDump(inPkt) +
-                    "; first=" + std::to_string(first) + "; length=" + std::to_string(total);
     const Bytes message = inPkt.substr(0, total);
     inPkt.erase(0, total);
+    const auto frame = ParseFrame(message);
     // A corrupted reply must never reach the client: it counts as no reply at all.
-    if (checksum(message.substr(0, total - 1)) != byteAt(message, total - 1)) {
+    if (!frame) {
         LogIt("*** reply checksum wrong, treated as no reply: " + HexDump(message));
         weTimedOut = true;
         return false;
     }
-    replyPacket = message.substr(first - 1, total - first);
+    replyPacket = frame->data;
     LogIt("<< Reply: " + HexDump(replyPacket));
     if (!inPkt.empty())
         LogIt("<< Leftover: " + HexDump(inPkt));

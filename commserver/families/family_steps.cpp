@@ -10,14 +10,14 @@ namespace eculink {
 
 using namespace kwp;
 
-bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
-                    const std::string& fastInitNote) {
+std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::string& family,
+                                       const std::string& fastInitNote) {
     InitKwpCommands(t.kwp, t.ecuDevice);
     if (t.ConnectionIsBad()) {
         t.tmrWatchDog->setInterval(200);
         t.tmrWatchDog->setEnabled(true);
         t.LogIt("** ConnectionIsBad in Startup" + family + "!");
-        return false;
+        return std::nullopt;
     }
     t.tmrWatchDog->setInterval(2000);
     t.PresetTimingParams();
@@ -28,13 +28,12 @@ bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
     t.lastEcuStatus = ecuCommOK;
     t.LogIt(fastInitNote);
     t.DoFastInit();
-    t.IsoSendCommand(t.kwp.StartCommunication);
-    return true;
+    return t.IsoSendCommand(t.kwp.StartCommunication);
 }
 
-bool ReportStartup(CommThread& t, bool bootCode) {
+bool ReportStartup(CommThread& t, const Exchange& last, bool bootCode) {
     t.lastEcuStatus = ecuNoComm;
-    if (t.weTimedOut) {
+    if (last.timedOut) {
         t.CheckClientGone();
         return false;
     }
@@ -85,9 +84,9 @@ bool RunClearStep(CommThread& t, std::string& note) {
     t.watchTable.nothingPolled = false;
     t.clearPending = false;
     t.WaitFor(5);
-    t.IsoSendCommand(t.kwp.ClearTroubleCodes);
-    const bool success = Positive(t);
-    if (Replied(t))
+    const Exchange cleared = t.IsoSendCommand(t.kwp.ClearTroubleCodes);
+    const bool success = cleared.positive();
+    if (cleared.replied())
         t.StatusNotify(ecuCommOK);
     t.objBoschECU->RaiseFaultsCleared(success);
     return success;
@@ -95,35 +94,32 @@ bool RunClearStep(CommThread& t, std::string& note) {
 
 void ServeTroubleCodes(CommThread& t) {
     t.WaitFor(5);
-    t.IsoSendCommand(t.kwp.ReadTroubleCodes);
-    if (!Positive(t))
+    const Exchange codes = t.IsoSendCommand(t.kwp.ReadTroubleCodes);
+    if (!codes.positive())
         return;
     t.StatusNotify(ecuCommOK);
     bool mismatch = false;
-    const std::string text = ExtractWeberFaults(t.ecuDevice, t.replyPacket, mismatch);
+    const std::string text = ExtractWeberFaults(t.ecuDevice, codes.reply, mismatch);
     if (mismatch)
-        t.MsgBoxDebug("** WeberFaultExtractor: TC count=" +
-                          std::to_string(t.replyPacket.size() >= 2
-                                             ? static_cast<uint8_t>(t.replyPacket[1])
-                                             : 0) +
-                          " <> actual data: " + HexDump(t.replyPacket),
+        t.MsgBoxDebug("** WeberFaultExtractor: TC count=" + std::to_string(codes.byte(1)) +
+                          " <> actual data: " + HexDump(codes.reply),
                       " Error in CommServer");
     t.objBoschECU->RaiseNewFaults(text);
     t.activitySeen = true;
     t.LogIt("@@ Sending TCs to Client: " + text);
 }
 
-void RunIdentificationRefresh(CommThread& t, const Bytes& request, std::size_t idFrom,
-                              bool& refreshFailed, const std::function<void(const Bytes&)>& parse) {
+void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refreshFailed,
+                              const std::function<void(const Bytes&)>& parse) {
     t.commandRequested = 0;
-    t.IsoSendCommand(request);
-    if (t.weTimedOut) {
+    const Exchange id = t.IsoSendCommand(request);
+    if (id.timedOut) {
         t.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
         refreshFailed = true;
         return;
     }
     t.activitySeen = true;
-    parse(t.replyPacket.size() > idFrom ? t.replyPacket.substr(idFrom) : Bytes{});
+    parse(id.reply);
     if (refreshFailed) {
         refreshFailed = false;
         t.lastEcuStatus = ecuNoComm;
@@ -147,10 +143,10 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
                   static_cast<char>((address >> 16) & 0xFF),
                   static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
                   static_cast<char>(n)};
-    t.IsoSendCommand(request);
-    if (!Positive(t))
+    const Exchange read = t.IsoSendCommand(request);
+    if (!read.positive())
         return;
-    const Bytes data = t.replyPacket.substr(1);
+    const Bytes data = read.reply.substr(1);
     const int32_t value = BytesToLong(data, mostSignificantFirst);
     t.activitySeen = true;
     t.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + HexNumber(address) +
@@ -164,17 +160,19 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
 
 void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
                           std::string& note) {
+    Exchange test;
     if (command == -1) {
-        t.IsoSendCommand(MakeBytes({kInputOutputControl, lastTest, kStopTest[0], kStopTest[1]}));
+        test = t.IsoSendCommand(
+            MakeBytes({kInputOutputControl, lastTest, kStopTest[0], kStopTest[1]}));
     } else if (command >= 128 && command <= 167) {
-        t.IsoSendCommand(MakeBytes({kInputOutputControl, command, kStartTest[0], kStartTest[1]}));
+        test = t.IsoSendCommand(
+            MakeBytes({kInputOutputControl, command, kStartTest[0], kStartTest[1]}));
         lastTest = command;
     }
     note = "about to check left byte of reply for $70";
-    result =
-        Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) == PositiveReply(kInputOutputControl);
+    result = test.replied() && test.byte(0) == PositiveReply(kInputOutputControl);
     t.LogIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
-            ", From: " + HexDump(t.replyPacket) + "; TO=" + VbBool(t.weTimedOut));
+            ", From: " + HexDump(test.reply) + "; TO=" + VbBool(test.timedOut));
     t.objBoschECU->RaiseCommandComplete(result);
     t.commandRequested = 0;
 }

@@ -1,24 +1,25 @@
 #pragma once
 
 #include "comm_thread.h"
-#include "kwp_ids.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // Steps the Weber and Kokusan request loops share.
 namespace eculink {
 
 // The start of a family start-up: the echo test, then the loop stopped, a pause, the wake-up
-// pattern and StartCommunication. False when the line has no echo (the watchdog then
-// retries every 200 ms). family names the start-up in the log ("Weber", "Kokusan").
-bool WakeForStartup(CommThread& t, bool& running, const std::string& family,
-                    const std::string& fastInitNote);
+// pattern and StartCommunication, whose exchange it answers. Nothing when the line has no
+// echo (the watchdog then retries every 200 ms). family names the start-up in the log
+// ("Weber", "Kokusan").
+std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::string& family,
+                                       const std::string& fastInitNote);
 
 // The end of a family start-up: the client hears how the controller answered (boot code,
-// a foreign controller, or fine); after a time-out only the client check runs. Answers
-// whether the controller answered.
-bool ReportStartup(CommThread& t, bool bootCode);
+// a foreign controller, or fine); after a time-out of the last exchange only the client check
+// runs. Answers whether the controller answered.
+bool ReportStartup(CommThread& t, const Exchange& last, bool bootCode);
 
 // Runs step until the client is gone or the run flag is cleared, with the loop's log texts.
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
@@ -29,8 +30,8 @@ void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
 void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignificantFirst,
                       const std::string& routine);
 
-// Active-test commands: -1 stops the last test, 128..167 start one; every other value is
-// judged on the reply still held. Raises CommandComplete and clears the command.
+// Active-test commands: -1 stops the last test, 128..167 start one; any other value sends
+// nothing and fails. Raises CommandComplete and clears the command.
 void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
                           std::string& note);
 
@@ -45,19 +46,12 @@ bool RunClearStep(CommThread& t, std::string& note);
 // Reads the trouble codes and raises NewFaults with their text.
 void ServeTroubleCodes(CommThread& t);
 
-// Identification refresh (command 301): parse gets the reply from byte idFrom on.
-void RunIdentificationRefresh(CommThread& t, const Bytes& request, std::size_t idFrom,
-                              bool& refreshFailed, const std::function<void(const Bytes&)>& parse);
+// Identification refresh (command 301): parse gets the reply.
+void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refreshFailed,
+                              const std::function<void(const Bytes&)>& parse);
 
 // Flash and hold commands 100..106 as the request loops hand them on.
 class FlashSteps;
 void RunFlashCommand(CommThread& t, int16_t command, FlashSteps* flash, const std::string& loop);
-
-inline bool Replied(const CommThread& t) {
-    return !t.weTimedOut && !t.replyPacket.empty();
-}
-inline bool Positive(const CommThread& t) {
-    return Replied(t) && static_cast<uint8_t>(t.replyPacket[0]) != kwp::kNegativeResponse;
-}
 
 } // namespace eculink

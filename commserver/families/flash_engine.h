@@ -3,6 +3,8 @@
 #include "comm_thread.h"
 #include "family_engine.h"
 
+#include <optional>
+
 namespace eculink {
 
 class WeberFamily;
@@ -21,22 +23,26 @@ public:
     static constexpr int kVerifyLimitMs = 60000;
     // Wake-up attempts before a preparation or verification reports the line as lost.
     static constexpr int kWakeAttempts = 20;
+    // Flash data bytes in one TransferData request.
+    static constexpr std::size_t kPacketSize = 128;
 
 private:
     void notify(FlashModes mode);
     void SetWeberTiming();
     void SetKokusanTiming();
-    bool WakeUntilReply(const std::string& from, const std::string& abortNote);
+    // Wakes the controller until it answers StartCommunication; its reply, or nothing on an
+    // abort or after kWakeAttempts.
+    std::optional<Exchange> WakeUntilReply(const std::string& from, const std::string& abortNote);
     bool SecurityAccessWeber();
     bool SecurityAccessKokusan();
     bool weberM7SegmentA() const;
     // A controller that woke with a key byte this family does not program.
-    void refuseKeyByte(uint8_t key);
+    void refuseKeyByte(uint8_t key, const Bytes& ecuId);
 
     void doWeberIdent();
     void doWeberInit();
     void doWeberWrite();
-    int BlockErase();
+    ExchangeStatus BlockErase();
     void ExitTransfer();
     void SafetyNetErase();
     void doWeberVerify();

@@ -9,37 +9,37 @@ namespace eculink {
 using namespace kwp;
 
 void KokusanFamily::Startup() {
-    if (!WakeForStartup(t_, t_.wide.gKokusanRunning, "Kokusan",
-                        "$$ calling DoFastInit, from StartupKokusan"))
+    const auto start = WakeForStartup(t_, t_.wide.gKokusanRunning, "Kokusan",
+                                      "$$ calling DoFastInit, from StartupKokusan");
+    if (!start)
         return;
-    Bytes idText;
-    if (t_.weTimedOut) {
-        t_.replyPacket.clear();
+    Exchange last = *start;
+    if (start->timedOut) {
+        last.reply.clear();
         t_.LogIt("%% [StartupKokusan] About to send NoComms, after StartComms timeOut...");
         t_.StatusNotify(ecuNoComm);
     } else {
         t_.StatusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanSerial}));
-        if (t_.replyPacket.size() > 1)
-            idText = t_.replyPacket.substr(1);
+        last = t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanSerial}));
     }
-    ParseKokusanEcuId(idText);
+    ParseKokusanEcuId(last.reply);
     // Unlike the Weber start-up, no request loop after a time-out: the watchdog retries.
-    if (ReportStartup(t_, t_.wide.ECU_IdInfo[0] == "EC8-Unkn"))
+    if (ReportStartup(t_, last, t_.wide.ECU_IdInfo[0] == "EC8-Unkn"))
         t_.tmrSampleRate->setEnabled(true);
     t_.tmrWatchDog->setInterval(2000);
     t_.tmrWatchDog->setEnabled(true);
 }
 
 Bytes KokusanFamily::askOption(uint8_t option) {
-    t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, option}));
-    return t_.replyPacket.size() > 1 ? t_.replyPacket.substr(1) : Bytes{};
+    const Exchange answer = t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, option}));
+    return answer.reply.size() > 1 ? answer.reply.substr(1) : Bytes{};
 }
 
-void KokusanFamily::ParseKokusanEcuId(const Bytes& idText) {
+void KokusanFamily::ParseKokusanEcuId(const Bytes& reply) {
     auto& id = t_.wide.ECU_IdInfo;
-    const Bytes reply = t_.replyPacket;
+    // The identification text follows the service byte.
+    const Bytes idText = reply.size() > 1 ? reply.substr(1) : Bytes{};
     if (reply == MakeBytes({kNegativeResponse, kReadEcuIdentification, kServiceNotSupported})) {
         id = {"EC8-Unkn", "Erased--", "Erased--"};
         t_.LogIt("&& SDI ECU is dead (Flash failed), needs reprogramming!");
@@ -87,21 +87,21 @@ void KokusanFamily::ScanStep() {
 void KokusanFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, kKokusanKeepAlive}));
-    const Bytes& reply = t_.replyPacket;
-    if (Replied(t_) &&
-        static_cast<uint8_t>(reply[0]) == PositiveReply(kReadDataByLocalIdentifier)) {
+    const Exchange alive =
+        t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, kKokusanKeepAlive}));
+    const Bytes& reply = alive.reply;
+    if (alive.replied() && alive.byte(0) == PositiveReply(kReadDataByLocalIdentifier)) {
         if (reply.size() < 16) {
             t_.StatusNotify(ecuCommOK);
             t_.activitySeen = true;
         } else {
             t_.StatusNotify(ecuWrongECU);
         }
-    } else if (Replied(t_) &&
+    } else if (alive.replied() &&
                reply.substr(0, 3) == MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier,
                                                 kServiceNotSupported})) {
         t_.StatusNotify(ecuFinished);
-    } else if (!Replied(t_)) {
+    } else if (!alive.replied()) {
         t_.LogIt("%% [NextKokusanRequest] About to send NoComms, after requesting IdleData");
         t_.StatusNotify(ecuNoComm);
     } else {
@@ -128,10 +128,10 @@ void KokusanFamily::TableRead(const WatchEntry& entry) {
     auto cached = t_.dataFrames.find(table);
     if (cached == t_.dataFrames.end()) {
         t_.WaitFor(5);
-        t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, table}));
-        if (!Positive(t_) || t_.replyPacket.size() < 2)
+        const Exchange read = t_.IsoSendCommand(MakeBytes({kReadDataByLocalIdentifier, table}));
+        if (!read.positive() || read.reply.size() < 2)
             return;
-        cached = t_.dataFrames.emplace(table, t_.replyPacket.substr(2)).first;
+        cached = t_.dataFrames.emplace(table, read.reply.substr(2)).first;
         t_.activitySeen = true;
     }
     const Bytes& data = cached->second;
@@ -164,9 +164,9 @@ void KokusanFamily::CommandStep() {
         return;
     }
     if (command == 301) {
-        RunIdentificationRefresh(t_, MakeBytes({kReadEcuIdentification, kKokusanSerial}), 1,
+        RunIdentificationRefresh(t_, MakeBytes({kReadEcuIdentification, kKokusanSerial}),
                                  gIdRefreshFailed,
-                                 [this](const Bytes& idText) { ParseKokusanEcuId(idText); });
+                                 [this](const Bytes& reply) { ParseKokusanEcuId(reply); });
         return;
     }
     RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);

@@ -17,7 +17,8 @@ public:
     void Startup() override;
     void RequestLoop() override;
     void NextKokusanRequest();
-    void ParseKokusanEcuId(const Bytes& idText);
+    // The identification reply (service byte first) as the controller's id.
+    void ParseKokusanEcuId(const Bytes& reply);
     void setFlashSteps(FlashSteps* steps) { flash_ = steps; }
 
     int16_t lastTest = 0;

@@ -20,13 +20,6 @@ std::string printable(const Bytes& data) {
 
 } // namespace
 
-bool WeberFamily::replied() const {
-    return Replied(t_);
-}
-bool WeberFamily::positive() const {
-    return Positive(t_);
-}
-
 bool WeberFamily::bigEndian() const {
     return t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi;
 }
@@ -37,48 +30,47 @@ void WeberFamily::setId(const std::string& hardware, const std::string& software
 }
 
 void WeberFamily::Startup() {
-    if (!WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
-                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay"))
+    const auto start =
+        WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
+                       "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
+    if (!start)
         return;
-    if (t_.replyPacket.empty() ||
-        static_cast<uint8_t>(t_.replyPacket[0]) != PositiveReply(kStartCommunication))
-        t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(t_.replyPacket) +
-                 "\ntimeOut=" + VbBool(t_.weTimedOut));
+    if (start->reply.empty() || start->byte(0) != PositiveReply(kStartCommunication))
+        t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(start->reply) +
+                 "\ntimeOut=" + VbBool(start->timedOut));
 
-    const bool startTimedOut = t_.weTimedOut;
+    Exchange last = *start;
     bool identified = false;
-    Bytes idText;
-    if (startTimedOut) {
-        t_.replyPacket.clear();
+    if (start->timedOut) {
+        last.reply.clear();
         t_.LogIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
         t_.StatusNotify(ecuNoComm);
     } else {
         t_.activitySeen = true;
         t_.StatusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
-        if (t_.weTimedOut) {
+        last = t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
+        if (last.timedOut)
             t_.LogIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
-        } else {
+        else
             identified = true;
-            idText = t_.replyPacket.size() > 2 ? t_.replyPacket.substr(2) : Bytes{};
-        }
     }
-    if (startTimedOut || identified) {
-        t_.trace.LogEcuId("EcuID+w (hex)=" + HexDump(t_.replyPacket));
-        t_.trace.LogEcuId("EcuID+w (txt)=" + printable(t_.replyPacket));
-        ParseWeberEcuId(idText);
+    if (start->timedOut || identified) {
+        t_.trace.LogEcuId("EcuID+w (hex)=" + HexDump(last.reply));
+        t_.trace.LogEcuId("EcuID+w (txt)=" + printable(last.reply));
+        ParseWeberEcuId(last.reply);
     }
     const std::string& hardware = t_.wide.ECU_IdInfo[0];
-    ReportStartup(t_, hardware == "M74-OTP" || hardware == "ME744-OTP");
+    ReportStartup(t_, last, hardware == "M74-OTP" || hardware == "ME744-OTP");
     t_.tmrSampleRate->setEnabled(true);
     t_.tmrWatchDog->setInterval(2000);
     t_.tmrWatchDog->setEnabled(true);
 }
 
-void WeberFamily::ParseWeberEcuId(const Bytes& idText) {
-    const Bytes& reply = t_.replyPacket;
+void WeberFamily::ParseWeberEcuId(const Bytes& reply) {
     const std::size_t length = reply.size();
+    // The identification text follows the service byte and the local id.
+    const Bytes idText = length > 2 ? reply.substr(2) : Bytes{};
     const auto& id = t_.wide.ECU_IdInfo;
     auto unknown = [&] {
         setId("Unknown?", "ID Reply " + HexDump(reply), id[2]);
@@ -144,18 +136,18 @@ void WeberFamily::ScanStep() {
 void WeberFamily::IdleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    t_.IsoSendCommand(t_.ecuDevice == ecuWeberM7
-                          ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
-                          : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
-    const Bytes& reply = t_.replyPacket;
-    if (replied() && static_cast<uint8_t>(reply[0]) == PositiveReply(kReadDataByLocalIdentifier)) {
+    const Exchange alive = t_.IsoSendCommand(
+        t_.ecuDevice == ecuWeberM7 ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
+                                   : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
+    const Bytes& reply = alive.reply;
+    if (alive.replied() && alive.byte(0) == PositiveReply(kReadDataByLocalIdentifier)) {
         if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
             t_.StatusNotify(ecuCommOK);
             t_.activitySeen = true;
         } else {
             t_.StatusNotify(ecuWrongECU);
         }
-    } else if (!replied()) {
+    } else if (!alive.replied()) {
         t_.LogIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
         t_.StatusNotify(ecuNoComm);
     } else if (reply.substr(0, 3) ==
@@ -186,11 +178,11 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
         t_.WaitFor(5);
         const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
-        t_.IsoSendCommand(
+        const Exchange read = t_.IsoSendCommand(
             MakeBytes({kReadDataByLocalIdentifier, weberId ? frame + kWeberFrameBase : frame}));
-        if (!positive() || t_.replyPacket.size() < 2)
+        if (!read.positive() || read.reply.size() < 2)
             return;
-        cached = t_.dataFrames.emplace(frame, t_.replyPacket.substr(2)).first;
+        cached = t_.dataFrames.emplace(frame, read.reply.substr(2)).first;
         t_.activitySeen = true;
     }
     const Bytes& data = cached->second;
@@ -217,8 +209,8 @@ void WeberFamily::CommandStep() {
         return;
     }
     if (command == 301) {
-        RunIdentificationRefresh(t_, t_.kwp.ReadEcuIdentification, 2, gIdRefreshFailed,
-                                 [this](const Bytes& idText) { ParseWeberEcuId(idText); });
+        RunIdentificationRefresh(t_, t_.kwp.ReadEcuIdentification, gIdRefreshFailed,
+                                 [this](const Bytes& reply) { ParseWeberEcuId(reply); });
         return;
     }
     RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);

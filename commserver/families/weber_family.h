@@ -18,7 +18,8 @@ public:
     void Startup() override;
     void RequestLoop() override;
     void NextWeberRequest();
-    void ParseWeberEcuId(const Bytes& idText);
+    // The identification reply (service byte first) as the controller's id.
+    void ParseWeberEcuId(const Bytes& reply);
     void setFlashSteps(FlashSteps* steps) { flash_ = steps; }
 
     int16_t lastTest = 0;
@@ -27,8 +28,6 @@ public:
     std::string stepNote;
 
 private:
-    bool replied() const;
-    bool positive() const;
     bool bigEndian() const;
     void ClearStep();
     void ScanStep();

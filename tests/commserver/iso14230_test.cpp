@@ -11,8 +11,9 @@ protected:
     // Wakes the controller and opens its session, as a family start-up does.
     void openSession() {
         thread.DoFastInit();
-        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication), 1);
-        ASSERT_EQ(thread.replyPacket, hex("C1 EF 8F"));
+        const Exchange start = thread.IsoSendCommand(thread.kwp.StartCommunication);
+        ASSERT_EQ(start.status, statusPositive);
+        ASSERT_EQ(start.reply, hex("C1 EF 8F"));
         line.clearSent();
         events.all.clear();
     }
@@ -30,14 +31,10 @@ TEST_F(MessageLayer, FramesEveryRequestForm) {
         Bytes packet;
         Bytes expected;
     };
-    thread.segFirstPage = 0x82;
-    thread.segLastPage = 0x87;
-    thread.segCRC32 = 0x1234ABCD;
-    thread.ecuChecksum = static_cast<int32_t>(0xCAFEF00D);
     const Case cases[] = {
         {"keep-alive", hex("21 A0"), hex("02 21 A0 C3")},
         {"63 bytes", Bytes(63, '\x01'), hex("3F") + Bytes(63, '\x01') + hex("7E")},
-        {"segment check", hex("31 01"),
+        {"segment check", hex("31 01 82 00 00 87 FF FF 12 34 AB CD"),
          hex("0C 31 01 82 00 00 87 FF FF 12 34 AB CD") +
              Bytes(1, static_cast<char>((0x0C + 0x31 + 0x01 + 0x82 + 0x87 + 0xFF + 0xFF + 0x12 +
                                          0x34 + 0xAB + 0xCD) &
@@ -48,13 +45,11 @@ TEST_F(MessageLayer, FramesEveryRequestForm) {
         EXPECT_EQ(thread.outPacket, c.expected) << c.name;
     }
 
-    thread.dataPacket = Bytes(128, '\x55');
-    thread.IsoSend2kPacket(hex("36"));
+    thread.IsoSend2kPacket(hex("36") + Bytes(128, '\x55'));
     EXPECT_EQ(thread.outPacket.substr(0, 3), hex("00 81 36"));
     EXPECT_EQ(thread.outPacket.size(), 3u + 128u + 1u);
 
-    thread.ecuDevice = ecuKokusan;
-    thread.IsoSend2kPacket(hex("37"));
+    thread.IsoSend2kPacket(hex("37 CA FE F0 0D"));
     EXPECT_EQ(thread.outPacket.substr(0, 6), hex("05 37 CA FE F0 0D"));
 }
 
@@ -70,27 +65,28 @@ TEST_F(MessageLayer, StartCommunicationGoesOutByteByByte) {
 }
 
 TEST_F(MessageLayer, WakeUpPatternOpensTheSessionAndNothingElseDoes) {
-    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication), 3);
+    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 3);
     EXPECT_FALSE(ecu->inSession());
 
     thread.DoFastInit();
     const auto& phases = thread.lastFastInitPhasesNs;
     EXPECT_EQ(phases[1], 25 * kNsPerMs);
     EXPECT_EQ(phases[2], 25 * kNsPerMs);
-    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication), 1);
+    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
     EXPECT_TRUE(ecu->inSession());
 }
 
 TEST_F(MessageLayer, ReplyIsHandedOnWhenItsLastByteArrives) {
     openSession();
     const int64_t start = clock.monotonicNs();
-    ASSERT_EQ(thread.IsoSendCommand(hex("21 A0")), 1);
+    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    ASSERT_EQ(read.status, statusPositive);
     const int64_t byte = ecusim::VirtualKLine::byteTimeNs(10400);
     // The p3 gap (1 ms, served as the 2 ms floor of a wait), four request bytes with their
     // echo, the ECU's 20 ms and sixteen reply bytes: not a microsecond more.
     EXPECT_EQ(clock.monotonicNs() - start, 2 * kNsPerMs + 4 * byte + 20 * kNsPerMs + 16 * byte);
-    EXPECT_EQ(thread.replyPacket.substr(0, 2), hex("61 A0"));
-    EXPECT_EQ(thread.replyPacket.size(), 12u);
+    EXPECT_EQ(read.reply.substr(0, 2), hex("61 A0"));
+    EXPECT_EQ(read.reply.size(), 12u);
 }
 
 TEST_F(MessageLayer, BusyAndRoutineNotCompleteRepeatAfter200ms) {
@@ -98,7 +94,7 @@ TEST_F(MessageLayer, BusyAndRoutineNotCompleteRepeatAfter200ms) {
     ecu->faults.busy = 2;
     ecu->faults.routineNotComplete = 1;
     const int64_t start = nowMs();
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 1);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 1);
     EXPECT_EQ(std::count(line.sent().begin(), line.sent().end(), '\xA0'), 4);
     EXPECT_GE(nowMs() - start, 3 * 200);
 }
@@ -106,17 +102,18 @@ TEST_F(MessageLayer, BusyAndRoutineNotCompleteRepeatAfter200ms) {
 TEST_F(MessageLayer, ResponsePendingWaitsWithoutSendingAgain) {
     openSession();
     ecu->faults.responsePending = 1;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 1);
+    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    EXPECT_EQ(read.status, statusPositive);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3"));
     EXPECT_EQ(thread.gLongWait, 2500);
-    EXPECT_EQ(thread.replyPacket.substr(0, 2), hex("61 A0"));
+    EXPECT_EQ(read.reply.substr(0, 2), hex("61 A0"));
 }
 
 TEST_F(MessageLayer, ThreeSilentAttemptsEndTheExchange) {
     openSession();
     ecu->faults.silent = true;
     thread.wide.gWeberRunning = true;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 2);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 2);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3") + hex("02 21 A0 C3") + hex("02 21 A0 C3"));
     EXPECT_TRUE(traceHas("## Aborting after 3 retries in IsoSendCommand"));
     // No reply while a family loop runs: the client hears of it once.
@@ -126,8 +123,7 @@ TEST_F(MessageLayer, ThreeSilentAttemptsEndTheExchange) {
 TEST_F(MessageLayer, SilenceAfterStartCommunicationOrTransferDataEndsAtOnce) {
     openSession();
     ecu->faults.silent = true;
-    thread.dataPacket = Bytes(16, '\x11');
-    EXPECT_EQ(thread.IsoSendCommand(hex("36")), 3);
+    EXPECT_EQ(thread.IsoSendCommand(hex("36") + Bytes(16, '\x11')).status, statusNoEcho);
     EXPECT_EQ(thread.sentDataPackets, 1);
 }
 
@@ -135,21 +131,21 @@ TEST_F(MessageLayer, MissingEchoReportsNoCableOrPower) {
     openSession();
     ecu->faults.noPower = true;
     const int64_t start = nowMs();
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 3);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 3);
     // Both the echo check and the exchange report it; this status is never suppressed.
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuNoCableOrPower, ecuNoCableOrPower}));
     EXPECT_GE(nowMs() - start, 400);
 
     // The echo back: the cable is detected again.
     ecu->faults.noPower = false;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 1);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 1);
     EXPECT_EQ(events.statuses().back(), ecuCableDetected);
 }
 
 TEST_F(MessageLayer, CollisionOnTheLineIsAMissingEcho) {
     openSession();
     ecu->faults.collisions = 1;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 3);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 3);
     EXPECT_TRUE(traceHas("Data Collision on K-Line at 1!"));
     EXPECT_EQ(events.statuses(), std::vector<int>{ecuNoCableOrPower});
 }
@@ -157,25 +153,27 @@ TEST_F(MessageLayer, CollisionOnTheLineIsAMissingEcho) {
 TEST_F(MessageLayer, CorruptedReplyNeverReachesTheClient) {
     openSession();
     ecu->faults.badChecksums = 1;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 1);
+    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    EXPECT_EQ(read.status, statusPositive);
     EXPECT_TRUE(traceHas("reply checksum wrong"));
     // The repeat got a good reply.
     EXPECT_EQ(std::count(line.sent().begin(), line.sent().end(), '\xA0'), 2);
-    EXPECT_EQ(thread.replyPacket.substr(0, 2), hex("61 A0"));
+    EXPECT_EQ(read.reply.substr(0, 2), hex("61 A0"));
 }
 
 TEST_F(MessageLayer, AbortTurnsARepeatIntoAFailure) {
     openSession();
     ecu->faults.busy = 5;
     thread.wide.gFlashAbort = true;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")), 2);
+    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 2);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3"));
 }
 
 TEST_F(MessageLayer, NegativeReplyOutsideTheRetryListIsFinal) {
     openSession();
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 55")), 2);
-    EXPECT_EQ(thread.GetIsoResponseCode(), 0x31);
+    const Exchange read = thread.IsoSendCommand(hex("21 55"));
+    EXPECT_EQ(read.status, statusNegative);
+    EXPECT_EQ(ResponseCode(read.reply), 0x31);
 }
 
 // Replies of every format byte, fed through a scripted port.
@@ -208,9 +206,10 @@ TEST_F(ReplyFormats, UnpacksEveryFormatByte) {
             serial.arrive(out, 1);
             serial.arrive(reply + static_cast<char>(sum & 0xFF) + hex("AA"), 20);
         };
-        EXPECT_EQ(thread.IsoSendCommand(hex("21 01")), c.code < 0 ? 1 : 2) << c.reply;
-        EXPECT_EQ(thread.replyPacket, hex(c.data)) << c.reply;
-        EXPECT_EQ(thread.GetIsoResponseCode(), c.code) << c.reply;
+        const Exchange read = thread.IsoSendCommand(hex("21 01"));
+        EXPECT_EQ(read.status, c.code < 0 ? statusPositive : statusNegative) << c.reply;
+        EXPECT_EQ(read.reply, hex(c.data)) << c.reply;
+        EXPECT_EQ(ResponseCode(read.reply), c.code) << c.reply;
         // What follows a reply stays for the next read.
         EXPECT_EQ(thread.inPkt, hex("AA")) << c.reply;
     }

@@ -12,12 +12,9 @@ protected:
     void SetUp() override {
         startWithOpenPort();
         thread.DoFastInit();
-        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication), 1);
+        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const std::string& request) {
-        thread.IsoSendCommand(hex(request));
-        return thread.replyPacket;
-    }
+    Bytes ask(const std::string& request) { return thread.IsoSendCommand(hex(request)).reply; }
     int value(const Bytes& frame, std::size_t at, bool bigEndian) const {
         const auto b0 = static_cast<uint8_t>(frame[at]);
         const auto b1 = static_cast<uint8_t>(frame[at + 1]);

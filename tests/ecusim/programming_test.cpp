@@ -20,12 +20,9 @@ protected:
         thread.tmrWatchDog->setEnabled(false);
         thread.DoFastInit();
         thread.tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication), 1);
+        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const Bytes& request) {
-        thread.IsoSendCommand(request);
-        return thread.replyPacket;
-    }
+    Bytes ask(const Bytes& request) { return thread.IsoSendCommand(request).reply; }
 };
 
 class WeberElevenProgramming : public Programming {
@@ -54,14 +51,16 @@ protected:
                                         static_cast<char>(last - first + 1), 0, 0}),
                   hex("74"));
         for (std::size_t at = 0; at < data.size(); at += 128) {
-            thread.dataPacket = data.substr(at, 128);
-            ASSERT_EQ(thread.IsoSendCommand(hex("36")), 1) << at;
+            ASSERT_EQ(thread.IsoSendCommand(hex("36") + data.substr(at, 128)).status,
+                      statusPositive)
+                << at;
         }
         ASSERT_EQ(ask(hex("37")), hex("77"));
-        thread.segFirstPage = first;
-        thread.segLastPage = last;
-        thread.segCRC32 = Crc32(data);
-        ASSERT_EQ(ask(hex("31 01")), hex("71 01"));
+        ASSERT_EQ(
+            ask(hex("31 01") +
+                Bytes{static_cast<char>(first), 0, 0, static_cast<char>(last), '\xFF', '\xFF'} +
+                Be32(Crc32(data))),
+            hex("71 01"));
         ASSERT_EQ(ask(hex("33 01")), hex("73 01"));
     }
 };
@@ -122,8 +121,9 @@ protected:
             const Bytes data = image.substr(at, 128);
             if (data.find_first_not_of('\xFF') == Bytes::npos)
                 continue; // erased packets are not sent
-            thread.dataPacket = data + Be32(address).substr(1);
-            ASSERT_EQ(thread.IsoSendCommand(hex("36")), 1) << at;
+            ASSERT_EQ(thread.IsoSendCommand(hex("36") + data + Be32(address).substr(1)).status,
+                      statusPositive)
+                << at;
         }
     }
 };
@@ -135,8 +135,7 @@ TEST_F(KokusanProgramming, SparseImageIsWrittenAndVerifiedByItsCrc) {
     ASSERT_EQ(ask(thread.kwp.RequestDownload), hex("74"));
     download(image);
     thread.ecuDevice = ecuKokusan;
-    thread.ecuChecksum = static_cast<int32_t>(Crc32(image));
-    ASSERT_EQ(ask(hex("37")), hex("77"));
+    ASSERT_EQ(ask(hex("37") + Be32(Crc32(image))), hex("77"));
     ASSERT_EQ(ask(hex("82")), hex("C2"));
     EXPECT_TRUE(ecu->controller().flashMemory() == image);
     EXPECT_FALSE(static_cast<ecusim::KokusanController&>(ecu->controller()).erased());
@@ -147,8 +146,7 @@ TEST_F(KokusanProgramming, WrongCrcLeavesTheControllerErased) {
     ASSERT_EQ(ask(thread.kwp.RequestDownload), hex("74"));
     download(Bytes(4096, '\x42'));
     thread.ecuDevice = ecuKokusan;
-    thread.ecuChecksum = 0x12345678;
-    EXPECT_EQ(ask(hex("37")), hex("7F 37 72"));
+    EXPECT_EQ(ask(hex("37 12 34 56 78")), hex("7F 37 72"));
     EXPECT_EQ(ask(hex("1A 83")), hex("7F 1A 11"));
 }
 

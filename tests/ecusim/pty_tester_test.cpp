@@ -56,12 +56,9 @@ protected:
     void wake() {
         thread_->DoFastInit();
         thread_->tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread_->IsoSendCommand(thread_->kwp.StartCommunication), 1);
+        ASSERT_EQ(thread_->IsoSendCommand(thread_->kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const Bytes& request) {
-        thread_->IsoSendCommand(request);
-        return thread_->replyPacket;
-    }
+    Bytes ask(const Bytes& request) { return thread_->IsoSendCommand(request).reply; }
     void stopEcusim() {
         serial_->close();
         ecusim_.terminate();
@@ -136,10 +133,10 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
     std::copy(program.begin(), program.end(), image.begin());
     uint32_t address = ecusim::KokusanController::kFlashBase;
     for (std::size_t at = 0; at < program.size(); at += 128, address += 128) {
-        thread_->dataPacket = image.substr(at, 128) + Bytes{static_cast<char>(address >> 16),
-                                                            static_cast<char>(address >> 8),
-                                                            static_cast<char>(address)};
-        ASSERT_EQ(thread_->IsoSendCommand(hex("36")), 1) << [&] {
+        const Bytes transfer = hex("36") + image.substr(at, 128) +
+                               Bytes{static_cast<char>(address >> 16),
+                                     static_cast<char>(address >> 8), static_cast<char>(address)};
+        ASSERT_EQ(thread_->IsoSendCommand(transfer).status, statusPositive) << [&] {
             std::string all;
             for (const auto& line : thread_->trace.traceLines())
                 all += line + "\n";
@@ -147,8 +144,7 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
         }();
     }
     thread_->ecuDevice = ecuKokusan;
-    thread_->ecuChecksum = static_cast<int32_t>(Crc32(program));
-    ASSERT_EQ(ask(hex("37")), hex("77"));
+    ASSERT_EQ(ask(hex("37") + Be32(Crc32(program))), hex("77"));
     stopEcusim();
 
     std::ifstream in(flashFile.toStdString(), std::ios::binary);
