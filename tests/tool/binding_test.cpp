@@ -217,18 +217,42 @@ TEST_F(Binding, DataIsConvertedRecordedAndDelivered) {
     EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), 100.0);
 }
 
-TEST_F(Binding, QueueOverflowOverwritesTheOldestUnread) {
+// A busy link delivers more values between two ticks than a few dozen: every one of them
+// reaches the screen, in the order the server sent them, and each item ends on its newest.
+TEST_F(Binding, EveryQueuedValueIsDeliveredInOrderWhateverTheBurst) {
     select(1);
     NamedScreen screen("frmdatadisplay");
     host.screen = &screen;
     binding.StartItem("RPM", -1, 1);
-    for (int i = 0; i < 51; ++i)
-        binding.OnNewData(1, 1000 + i, i);
-    binding.ProcessEvents();
-    // Slot 1 held event 0 and now holds event 50: reading starts there and finds the
-    // ring's write position at once.
-    ASSERT_FALSE(screen.data.empty());
-    EXPECT_EQ(std::get<double>(screen.data.front().value), 50.0);
+    binding.StartItem("ECT", -1, 2);
+    int32_t stamp = 1000;
+    for (const int burst : {40, 50, 54, 120}) {
+        screen.data.clear();
+        for (int i = 0; i < burst; ++i, stamp += 4)
+            binding.OnNewData(i % 2 ? 4 : 1, stamp, i);
+        binding.ProcessEvents();
+        ASSERT_EQ(screen.data.size(), static_cast<std::size_t>(burst)) << burst;
+        for (std::size_t k = 1; k < screen.data.size(); ++k)
+            EXPECT_LT(screen.data[k - 1].ts, screen.data[k].ts) << burst;
+        EXPECT_EQ(screen.data[screen.data.size() - 2].tag, "RPM");
+        EXPECT_DOUBLE_EQ(std::get<double>(screen.data[screen.data.size() - 2].value), burst - 2);
+        EXPECT_EQ(screen.data.back().tag, "ECT");
+        EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), burst - 1 - 40.0);
+        EXPECT_FALSE(binding.Queue().Pending());
+    }
+    EXPECT_EQ(binding.Queue().Dropped(), 0u);
+}
+
+// Only a UI that has not ticked for many seconds fills the queue: the oldest events go and
+// are counted, the newest stay.
+TEST(EventQueue, AFullQueueDropsAndCountsTheOldest) {
+    EventQueue queue;
+    const int total = static_cast<int>(EventQueue::kCapacity) + 5;
+    for (int i = 0; i < total; ++i)
+        queue.Put({1, i, RawData(i), EventKind::Data});
+    EXPECT_EQ(queue.Dropped(), 5u);
+    EXPECT_EQ(queue.Size(), EventQueue::kCapacity);
+    EXPECT_EQ(queue.Take().TimeStamp, 5);
 }
 
 TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {

@@ -147,6 +147,18 @@ TEST_F(DataDisplayTest, TroubleCodeTriggerFiresOnAnyCode) {
     EXPECT_TRUE(display->stopButton()->isEnabled()) << "the mark is set";
     EXPECT_FALSE(state.TriggerArmed);
     EXPECT_FALSE(display->triggeringBox()->isEnabled());
+
+    // Stopped and resumed with the box still checked: armed again, and the trigger item
+    // is polled in the restored item list, so the next code fires again.
+    display->Stop();
+    display->Resume();
+    EXPECT_TRUE(state.TriggerArmed);
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
+    send("EngineSpeed", 20'000, 1000);
+    closeNextMessage();
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 20'100, "C1202/");
+    main->binding().ProcessEvents();
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "fired after the resume";
 }
 
 TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
@@ -185,6 +197,73 @@ TEST_F(DataDisplayTest, ReplayShowsTheLastValueAtOrBeforeTheSlider) {
     EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "140");
     display->Replay(4300);
     EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "---") << "older than 4250 s";
+}
+
+// A busy link over 40 s: 14 items, about 250 values a second, taken 54 at a tick. The
+// ring's 3001 entries hold only the last seconds of it (each flag value is recorded for
+// every flag of its byte): after the automatic stop the slider's axis starts at the oldest
+// of them, and every row replays a value from there to the end.
+TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
+    open();
+    std::vector<int> positions;
+    for (int row = 1; row < display->RowCount(); ++row)
+        positions.push_back(display->ItemIndexOfRow(row));
+    ASSERT_EQ(positions.size(), 14u);
+    int32_t stamp = 100'000;
+    for (int tick = 0; tick < 250 && main->binding().LiveData; ++tick) {
+        for (int i = 0; i < 54; ++i, stamp += 4)
+            main->binding().OnNewData(static_cast<int16_t>(positions[i % 14]), stamp, 1);
+        main->binding().ProcessEvents();
+        if (tick == 150)
+            display->Mark();
+    }
+    ASSERT_TRUE(display->resumeButton()->isEnabled()) << "stopped 10 s after the mark";
+    const RecordBuffer& ring = main->binding().Recording();
+    ASSERT_TRUE(ring.Wrapped());
+    const TimeSlider& slider = *display->slider();
+    EXPECT_DOUBLE_EQ(slider.AxisMinimum(), ring.At(ring.Count()).TimeStamp / 1000.0);
+    EXPECT_GT(slider.AxisMinimum(), slider.AxisMaximum() - 30);
+    for (const double at : {slider.AxisMinimum() + 0.5, slider.AxisMaximum()}) {
+        display->Replay(at);
+        for (int row = 1; row < display->RowCount(); ++row)
+            EXPECT_NE(display->CellText(row, 2), "---") << "row " << row << " at " << at;
+    }
+}
+
+TEST_F(DataDisplayTest, ALostLinkBlanksTheGridUntilItIsBack) {
+    open();
+    send("EngineSpeed", 10'000, 1450);
+    const int row = rowOf("EngineSpeed");
+    main->HandleCommStatus(8); // the cable is pulled
+    EXPECT_TRUE(display->linkBanner()->isVisibleTo(display));
+    EXPECT_EQ(display->linkBanner()->text(), "Communications lost.");
+    EXPECT_EQ(display->CellText(row, 2), "---");
+    EXPECT_EQ(display->StatusIcon(row), "WAITING") << "no stale green tick";
+    EXPECT_FALSE(main->HandleKey(Qt::Key_X, false) && display->stopButton()->isEnabled())
+        << "no mark without a link";
+    main->HandleCommStatus(6);
+    EXPECT_EQ(display->linkBanner()->text(), "Initializing...");
+    main->HandleCommStatus(7);
+    EXPECT_FALSE(display->linkBanner()->isVisibleTo(display));
+    EXPECT_EQ(display->StatusIcon(row), "GREENCHK");
+    send("EngineSpeed", 12'000, 1500);
+    EXPECT_EQ(display->CellText(row, 2), "1500");
+}
+
+TEST_F(DataDisplayTest, ANewVehicleStartsFromItsDefaultGrid) {
+    open();
+    display->SelectRow(2);
+    display->RemoveItem();
+    ASSERT_EQ(display->RowCount(), DataDisplay::kMaxRows - 1);
+    main->ShowScreen(main->startScreen());
+    main->binding().SelectVehicle(3);
+    main->HandleCommStatus(7);
+    main->button(BarButton::Data)->click();
+    pump();
+    display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->RowCount(), DataDisplay::kMaxRows);
+    EXPECT_EQ(display->CellText(2, 1), "Coolant Temperature");
 }
 
 TEST_F(DataDisplayTest, KeysAndTheGridLimits) {

@@ -26,6 +26,9 @@ public:
     virtual void UnitsToggled() {}
     // The link is back (ecuCommOK after a break).
     virtual void ConnectionRestored() {}
+    // Every comm status as the status label shows it; connected only for a known ECU
+    // answering. Live screens must not show stale values while the link is down.
+    virtual void LinkStatusShown(bool /*connected*/, const QString& /*statusText*/) {}
 
 private:
     QString formName_;

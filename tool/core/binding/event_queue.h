@@ -2,8 +2,8 @@
 
 #include "value_conversion.h"
 
-#include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <variant>
 
@@ -18,37 +18,39 @@ struct QueuedEvent {
     EventKind Kind = EventKind::Free;
 };
 
-// The server's events between two main-loop ticks: 50 slots used as a ring. More than 50
-// events between two ticks overwrite the oldest unread ones.
+// The server's events between two main-loop ticks, oldest first. A busy link sends about
+// 300 values a second, so a fixed ring of a few dozen slots would overwrite values the
+// server delivered; the queue keeps every event up to a bound that only a UI frozen for
+// many seconds reaches, and counts what it has to drop then.
 class EventQueue {
 public:
-    static constexpr int kSlots = 50;
+    static constexpr std::size_t kCapacity = 4096;
 
-    void Put(QueuedEvent event) {
-        write_ = write_ % kSlots + 1;
-        slots_[static_cast<std::size_t>(write_ - 1)] = std::move(event);
+    // False when the queue was full and its oldest event was dropped to make room.
+    bool Put(QueuedEvent event) {
+        const bool room = events_.size() < kCapacity;
+        if (!room) {
+            events_.pop_front();
+            ++dropped_;
+        }
+        events_.push_back(std::move(event));
+        return room;
     }
-    bool Pending() const { return write_ > 0 && slot(write_).Kind != EventKind::Free; }
-    // The event at the read index, freed, the read index moved on.
+    bool Pending() const { return !events_.empty(); }
+    // The oldest event, taken off the queue; only when Pending().
     QueuedEvent Take() {
-        QueuedEvent event = std::move(slots_[static_cast<std::size_t>(read_ - 1)]);
-        slots_[static_cast<std::size_t>(read_ - 1)].Kind = EventKind::Free;
-        read_ = read_ % kSlots + 1;
+        QueuedEvent event = std::move(events_.front());
+        events_.pop_front();
         return event;
     }
-    void Clear() {
-        slots_ = {};
-        write_ = 0;
-        read_ = 1;
-    }
-    const QueuedEvent& slot(int number) const {
-        return slots_[static_cast<std::size_t>(number - 1)];
-    }
+    void Clear() { events_.clear(); }
+    std::size_t Size() const { return events_.size(); }
+    // Events dropped because the queue was full, since the program started.
+    uint64_t Dropped() const { return dropped_; }
 
 private:
-    std::array<QueuedEvent, kSlots> slots_{};
-    int write_ = 0;
-    int read_ = 1;
+    std::deque<QueuedEvent> events_;
+    uint64_t dropped_ = 0;
 };
 
 } // namespace tolvar

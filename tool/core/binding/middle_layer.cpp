@@ -1,5 +1,7 @@
 #include "middle_layer.h"
 
+#include <QtGlobal>
+
 namespace tolvar {
 
 namespace {
@@ -75,7 +77,11 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     model_.LoadRequestItems(vehicles_, vehicleId,
                             ecuObj_ ? static_cast<ItemRegistrar&>(*ecuObj_) : none,
                             host_.MetricUnits(), texts_);
+    // A new vehicle starts from its own default or last-used grid, whatever the previous
+    // vehicle's grid went through.
     Live.RestoreGrid = false;
+    Live.GridModified = false;
+    Live.GridSlot = 0;
 
     DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
     host_.ShowVehicleOnStartScreen(FieldText(row.Field("Splash")),
@@ -282,15 +288,24 @@ void MiddleLayer::OnNewData(int16_t itemNum, int32_t timeStamp, const RawData& r
         StopItem("", itemNum);
         return;
     }
-    queue_.Put({itemNum, timeStamp, raw, EventKind::Data});
+    queue({itemNum, timeStamp, raw, EventKind::Data});
 }
 
 void MiddleLayer::OnNewFaults(int16_t itemNum, int32_t timeStamp, const std::string& faults) {
-    queue_.Put({itemNum, timeStamp, faults, EventKind::Faults});
+    queue({itemNum, timeStamp, faults, EventKind::Faults});
 }
 
 void MiddleLayer::OnFaultsCleared(bool success) {
-    queue_.Put({1, 2147483647, success, EventKind::FaultsCleared});
+    queue({1, 2147483647, success, EventKind::FaultsCleared});
+}
+
+void MiddleLayer::queue(QueuedEvent event) {
+    // A full queue means the UI has not ticked for many seconds; say so once per burst.
+    const bool dropping = !queue_.Put(std::move(event));
+    if (dropping && !overflowing_)
+        qWarning("Event queue full: the oldest events are dropped (%llu so far)",
+                 static_cast<unsigned long long>(queue_.Dropped()));
+    overflowing_ = dropping;
 }
 
 void MiddleLayer::OnCommandComplete(bool success) {

@@ -124,6 +124,7 @@ public:
     void OnServerGone(CommServer* server) override;
 
 private:
+    void queue(QueuedEvent event);
     void handleData(const QueuedEvent& event, bool& endTick);
     void handleFaults(const QueuedEvent& event);
     void handleFaultsCleared(bool success);
@@ -144,6 +145,7 @@ private:
     VehicleSettings vehicle_;
     DiagDatabase diagnostics_;
     EventQueue queue_;
+    bool overflowing_ = false;
     RecordBuffer recording_;
     int32_t timeBase_ = 0;
     double lastSliderValue_ = 0;

@@ -293,6 +293,8 @@ void MainWindow::HandleCommStatus(int32_t signal) {
     const StatusLabel label = StatusLabelFor(signal);
     setStatus(label.tag, label.colour);
     enable({BarButton::Exit, BarButton::Help}, true);
+    if (current_)
+        current_->LinkStatusShown(false, status_->text());
 }
 
 void MainWindow::handleCommOk() {
@@ -333,6 +335,8 @@ void MainWindow::handleCommOk() {
     }
     const StatusLabel label = StatusLabelFor(ecuCommOK, known);
     setStatus(label.tag, label.colour);
+    if (current_)
+        current_->LinkStatusShown(known, status_->text());
 }
 
 bool MainWindow::unloadScreen(ScreenWindow* screen) {

@@ -15,46 +15,15 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace tolvar {
 
 namespace {
-
-constexpr int kStatusRole = Qt::UserRole + 1;
-constexpr int kItemRole = Qt::UserRole + 2;
-const double kWidths[DataDisplay::kColumns] = {0.07, 0.47, 0.14, 0.19, 0.07, 0.07};
-constexpr double kFloorPoints = 8.0;
-
-QIcon meterIcon() {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 153, 255), 2));
-    p.drawArc(QRectF(3, 5, 18, 18), 0, 180 * 16);
-    p.drawLine(QPointF(12, 14), QPointF(18, 8));
-    return QIcon(pixmap);
-}
-
-QIcon chartIcon() {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 153, 0), 2));
-    p.drawPolyline(QPolygonF({QPointF(3, 18), QPointF(9, 10), QPointF(14, 14), QPointF(21, 5)}));
-    p.setPen(QPen(Qt::lightGray, 1));
-    p.drawLine(3, 21, 21, 21);
-    return QIcon(pixmap);
-}
 
 QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(text, parent);
@@ -78,7 +47,9 @@ QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPix
 } // namespace
 
 DataDisplay::DataDisplay(MainWindow& main)
-    : ScreenWindow("frmDataDisplay"), main_(main), title_(new QLabel(this)),
+    : ScreenWindow("frmDataDisplay"), main_(main),
+      session_(main.binding(), main.model(), main.commStatus() == ecuCommOK),
+      title_(new QLabel(this)), linkDown_(new QLabel(this)),
       grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
     auto* layout = new QGridLayout(this);
@@ -88,6 +59,12 @@ DataDisplay::DataDisplay(MainWindow& main)
     title_->setStyleSheet("background: #ff0000; color: white;");
     title_->setFont(QFont("Arial", 18, QFont::Bold));
     layout->addWidget(title_, 0, 0, 1, 2);
+    // While the link is down the grid says so instead of showing stale values.
+    linkDown_->setObjectName("lblLinkDown");
+    linkDown_->setAlignment(Qt::AlignCenter);
+    linkDown_->setStyleSheet("background: #fff2cc; color: #9c0006; font-weight: bold;");
+    linkDown_->hide();
+    layout->addWidget(linkDown_, 1, 0, 1, 2);
 
     grid_->setObjectName("DataGrid");
     grid_->horizontalHeader()->hide();
@@ -100,7 +77,7 @@ DataDisplay::DataDisplay(MainWindow& main)
     grid_->setIconSize(QSize(24, 24));
     connect(grid_, &QTableWidget::cellClicked, this,
             [this](int row, int column) { EnterCell(row, column); });
-    layout->addWidget(grid_, 1, 0);
+    layout->addWidget(grid_, 2, 0);
 
     auto* side = new QVBoxLayout;
     up_ = editButton(this, "cmdUp", "▲");
@@ -116,7 +93,7 @@ DataDisplay::DataDisplay(MainWindow& main)
     side->addStretch();
     auto* close = editButton(this, "cmdDataClose", "✕");
     side->addWidget(close);
-    layout->addLayout(side, 1, 1);
+    layout->addLayout(side, 2, 1);
     connect(up_, &QPushButton::clicked, this, [this] { MoveRow(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveRow(1); });
     connect(add_, &QPushButton::clicked, this, [this] { AddItem(); });
@@ -139,7 +116,7 @@ DataDisplay::DataDisplay(MainWindow& main)
     slider_ = new TimeSlider(this);
     slider_->setObjectName("CWSlide1");
     connect(slider_, &TimeSlider::PointerMoved, this, [this](double seconds) {
-        if (resume_->isEnabled())
+        if (session_.Stopped())
             Replay(seconds);
     });
     bottom->addWidget(slider_, 1);
@@ -152,9 +129,10 @@ DataDisplay::DataDisplay(MainWindow& main)
     frameLayout->addWidget(triggering_);
     connect(triggering_, &QCheckBox::toggled, this, [this](bool on) { SetTriggering(on); });
     bottom->addWidget(frame_);
-    layout->addLayout(bottom, 2, 0, 1, 2);
-    layout->setRowStretch(1, 1);
+    layout->addLayout(bottom, 3, 0, 1, 2);
+    layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 1);
+    session_.Changed = [this] { showSession(); };
 
     auto* resizer = new Resizer(*this, QSize(800, 452),
                                 {nullptr, [this] { initialise(); },
@@ -181,13 +159,8 @@ void DataDisplay::showMessage(const std::string& key, int timeoutMs) {
 }
 
 void DataDisplay::initialise() {
-    stop_->setEnabled(false);
-    resume_->setEnabled(false);
     trigger_->show();
-    slider_->SetAxis(0, 30);
-    slider_->SetValue(0);
-    slider_->setEnabled(false);
-    main_.binding().ResetDataBuffers();
+    session_.Open();
     LiveState& live = main_.binding().Live;
     FillGrid(live.RestoreGrid);
     const bool defined = live.TriggerSetup.defined;
@@ -205,220 +178,29 @@ void DataDisplay::initialise() {
     FitGridFont();
 }
 
-void DataDisplay::FillGrid(bool restore) {
-    formLoading_ = true;
-    ItemModel& model = main_.model();
-    LiveState& live = main_.binding().Live;
-    if (!filled_) {
-        const int32_t system = model.CurrentSystem.SystemID;
-        const int last = LastGridSlot(main_.settingsStore(), system);
-        if (last > 0)
-            LoadGridSlot(main_.settingsStore(), system, last, model, main_.superUser(), live,
-                         translated("empty"));
-        else
-            live.GridSlot = 0;
-    }
-    slider_->SetAxis(0, 30);
-    slider_->SetValue(0);
-    if (restore) {
-        if (model.HasSavedItems())
-            model.Items = model.SavedItems;
-        ApplyUnits(model, main_.MetricUnits());
-    }
-    grid_->clearContents();
-    grid_->setRowCount(2);
-    if (model.HasItems()) {
-        auto& items = *model.Items;
-        int counter = 1;
-        for (RequestItem& item : items) {
-            if (live.GridSlot == 0 && !live.GridModified) {
-                item.InGrid = item.DataGrid && grid_->rowCount() < kMaxRows &&
-                              (!item.ManufOnly || main_.superUser());
-                item.ID = static_cast<int16_t>(counter);
-            }
-            if (item.InGrid && grid_->rowCount() <= kMaxRows) {
-                if (counter == grid_->rowCount())
-                    grid_->setRowCount(std::min(counter + 1, kMaxRows));
-                ++counter;
-            }
-        }
-        int last = 0;
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            RequestItem& item = items[k];
-            if (!item.InGrid)
-                continue;
-            const int row = item.ID > 0 ? item.ID : last + 1;
-            if (row >= kMaxRows)
-                continue;
-            if (row >= grid_->rowCount())
-                grid_->setRowCount(row + 1);
-            if (!restore)
-                item.ID = static_cast<int16_t>(row);
-            setRow(row, static_cast<int>(k) + 1, !restore || item.Requested);
-            last = row;
-        }
-    }
-    setCell(0, 1, translated("Data Item"));
-    setCell(0, 2, translated("Value"));
-    setCell(0, 3, translated("Units"));
-    grid_->item(0, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (int column = 0; column < kColumns; ++column) {
-        if (!grid_->item(0, column))
-            grid_->setItem(0, column, new QTableWidgetItem);
-        grid_->item(0, column)->setFlags(Qt::ItemIsEnabled);
-        grid_->item(0, column)->setBackground(QColor(62, 84, 108));
-    }
-    requestGridItems();
-    formLoading_ = false;
-    filled_ = true;
+// The buttons and the slider as the session stands.
+void DataDisplay::showSession() {
+    const RecordingMode mode = session_.Mode();
+    trigger_->setEnabled(mode == RecordingMode::Live);
+    stop_->setEnabled(mode == RecordingMode::Marked);
+    resume_->setEnabled(mode == RecordingMode::Stopped);
+    for (QPushButton* button : {add_, remove_, up_, down_, save_, load_})
+        button->setEnabled(mode != RecordingMode::Stopped);
+    const SliderState& s = session_.Slider();
+    slider_->SetAxis(s.minimum, s.maximum);
+    slider_->SetValue(s.value);
+    slider_->SetMark(s.mark);
+    slider_->setEnabled(mode == RecordingMode::Stopped);
 }
 
-void DataDisplay::setCell(int row, int column, const QString& text) {
-    QTableWidgetItem* cell = grid_->item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        grid_->setItem(row, column, cell);
-    }
-    cell->setText(text);
-}
-
-void DataDisplay::setStatus(int row, bool reading) {
-    setCell(row, 0, QString());
-    QTableWidgetItem* cell = grid_->item(row, 0);
-    cell->setData(kStatusRole, reading ? "GREENCHK" : "REDX");
-    cell->setIcon(style()->standardIcon(reading ? QStyle::SP_DialogApplyButton
-                                                : QStyle::SP_DialogCancelButton));
-}
-
-void DataDisplay::setRow(int row, int itemIndex, bool reading) {
-    RequestItem& item = main_.model().item(itemIndex);
-    setStatus(row, reading);
-    setCell(row, 1, QString::fromStdString(main_.texts().Translate(item.tag)));
-    grid_->item(row, 1)->setData(kItemRole, itemIndex);
-    setCell(row, 2, "---");
-    grid_->item(row, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setCell(row, 3, QString::fromStdString(main_.texts().Translate(item.Units)));
-    setCell(row, 4, QString());
-    grid_->item(row, 4)->setIcon(meterIcon());
-    setCell(row, 5, QString());
-    grid_->item(row, 5)->setIcon(chartIcon());
-}
-
-void DataDisplay::requestGridItems() {
-    ItemModel& model = main_.model();
-    if (!model.HasItems())
-        return;
-    const bool restoring = main_.binding().Live.RestoreGrid;
-    for (int row = 1; row < grid_->rowCount(); ++row) {
-        const int index = ItemIndexOfRow(row);
-        if (index <= 0)
-            continue;
-        RequestItem& item = model.item(index);
-        if (item.InGrid && (item.Requested || !restoring))
-            main_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
-    }
-}
-
-int DataDisplay::RowCount() const {
-    return grid_->rowCount();
-}
-
-QString DataDisplay::CellText(int row, int column) const {
-    const QTableWidgetItem* cell = grid_->item(row, column);
-    return cell ? cell->text() : QString();
-}
-
-QString DataDisplay::StatusIcon(int row) const {
-    const QTableWidgetItem* cell = grid_->item(row, 0);
-    return cell ? cell->data(kStatusRole).toString() : QString();
-}
-
-int DataDisplay::ItemIndexOfRow(int row) const {
-    const QTableWidgetItem* cell = grid_->item(row, 1);
-    return cell ? cell->data(kItemRole).toInt() : 0;
-}
-
-RequestItem* DataDisplay::itemOfRow(int row) {
-    const int index = ItemIndexOfRow(row);
-    return index > 0 ? &main_.model().item(index) : nullptr;
-}
-
-int DataDisplay::SelectedRow() const {
-    return main_.binding().Live.SelectedRow;
-}
-
-void DataDisplay::SelectRow(int row) {
-    main_.binding().Live.SelectedRow = row;
-    grid_->setCurrentCell(row, 1);
-    grid_->selectRow(row);
-}
-
-void DataDisplay::sizeColumns() {
-    const int width = grid_->viewport()->width();
-    for (int column = 0; column < kColumns; ++column)
-        grid_->setColumnWidth(column, static_cast<int>(std::lround(width * kWidths[column])));
-}
-
-void DataDisplay::FitGridFont() {
-    QFont font = grid_->font();
-    double points = 24;
-    auto fits = [&] {
-        font.setPointSizeF(points);
-        const QFontMetrics metrics(font);
-        const int rowHeight = metrics.height() + 8;
-        if (grid_->rowCount() * rowHeight > grid_->viewport()->height() * 0.96)
-            return false;
-        for (int row = 0; row < grid_->rowCount(); ++row)
-            for (int column = 1; column <= 3; ++column)
-                if (metrics.horizontalAdvance(CellText(row, column)) >
-                    grid_->columnWidth(column) - 5)
-                    return false;
-        return true;
-    };
-    // A grid too small for any font keeps a readable floor.
-    while (points > kFloorPoints && !fits())
-        points -= 0.51;
-    font.setPointSizeF(std::max(points, kFloorPoints));
-    grid_->setFont(font);
-    const int rowHeight = QFontMetrics(font).height() + 8;
-    for (int row = 0; row < grid_->rowCount(); ++row)
-        grid_->setRowHeight(row, rowHeight);
-}
-
-void DataDisplay::resizeEvent(QResizeEvent* event) {
-    ScreenWindow::resizeEvent(event);
-    sizeColumns();
-}
-
-bool DataDisplay::triggerOn(const RequestItem& item) const {
-    const TriggerDefinition& trigger = main_.binding().Live.TriggerSetup;
-    return trigger.defined && trigger.kind == 0 && trigger.item == item.ReqID;
+void DataDisplay::triggerFired() {
+    triggering_->setEnabled(false);
+    showMessage("TriggerHit", 1500);
 }
 
 void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    LiveState& live = main_.binding().Live;
-    if (live.TriggerArmed && triggerOn(item)) {
-        double number = 0;
-        if (const auto* d = std::get_if<double>(&value))
-            number = *d;
-        else if (const auto* b = std::get_if<bool>(&value))
-            number = *b ? -1 : 0;
-        else if (const auto* i = std::get_if<int64_t>(&value))
-            number = static_cast<double>(*i);
-        else if (const auto* text = std::get_if<std::string>(&value))
-            number = QString::fromStdString(*text).remove(',').toDouble();
-        const double threshold = live.TriggerSetup.value;
-        const int comparison = live.TriggerSetup.comparison;
-        const bool hit = (comparison == 0 && number == threshold) ||
-                         (comparison == 1 && number > threshold) ||
-                         (comparison == 2 && number < threshold);
-        if (hit) {
-            trigger_->click();
-            live.TriggerArmed = false;
-            triggering_->setEnabled(false);
-            showMessage("TriggerHit", 1500);
-        }
-    }
+    if (session_.OfferValue(value, item))
+        triggerFired();
     if (item.ID < 0)
         return;
     if (item.ID > 0) {
@@ -427,7 +209,7 @@ void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
                     item.tag.empty() ? QString("---") : QString::fromStdString(ValueText(value)));
         return;
     }
-    live.RestoreGrid = false;
+    main_.binding().Live.RestoreGrid = false;
     main_.binding().StopAllItems();
     FillGrid(false);
     SelectRow(1);
@@ -436,32 +218,12 @@ void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
 }
 
 void DataDisplay::GotFaultCodes(int, const std::string& list) {
-    LiveState& live = main_.binding().Live;
-    if (live.TriggerSetup.kind == 0) {
-        main_.binding().StopItem("TCTrigger", -1);
-        return;
-    }
-    const std::string codes = main_.binding().MatchCodeTags(list);
-    if (codes.empty() || !live.TriggerSetup.defined || !live.TriggerArmed)
-        return;
-    const int position = static_cast<int>(live.TriggerSetup.value);
-    const ItemModel& model = main_.model();
-    const bool anyCode = position == -1;
-    const bool thisCode =
-        model.HasTroubleCodes() && position >= 1 &&
-        position <= static_cast<int>(model.TroubleCodes->size()) &&
-        codes.find((*model.TroubleCodes)[static_cast<std::size_t>(position - 1)].CSTag + "/") !=
-            std::string::npos;
-    if (anyCode || thisCode) {
-        trigger_->click();
-        live.TriggerArmed = false;
-        triggering_->setEnabled(false);
-        showMessage("TriggerHit", 1500);
-    }
+    if (session_.OfferFaultCodes(list))
+        triggerFired();
 }
 
 void DataDisplay::EnterCell(int row, int column) {
-    if (resume_->isEnabled() || formLoading_ || row <= 0)
+    if (session_.Stopped() || formLoading_ || row <= 0)
         return;
     main_.binding().Live.SelectedRow = row;
     RequestItem* item = itemOfRow(row);
@@ -473,7 +235,7 @@ void DataDisplay::EnterCell(int row, int column) {
             main_.binding().StopItem(item->tag, ItemIndexOfRow(row));
             setStatus(row, false);
             setCell(row, 2, "---");
-            if (triggerOn(*item) && main_.binding().Live.TriggerArmed)
+            if (session_.TriggersOn(*item) && main_.binding().Live.TriggerArmed)
                 triggering_->setChecked(false);
         } else {
             main_.binding().StartItem(item->tag, ItemIndexOfRow(row), static_cast<int16_t>(row));
@@ -528,7 +290,7 @@ void DataDisplay::ChooseAddedItem(int position, const QString& text) {
         grid_->setRowCount(row + 1);
     setRow(row, index, true);
     main_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
-    if (triggerOn(item) && triggering_->isVisible())
+    if (session_.TriggersOn(item) && triggering_->isVisible())
         triggering_->setEnabled(true);
     item.InGrid = true;
     main_.binding().Live.GridModified = true;
@@ -541,7 +303,7 @@ void DataDisplay::RemoveItem() {
     const int removedIndex = ItemIndexOfRow(selected);
     if (RequestItem* item = itemOfRow(selected)) {
         main_.binding().StopItem(item->tag, removedIndex);
-        if (triggerOn(*item)) {
+        if (session_.TriggersOn(*item)) {
             triggering_->setChecked(false);
             triggering_->setEnabled(false);
         }
@@ -619,88 +381,36 @@ bool DataDisplay::KeyHandler(int key, bool) {
 }
 
 void DataDisplay::Mark() {
-    RecordBuffer& ring = main_.binding().Recording();
-    if (ring.Empty() || main_.commStatus() != ecuCommOK)
-        return;
-    // The newest entry, also when the ring has just wrapped (its write position is 0 then).
-    main_.binding().Live.TriggerTime = ring.Newest().TimeStamp + 1;
-    stop_->setEnabled(true);
-    trigger_->setEnabled(false);
-    resume_->setEnabled(false);
-    slider_->SetMark(slider_->Value());
-}
-
-void DataDisplay::setEditButtons(bool on) {
-    for (QPushButton* button : {add_, remove_, up_, down_, save_, load_})
-        button->setEnabled(on);
+    session_.Mark();
 }
 
 void DataDisplay::Stop() {
-    setEditButtons(false);
-    ItemModel& model = main_.model();
-    if (model.HasItems())
-        model.SavedItems = ItemModel::CloneItems(*model.Items);
     triggering_->setEnabled(true);
-    main_.binding().StopAllItems();
-    main_.binding().LiveData = false;
-    stop_->setEnabled(false);
-    slider_->setEnabled(true);
-    resume_->setEnabled(true);
-    if (slider_->Value() != slider_->AxisMaximum())
-        slider_->SetAxis(slider_->AxisMinimum(), slider_->Value());
+    session_.Stop();
 }
 
 void DataDisplay::Resume() {
-    trigger_->setEnabled(true);
-    resume_->setEnabled(false);
-    slider_->SetMark(0);
-    slider_->SetAxis(0, 30);
-    slider_->SetValue(0);
-    slider_->setEnabled(false);
-    LiveState& live = main_.binding().Live;
-    main_.binding().LiveData = true;
     triggering_->setEnabled(true);
-    live.TriggerArmed = triggering_->isChecked();
-    if (live.TriggerArmed && live.TriggerSetup.defined && live.TriggerSetup.kind == 1)
-        main_.binding().StartItem("TCTrigger", -1, static_cast<int16_t>(grid_->rowCount()));
+    session_.Resume(triggering_->isChecked(), static_cast<int16_t>(grid_->rowCount()));
+    blankValues();
+    requestGridItems();
+}
+
+void DataDisplay::blankValues() {
     for (int row = 1; row < grid_->rowCount(); ++row)
         if (itemOfRow(row))
             setCell(row, 2, "---");
-    ItemModel& model = main_.model();
-    if (model.HasSavedItems())
-        model.Items = model.SavedItems;
-    main_.binding().Recording().Clear();
-    requestGridItems();
-    setEditButtons(true);
 }
 
 void DataDisplay::Replay(double seconds) {
-    ItemModel& model = main_.model();
-    if (!model.HasItems())
-        return;
-    for (RequestItem& item : *model.Items)
-        item.Displayed = false;
-    const RecordBuffer& ring = main_.binding().Recording();
-    auto show = [&](int n) {
-        const RecordEntry& entry = ring.At(n);
-        if (entry.ItemIndex <= 0 || entry.ItemIndex > static_cast<int>(model.Items->size()))
-            return;
-        RequestItem& item = model.item(entry.ItemIndex);
-        const double t = entry.TimeStamp / 1000.0;
-        if (item.Displayed || t < seconds - 4250 || t > seconds)
-            return;
-        item.Displayed = true;
-        if (item.ID >= 0 && item.ID < grid_->rowCount())
-            setCell(item.ID, 2, QString::fromStdString(ValueText(entry.Value)));
-    };
-    for (int n = ring.Count() - 1; n >= 0; --n)
-        show(n);
-    if (ring.Wrapped())
-        for (int n = RecordBuffer::kEntries - 1; n >= ring.Count(); --n)
-            show(n);
-    for (int row = 1; row < grid_->rowCount(); ++row)
-        if (RequestItem* item = itemOfRow(row); item && !item->Displayed)
+    const std::map<int, ShownValue> shown = session_.Replay(seconds);
+    for (int row = 1; row < grid_->rowCount(); ++row) {
+        const auto found = shown.find(ItemIndexOfRow(row));
+        if (found != shown.end())
+            setCell(row, 2, QString::fromStdString(ValueText(found->second)));
+        else if (itemOfRow(row))
             setCell(row, 2, "---");
+    }
 }
 
 void DataDisplay::SetTriggering(bool on) {
@@ -733,28 +443,18 @@ void DataDisplay::Unloading() {
     filled_ = false;
 }
 
-double DataDisplay::SliderValue() const {
-    return slider_->Value();
-}
-double DataDisplay::AxisMaximum() const {
-    return slider_->AxisMaximum();
-}
-void DataDisplay::SetAxis(double minimum, double maximum) {
-    slider_->SetAxis(minimum, maximum);
-}
-void DataDisplay::SetSliderValue(double seconds) {
-    slider_->SetValue(seconds);
-}
-bool DataDisplay::StopEnabled() const {
-    return stop_->isEnabled();
-}
-void DataDisplay::PressStop() {
-    stop_->click();
-}
-std::optional<int32_t> DataDisplay::TriggerTime() const {
-    if (!stop_->isEnabled())
-        return std::nullopt;
-    return main_.binding().Live.TriggerTime;
+void DataDisplay::LinkStatusShown(bool connected, const QString& statusText) {
+    session_.SetLinkUp(connected);
+    linkDown_->setText(statusText);
+    linkDown_->setVisible(!connected);
+    // Replayed values stay: they are the recording, not the link.
+    if (session_.Stopped())
+        return;
+    if (!connected)
+        blankValues();
+    for (int row = 1; row < grid_->rowCount(); ++row)
+        if (const RequestItem* item = itemOfRow(row))
+            setStatus(row, item->Requested);
 }
 
 } // namespace tolvar

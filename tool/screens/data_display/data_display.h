@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live_session.h"
 #include "screen_window.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ class TimeSlider;
 // The Data Display: up to 14 items live in a grid (status icon, name, value, units, meter
 // and chart icons); items are added, removed, reordered and paused; the display is marked,
 // keeps recording for 10 s and stops; the time slider replays the recording.
-class DataDisplay final : public ScreenWindow, public RecordingControls {
+class DataDisplay final : public ScreenWindow {
 public:
     static constexpr int kColumns = 6;
     static constexpr int kMaxRows = 15; // the header and 14 items
@@ -32,18 +33,10 @@ public:
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
     bool KeyHandler(int key, bool alt) override;
     void GotFaultCodes(int position, const std::string& list) override;
-    RecordingControls* Recording() override { return this; }
+    RecordingControls* Recording() override { return &session_; }
     void Unloading() override;
     void UnitsToggled() override;
-
-    // RecordingControls
-    double SliderValue() const override;
-    double AxisMaximum() const override;
-    void SetAxis(double minimum, double maximum) override;
-    void SetSliderValue(double seconds) override;
-    bool StopEnabled() const override;
-    void PressStop() override;
-    std::optional<int32_t> TriggerTime() const override;
+    void LinkStatusShown(bool connected, const QString& statusText) override;
 
     // The user's actions, as the buttons and keys run them.
     void EnterCell(int row, int column);
@@ -74,6 +67,8 @@ public:
     QToolButton* resumeButton() const { return resume_; }
     QCheckBox* triggeringBox() const { return triggering_; }
     TimeSlider* slider() const { return slider_; }
+    QLabel* linkBanner() const { return linkDown_; }
+    const LiveSession& session() const { return session_; }
     void FitGridFont();
 
 protected:
@@ -85,15 +80,18 @@ private:
     void setStatus(int row, bool reading);
     void setCell(int row, int column, const QString& text);
     void requestGridItems();
-    void setEditButtons(bool on);
+    void showSession();
+    void triggerFired();
+    void blankValues();
     void sizeColumns();
     void showMessage(const std::string& key, int timeoutMs = 0);
     RequestItem* itemOfRow(int row);
-    bool triggerOn(const RequestItem& item) const;
     QString translated(const std::string& key) const;
 
     MainWindow& main_;
+    LiveSession session_;
     QLabel* title_;
+    QLabel* linkDown_;
     QTableWidget* grid_;
     QToolButton* trigger_;
     QToolButton* stop_;
