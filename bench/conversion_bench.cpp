@@ -1,10 +1,12 @@
-// Measures ConvertValue for an Equation item shown in US units, its formula compiled once.
+// Measures ConvertValue for an Equation item shown in US units, its formula compiled once
+// (target under 1 µs a value).
 #include "value_conversion.h"
 
-#include <chrono>
-#include <cstdio>
+#include <benchmark/benchmark.h>
 
-int main() {
+namespace {
+
+void ConvertEquationInUsUnits(benchmark::State& state) {
     using namespace tolvar;
     DiagDatabase db;
     DiagLoader::Load(DiagLoader::BuildImage({"CREATE TABLE Units (FromUnits TEXT, ToUnits TEXT, "
@@ -22,17 +24,14 @@ int main() {
     item.MetricUnits = "C";
     item.EnglishUnits = "F";
     item.Units = "F";
-
-    constexpr int kValues = 2'000'000;
-    double sum = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kValues; ++i)
-        sum += std::get<double>(converter.ConvertValue(item, i & 0xFF));
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-        kValues;
-    std::printf("ConvertValue, Equation in US units: %.1f ns per value (target < 1000 ns; "
-                "checksum %.0f)\n",
-                ns, sum);
-    return 0;
+    int32_t raw = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(converter.ConvertValue(item, raw));
+        raw = (raw + 1) & 0xFF;
+    }
 }
+BENCHMARK(ConvertEquationInUsUnits);
+
+} // namespace
+
+BENCHMARK_MAIN();
