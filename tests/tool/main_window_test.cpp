@@ -1,18 +1,23 @@
 // The main window against the demo data with a scripted comm server: start-up, the comm
 // status table and the configuration screen.
 #include "config_screen.h"
+#include "contrast.h"
 #include "main_window_fixture.h"
-#include "pending_screen.h"
+#include "theme.h"
 #include "verify_system.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -24,6 +29,46 @@ namespace {
 using testing::MainWindowTest;
 using testing::pump;
 using testing::ServerCall;
+
+// A screen that only has its name.
+class StandIn final : public ScreenWindow {
+public:
+    explicit StandIn(const QString& formName) : ScreenWindow(formName) {}
+};
+
+MainWindow::ScreenFactory standIn(const QString& formName) {
+    return [formName](MainWindow&) { return new StandIn(formName); };
+}
+
+const BarButton kScreenButtons[] = {
+    BarButton::DTC,          BarButton::Data,   BarButton::SensorData, BarButton::Snapshot,
+    BarButton::CustomerInfo, BarButton::Config, BarButton::Manuals};
+
+void registerEveryScreen(MainWindow& main) {
+    for (BarButton b : kScreenButtons)
+        main.SetScreenFactory(b, standIn("frmStandIn"));
+    main.SetSpecialTestFactory("Diag Procs", standIn("frmDiagProcs"));
+    main.SetReportPrinter([](ScreenWindow&) {});
+}
+
+QWidget* topLevel(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Closes the modal window that is about to open and keeps what it said.
+void closeModalLater(QString& said, QString& window) {
+    QTimer::singleShot(50, [&said, &window] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            window = box->objectName();
+            if (auto* label = box->findChild<QLabel*>("lblMsg"))
+                said = label->text();
+            box->close();
+        }
+    });
+}
 
 TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
     start();
@@ -43,6 +88,7 @@ TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
 
 TEST_F(MainWindowTest, CommStatusTable) {
     start();
+    registerEveryScreen(*main);
     struct Case {
         int32_t status;
         QString text;
@@ -83,9 +129,7 @@ TEST_F(MainWindowTest, CommStatusTable) {
 
 TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
     start();
-    main->SetScreenFactory(BarButton::Data, [](MainWindow&) {
-        return new PendingScreen("frmDataDisplay", "Data Display");
-    });
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     main->HandleCommStatus(4);
     EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
     EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F2 while disabled";
@@ -100,6 +144,128 @@ TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
     EXPECT_FALSE(main->button(BarButton::Data)->isChecked());
     EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false)) << "swallowed on the start screen";
     EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
+}
+
+// Buttons whose screen (or report) this version lacks stay grey through every comm status
+// and their balloons say why; registering the screen is all it takes to offer them.
+TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
+    start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    const BarButton missing[] = {
+        BarButton::DTC,    BarButton::SensorData, BarButton::Snapshot,     BarButton::TPSInit,
+        BarButton::Config, BarButton::Print,      BarButton::CustomerInfo, BarButton::Manuals};
+    EXPECT_FALSE(enabled(BarButton::SensorData)) << "grey from the start";
+    for (int32_t status : {7, 4, 8, 10, 7}) {
+        main->HandleCommStatus(status);
+        for (BarButton b : missing) {
+            SCOPED_TRACE(main->button(b)->objectName().toStdString());
+            EXPECT_FALSE(enabled(b)) << status;
+            EXPECT_EQ(main->button(b)->property("balloonNote").toString(),
+                      "This screen is not available in this version of the tool.");
+        }
+    }
+    EXPECT_TRUE(enabled(BarButton::Data));
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F3, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F3 does nothing";
+
+    main->button(BarButton::Data)->click();
+    EXPECT_FALSE(enabled(BarButton::Print)) << "a printable screen, but no report yet";
+    main->HandleKey(Qt::Key_Escape, false);
+    main->SetReportPrinter([](ScreenWindow&) {});
+    main->SetScreenFactory(BarButton::SensorData, standIn("frmSensorData"));
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(enabled(BarButton::SensorData));
+    main->button(BarButton::Data)->click();
+    EXPECT_TRUE(enabled(BarButton::Print));
+    EXPECT_EQ(main->button(BarButton::Print)->property("balloonNote").toString(), "");
+}
+
+// The whole bar fits a 1024 x 768 screen (the bar is 2/9 of its height) with each status
+// text, the longest included, and the status shows whole inside the window.
+TEST_F(MainWindowTest, BarFitsA1024PixelScreen) {
+    start();
+    const QRect bar(0, 0, 1024, 768 * 2 / 9);
+    main->resize(bar.size());
+    pump();
+    ASSERT_EQ(main->size(), bar.size());
+    for (int32_t status : {0, 3, 4, 6, 7, 8, 9, 10, 42}) {
+        main->HandleCommStatus(status);
+        main->layout()->activate();
+        const QLabel* label = main->statusLabel();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(main->minimumSizeHint().width(), bar.width());
+        EXPECT_LE(main->minimumSizeHint().height(), bar.height());
+        EXPECT_TRUE(bar.contains(label->geometry()));
+        EXPECT_GE(label->contentsRect().width(),
+                  label->fontMetrics().horizontalAdvance(label->text()) + label->indent());
+        for (QAbstractButton* button : main->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(bar.contains(button->geometry())) << button->objectName().toStdString();
+    }
+}
+
+// In the tool's dark look an enabled button reads lighter than a disabled one, and the
+// status reads on its ground in every colour, black ("Communications lost.") included.
+TEST_F(MainWindowTest, BarReadsInTheTheme) {
+    ApplyTheme(*qApp);
+    start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    for (int32_t status : {0, 3, 6, 7, 8, 42}) {
+        main->HandleCommStatus(status);
+        SCOPED_TRACE(status);
+        const QImage on = main->button(BarButton::Help)->grab().toImage();
+        const QImage off = main->button(BarButton::SensorData)->grab().toImage();
+        EXPECT_GT(testing::MeanLightness(on), testing::MeanLightness(off) + 40);
+        // Large bold text: WCAG asks 3 to 1.
+        QLabel* label = main->statusLabel();
+        EXPECT_GE(testing::TextContrast(label->grab().toImage(), QPoint(1, 1)), 3.0);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
+    start();
+    main->HandleCommStatus(7);
+    QString said, window;
+    closeModalLater(said, window);
+    calls.clear();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_V, true));
+    EXPECT_EQ(window, "frmBrand");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1}));
+    EXPECT_TRUE(main->button(BarButton::ECUToggle)
+                    ->property("balloonNote")
+                    .toString()
+                    .contains(QKeySequence(kVehicleMenuKey).toString(QKeySequence::NativeText)));
+
+    main->HandleCommStatus(8); // the vehicle button is disabled
+    calls.clear();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_V, true));
+    EXPECT_TRUE(calls.empty());
+}
+
+// Help opens in the tool's own window, without a desktop browser; Escape closes it. Without
+// the pages the tool says so.
+TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
+    start();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
+    QWidget* help = topLevel(kHelpWindowName);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->findChild<QTextBrowser*>()->toPlainText().contains("Connecting"));
+    EXPECT_EQ(help->findChild<QLabel*>("menuTitle")->text(),
+              QString::fromUtf8("Tolvar Diagnostic System — Help"));
+    help->activateWindow();
+    pump();
+    ASSERT_EQ(QApplication::activeWindow(), help);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
+    pump();
+    EXPECT_EQ(topLevel(kHelpWindowName), nullptr);
+
+    main->settings().AppPath = config.path() + "/no-help-here";
+    QString said, window;
+    closeModalLater(said, window);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
+    EXPECT_EQ(said, "The help pages could not be opened.");
+    EXPECT_EQ(topLevel(kHelpWindowName), nullptr);
 }
 
 TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {

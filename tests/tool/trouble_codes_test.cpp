@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "trouble_codes.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -109,6 +110,23 @@ TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
     main->binding().ProcessEvents();
     EXPECT_TRUE(screen->clearButton()->isEnabled());
     EXPECT_FALSE(screen->KeyHandler(Qt::Key_A, false));
+}
+
+// Clearing cannot be undone: Return, the key a technician presses without reading, answers
+// No.
+TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {
+    open();
+    QString focused;
+    QTimer::singleShot(50, [&focused] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            focused = box->focusWidget() ? box->focusWidget()->objectName() : QString();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        }
+    });
+    EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
+    EXPECT_EQ(focused, "cmdNo");
+    EXPECT_TRUE(screen->clearButton()->isEnabled()) << "not cleared: nothing to wait for";
 }
 
 } // namespace

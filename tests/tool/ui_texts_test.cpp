@@ -1,4 +1,5 @@
 #include "balloons.h"
+#include "contrast.h"
 #include "message_box.h"
 #include "show_html.h"
 #include "text_fit.h"
@@ -112,6 +113,52 @@ TEST_F(UiTexts, MessageBoxResults) {
     }
 }
 
+// Return presses the button the caller names (the safe answer of a destructive question),
+// else the first; the chosen one shows it.
+TEST_F(UiTexts, ReturnPressesTheDefaultButton) {
+    struct Case {
+        int buttons;
+        int defaultButton;
+        int result;
+    };
+    const Case cases[] = {{msgYesNo, resultNo, resultNo},
+                          {msgYesNo, resultNone, resultYes},
+                          {msgYesNoNever, resultCancel, resultCancel},
+                          {msgOkCancel, resultCancel, resultCancel},
+                          {msgOk, resultNo, resultOk}};
+    for (const auto& c : cases) {
+        QTimer::singleShot(20, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        });
+        MessageOptions options;
+        options.buttons = c.buttons;
+        options.defaultButton = c.defaultButton;
+        EXPECT_EQ(ShowMessage("Clear the codes?", texts, options), c.result) << c.defaultButton;
+    }
+}
+
+TEST_F(UiTexts, MessageBoxButtonsRead) {
+    // The tool's dark look: light text on buttons unless a window says otherwise.
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    QTimer::singleShot(20, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (auto* button : box->findChildren<QPushButton*>())
+            EXPECT_GE(
+                testing::TextContrast(button->grab().toImage(), QPoint(button->width() / 2, 3)),
+                4.5)
+                << button->objectName().toStdString();
+        box->findChild<QPushButton*>("cmdNo")->click();
+    });
+    EXPECT_EQ(ShowMessage("Update now?", texts, {msgYesNoNever}), resultNo);
+    QApplication::setPalette(QPalette());
+}
+
 TEST_F(UiTexts, NeverButtonCarriesItsText) {
     QTimer::singleShot(20, [] {
         QWidget* box = QApplication::activeModalWidget();
@@ -186,6 +233,8 @@ TEST_F(UiTexts, BalloonsFollowTheScreenAndTheSetting) {
                       [&on] { return on; });
     EXPECT_EQ(balloons.textFor(*data), "Data display (F2)");
     EXPECT_EQ(balloons.textFor(*status), "");
+    data->setProperty("balloonNote", "Not available yet.");
+    EXPECT_EQ(balloons.textFor(*data), "Data display (F2)\nNot available yet.");
     on = false;
     EXPECT_EQ(balloons.textFor(*data), "");
 

@@ -3,7 +3,6 @@
 #include "data_display.h"
 #include "demo_simulator.h"
 #include "main_window.h"
-#include "pending_screen.h"
 #include "presence_service.h"
 #include "theme.h"
 #include "trouble_codes.h"
@@ -65,28 +64,17 @@ void endOnSignals(tolvar::MainWindow& main) {
     std::signal(SIGINT, onSignal);
 }
 
+// The screens this version has; a bar button whose screen is not registered here stays
+// disabled.
 void registerScreens(tolvar::MainWindow& main) {
     using tolvar::BarButton;
     using tolvar::MainWindow;
-    using tolvar::PendingScreen;
     main.SetScreenFactory(BarButton::Config,
                           [](MainWindow& m) { return new tolvar::ConfigScreen(m); });
     main.SetScreenFactory(BarButton::DTC,
                           [](MainWindow& m) { return new tolvar::TroubleCodesScreen(m); });
     main.SetScreenFactory(BarButton::Data,
                           [](MainWindow& m) { return new tolvar::DataDisplay(m); });
-    const std::pair<BarButton, std::pair<const char*, const char*>> pending[] = {
-        {BarButton::SensorData, {"frmSensorData", "Sensor Data"}},
-        {BarButton::Snapshot, {"frmTrigger", "Trigger Setup"}},
-        {BarButton::CustomerInfo, {"frmCustomerInfo", "CustomerInfo"}},
-        {BarButton::Manuals, {"frmBrowser", "Manual Browser"}},
-    };
-    for (const auto& [button, names] : pending) {
-        const QString form = names.first;
-        const QString title = names.second;
-        main.SetScreenFactory(
-            button, [form, title](MainWindow&) { return new PendingScreen(form, title); });
-    }
 }
 
 } // namespace

@@ -26,13 +26,21 @@ void ApplyTheme(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 120, 130));
     app.setStyle("Fusion");
     app.setPalette(palette);
+    // Picture buttons: an enabled one stands out light against the dark windows (the
+    // standard pictures are dark), a disabled one sinks into them and its text greys, and
+    // the pressed screen's button shows in the highlight colour even while disabled.
     app.setStyleSheet(QString("QLabel#menuTitle, QGroupBox::title { background: %1; color: white; "
                               "padding: 4px; }"
-                              "QToolButton { border: 1px solid %2; border-radius: 6px; "
-                              "padding: 4px; }"
-                              "QToolButton:checked { background: %2; }"
+                              "QToolButton { background: %3; color: black; border: 1px solid %3; "
+                              "border-radius: 6px; padding: 4px; }"
+                              "QToolButton:hover { border-color: white; }"
+                              "QToolButton:disabled { background: %4; color: %5; "
+                              "border-color: %2; }"
+                              "QToolButton:checked, QToolButton:pressed { background: %6; "
+                              "color: white; border-color: white; }"
                               "QListWidget { font-size: 16pt; }")
-                          .arg(title.name(), panel.name()));
+                          .arg(title.name(), panel.name(), light.name(), background.name(),
+                               QColor(110, 120, 130).name(), QColor(0, 153, 255).name()));
 }
 
 } // namespace tolvar

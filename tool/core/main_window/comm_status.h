@@ -32,5 +32,8 @@ inline const QColor kStatusWhite(255, 255, 255);
 inline const QColor kStatusBlack(0, 0, 0);
 inline const QColor kStatusOrange(255, 128, 0);
 inline const QColor kStatusYellow(255, 255, 0);
+// The ground of a status whose colour is darker than kDarkStatus (lightness 0..255).
+inline const QColor kStatusGround(174, 183, 187);
+inline constexpr int kDarkStatus = 64;
 
 } // namespace tolvar

@@ -11,12 +11,22 @@ namespace tolvar {
 
 namespace {
 
-bool isMenuWindow(const QWidget* window) {
+// Windows that Escape closes when they are active.
+bool closesOnEscape(const QWidget* window) {
     if (!window)
         return false;
     const QString name = window->objectName();
     return name == "frmUtil" || name == "frmSelectItem" || name == "frmBrand" ||
-           name == "frmMsgBox";
+           name == "frmMsgBox" || name == kHelpWindowName;
+}
+
+// Windows that take the keys the table does not use themselves (a list, the message box's
+// buttons, the help page) instead of the screen behind them.
+bool keepsOtherKeys(const QWidget* window) {
+    if (!window)
+        return false;
+    const QString name = window->objectName();
+    return name == "frmSelectItem" || name == "frmMsgBox" || name == kHelpWindowName;
 }
 
 } // namespace
@@ -45,7 +55,7 @@ bool MainWindow::HandleKey(int key, bool alt) {
         return true;
     if (key == Qt::Key_Escape) {
         QWidget* active = QApplication::activeWindow();
-        if (isMenuWindow(active)) {
+        if (closesOnEscape(active)) {
             active->close();
         } else if (current_ && current_->FormName() == "frmreflash") {
             return false;
@@ -53,6 +63,11 @@ bool MainWindow::HandleKey(int key, bool alt) {
             if (auto* screen = current_.data())
                 unloadScreen(screen);
         }
+        return true;
+    }
+    if (alt && key == kVehicleMenuKey.key()) {
+        if (!busy && button(BarButton::ECUToggle)->isEnabled())
+            button(BarButton::ECUToggle)->click();
         return true;
     }
     if (key == Qt::Key_Delete) {
@@ -63,6 +78,9 @@ bool MainWindow::HandleKey(int key, bool alt) {
     if (key == Qt::Key_I && alt && (values_.DebugMode & 0xFF) == 0xFF) {
         openCommInfo();
     }
+    if (keepsOtherKeys(QApplication::activeModalWidget()) ||
+        keepsOtherKeys(QApplication::activeWindow()))
+        return false;
     const bool liveScreen = current_ && (current_->FormName() == "frmdatadisplay" ||
                                          current_->FormName() == "frmsensordata" ||
                                          current_->FormName() == "frmbigmeter");
@@ -75,9 +93,6 @@ bool MainWindow::HandleKey(int key, bool alt) {
             control->click();
         return true;
     }
-    if (QApplication::activeModalWidget() &&
-        QApplication::activeModalWidget()->objectName() == "frmSelectItem")
-        return false;
     return current_ ? current_->KeyHandler(key, alt) : false;
 }
 

@@ -10,15 +10,15 @@
 #include "presence_service.h"
 #include "progress_window.h"
 #include "screen_window.h"
-#include "util_menu.h"
+#include "show_html.h"
 #include "start_screen.h"
 #include "translate_form.h"
+#include "util_menu.h"
 #include "vehicle_menu.h"
 #include "verify_system.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,34 +27,11 @@
 #include <QStyle>
 #include <QThread>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tolvar {
 
 namespace {
-
-struct ButtonSpec {
-    BarButton which;
-    const char* name;
-    bool toggle;
-    QStyle::StandardPixmap picture;
-};
-
-const ButtonSpec kButtons[] = {
-    {BarButton::DTC, "cwbDTC", true, QStyle::SP_MessageBoxWarning},
-    {BarButton::Data, "cwbData", true, QStyle::SP_FileDialogDetailedView},
-    {BarButton::SensorData, "cwbSensorData", true, QStyle::SP_ComputerIcon},
-    {BarButton::Snapshot, "cwbSnapshot", true, QStyle::SP_MediaPlay},
-    {BarButton::TPSInit, "cwbTPSInit", false, QStyle::SP_FileDialogContentsView},
-    {BarButton::CustomerInfo, "cwbCustomerInfo", true, QStyle::SP_FileDialogInfoView},
-    {BarButton::Config, "cwbConfig", true, QStyle::SP_DriveHDIcon},
-    {BarButton::Print, "cwbPrint", false, QStyle::SP_DialogSaveButton},
-    {BarButton::Manuals, "cwbManuals", true, QStyle::SP_DirOpenIcon},
-    {BarButton::Units, "cmdUnits", false, QStyle::SP_BrowserReload},
-    {BarButton::Help, "cwbHelp", false, QStyle::SP_DialogHelpButton},
-    {BarButton::Exit, "btnExit", false, QStyle::SP_DialogCloseButton},
-};
 
 const std::initializer_list<BarButton> kDataButtons = {BarButton::DTC,          BarButton::Data,
                                                        BarButton::SensorData,   BarButton::Snapshot,
@@ -89,80 +66,36 @@ MainWindow::~MainWindow() {
             delete window;
 }
 
-void MainWindow::buildBar() {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
-    int key = 1;
-    for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(spec.name);
-        button->setProperty("tag", "[ ]");
-        button->setCheckable(spec.toggle);
-        button->setIcon(style()->standardIcon(spec.picture));
-        button->setIconSize(QSize(40, 40));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setText(QString("F%1").arg(key++));
-        button->setFocusPolicy(Qt::NoFocus);
-        buttons_.insert(spec.which, button);
-        layout->addWidget(button);
-        const BarButton which = spec.which;
-        if (spec.toggle)
-            connect(button, &QToolButton::toggled, this,
-                    [this, which](bool pressed) { navigationToggled(which, pressed); });
-    }
-    auto* side = new QVBoxLayout;
-    auto* vehicle = new QToolButton(this);
-    vehicle->setObjectName("BtnECUToggle");
-    vehicle->setProperty("tag", "[ ]");
-    vehicle->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    vehicle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    vehicle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    vehicle->setFocusPolicy(Qt::NoFocus);
-    buttons_.insert(BarButton::ECUToggle, vehicle);
-    side->addWidget(vehicle);
-    statusText_ = new QLabel("Communications Status", this);
-    statusText_->setObjectName("lblStatusText");
-    statusText_->setProperty("tag", "[Communications Status]");
-    statusText_->installEventFilter(this);
-    side->addWidget(statusText_);
-    status_ = new QLabel(this);
-    status_->setObjectName("lblStatus");
-    status_->setIndent(8);
-    QFont bold = status_->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    status_->setFont(bold);
-    side->addWidget(status_);
-    auto* flags = new QHBoxLayout;
-    super_ = new QLabel("SUPER USER", this);
-    super_->setObjectName("lblSuper");
-    super_->setStyleSheet("color: #ffff00;");
-    super_->hide();
-    debug_ = new QLabel("DEBUG MODE", this);
-    debug_->setObjectName("lblDebugMode");
-    debug_->setStyleSheet("color: #ff8000;");
-    debug_->hide();
-    flags->addWidget(super_);
-    flags->addWidget(debug_);
-    side->addLayout(flags);
-    layout->addLayout(side, 3);
-
-    connect(button(BarButton::TPSInit), &QAbstractButton::clicked, this,
-            [this] { openSpecialTests(); });
-    connect(button(BarButton::Units), &QAbstractButton::clicked, this, [this] { ToggleUnits(); });
-    connect(button(BarButton::Help), &QAbstractButton::clicked, this, [this] { openHelp(); });
-    connect(button(BarButton::Exit), &QAbstractButton::clicked, this, [this] { PressExit(); });
-    connect(vehicle, &QAbstractButton::clicked, this, [this] { PressVehicleMenu(); });
-}
-
 QAbstractButton* MainWindow::button(BarButton which) const {
     return buttons_.value(which);
 }
 
 void MainWindow::SetScreenFactory(BarButton which, ScreenFactory factory) {
     factories_.insert(which, std::move(factory));
+}
+
+void MainWindow::SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory) {
+    specialTests_[entryKey] = std::move(factory);
+}
+
+void MainWindow::SetReportPrinter(ReportPrinter printer) {
+    printer_ = std::move(printer);
+}
+
+bool MainWindow::Available(BarButton which) const {
+    switch (which) {
+    case BarButton::TPSInit:
+        return !specialTests_.empty();
+    case BarButton::Print:
+        return static_cast<bool>(printer_);
+    case BarButton::Units:
+    case BarButton::Help:
+    case BarButton::Exit:
+    case BarButton::ECUToggle:
+        return true;
+    default:
+        return factories_.contains(which);
+    }
 }
 
 QString MainWindow::Translate(const QString& key) const {
@@ -234,8 +167,25 @@ void MainWindow::CloseModalDialogs() {
 
 void MainWindow::enable(std::initializer_list<BarButton> which, bool on) {
     for (BarButton b : which)
-        if (QAbstractButton* control = button(b))
-            control->setEnabled(on);
+        EnableButton(b, on);
+}
+
+void MainWindow::EnableButton(BarButton which, bool on) {
+    QAbstractButton* control = button(which);
+    const bool available = Available(which);
+    control->setEnabled(on && available);
+    // The balloon tells why a button stays grey; otherwise it names the button's key.
+    const QString note =
+        available ? control->property("keyNote").toString() : Translate("ScreenNotAvailable");
+    control->setProperty("balloonNote", note);
+    control->setAccessibleDescription(note);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    for (auto button = buttons_.cbegin(); button != buttons_.cend(); ++button)
+        if (!Available(button.key()))
+            EnableButton(button.key(), false);
 }
 
 void MainWindow::applyConfigRule() {
@@ -246,7 +196,12 @@ void MainWindow::applyConfigRule() {
 void MainWindow::setStatus(const QString& tag, const QColor& colour) {
     status_->setProperty("tag", tag);
     status_->setText(Translate(tag.mid(1, tag.size() - 2)));
-    status_->setStyleSheet(QString("color: %1;").arg(colour.name()));
+    // A status colour too dark for the bar ("Communications lost." is black) gets a light
+    // ground, so that it reads and still stands apart from the others.
+    status_->setStyleSheet(
+        colour.lightness() < kDarkStatus
+            ? QString("color: %1; background: %2;").arg(colour.name(), kStatusGround.name())
+            : QString("color: %1;").arg(colour.name()));
 }
 
 void MainWindow::HandleCommStatus(int32_t signal) {
@@ -316,7 +271,7 @@ void MainWindow::handleCommOk() {
         for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
                             BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Config})
             if (button(b)->isChecked())
-                button(b)->setEnabled(false);
+                EnableButton(b, false);
         if (current_)
             current_->ConnectionRestored();
         if (server && idSoftware_ == "MSE1.0")
@@ -348,7 +303,7 @@ bool MainWindow::unloadScreen(ScreenWindow* screen) {
         screen->navigationButton = nullptr;
         const QSignalBlocker block(nav);
         nav->setChecked(false);
-        nav->setEnabled(true);
+        EnableButton(buttons_.key(nav), true);
         if (currentButton_ == nav)
             currentButton_ = nullptr;
     }
@@ -397,7 +352,7 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
 void MainWindow::navigationToggled(BarButton which, bool pressed) {
     QAbstractButton* nav = button(which);
     if (!pressed) {
-        nav->setEnabled(true);
+        EnableButton(which, true);
         if (nav == currentButton_ && !navigating_) {
             currentButton_ = nullptr;
             if (current_ && current_ != start_ && current_->navigationButton == nav)
@@ -419,13 +374,13 @@ void MainWindow::navigationToggled(BarButton which, bool pressed) {
         return;
     }
     if (which == BarButton::Config || which == BarButton::Manuals || commStatus_ == ecuCommOK)
-        nav->setEnabled(false);
+        EnableButton(which, false);
     QAbstractButton* previous = currentButton_;
     currentButton_ = nav;
     if (previous && previous != nav) {
         const QSignalBlocker block(previous);
         previous->setChecked(false);
-        previous->setEnabled(true);
+        EnableButton(buttons_.key(previous), true);
     }
     ScreenWindow* screen = (*factory)(*this);
     screen->navigationButton = nav;
@@ -478,11 +433,21 @@ void MainWindow::openSpecialTests() {
     SpecialTestsMenu menu(texts_, conditions);
     menu.move(area_.width() / 2 - menu.width() / 2, area_.height() / 2 - menu.height() / 2);
     menu.exec();
-    button(BarButton::TPSInit)->setEnabled(true);
-    if (!menu.chosenKey().empty())
+    EnableButton(BarButton::TPSInit, true);
+    if (menu.chosenKey().empty())
+        return;
+    const auto test = specialTests_.find(menu.chosenKey());
+    if (test != specialTests_.end())
+        ShowScreen(test->second(*this));
+    else
         ShowMessage(texts_.Translate(menu.chosenKey()) + "\n" +
                         texts_.Translate("ScreenNotAvailable"),
                     0, true);
+}
+
+void MainWindow::printReport() {
+    if (printer_ && current_)
+        printer_(*current_);
 }
 
 void MainWindow::openCommInfo() {
@@ -502,9 +467,22 @@ void MainWindow::openCommInfo() {
 }
 
 void MainWindow::openHelp() {
-    const QString page = values_.AppPath + "/help/index.html";
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    if (help_) {
+        help_->raise();
+        help_->activateWindow();
+        return;
+    }
+    auto* window = new HtmlWindow(kHelpWindowName, Translate("Close"));
+    if (!window->Open(values_.AppPath + "/help/index.html")) {
+        delete window;
         ShowMessage(texts_.Translate("FailedHelpFileLoad"), 0, false);
+        return;
+    }
+    window->setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    help_ = window;
 }
 
 void MainWindow::ToggleUnits() {
@@ -571,6 +549,8 @@ void MainWindow::shutdown() {
         unloadScreen(current_);
     if (commInfo_)
         commInfo_->close();
+    if (help_)
+        help_->close();
     if (start_)
         start_->hide();
     if (binding_ && binding_->Server()) {

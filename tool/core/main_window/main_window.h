@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAbstractButton;
@@ -61,6 +62,12 @@ enum class BarButton {
     ECUToggle
 };
 
+// Opens the vehicle menu from the keyboard (the function keys all have their buttons).
+inline constexpr QKeyCombination kVehicleMenuKey(Qt::AltModifier, Qt::Key_V);
+
+// The help pages' window (F11).
+inline constexpr char kHelpWindowName[] = "frmHelp";
+
 // frmMain: the button bar along the bottom of the screen area with the communication
 // status. It starts and ends the tool, runs the main loop, reacts to every comm status,
 // switches screens and handles the keyboard.
@@ -77,6 +84,16 @@ public:
     // A screen for a navigation button; the screens register theirs.
     using ScreenFactory = std::function<ScreenWindow*(MainWindow&)>;
     void SetScreenFactory(BarButton button, ScreenFactory factory);
+    // A special test's screen, by the text key of its menu entry.
+    void SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory);
+    // The printed report of the open screen.
+    using ReportPrinter = std::function<void(ScreenWindow& screen)>;
+    void SetReportPrinter(ReportPrinter printer);
+    // A button whose screen (or report) this version does not have stays disabled, whatever
+    // the comm status; registering the screen makes it available.
+    bool Available(BarButton which) const;
+    // Every bar button is enabled through here, so that an unavailable one stays grey.
+    void EnableButton(BarButton which, bool on);
 
     void ShowScreen(ScreenWindow* target);
     bool HandleKey(int key, bool alt);
@@ -133,6 +150,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,6 +166,7 @@ private:
     void openSpecialTests();
     void openCommInfo();
     void openHelp();
+    void printReport();
     void shutdown();
     std::unique_ptr<CommServer> makeServer(int kind, ServerEventSink& sink);
     bool loadDatabases();
@@ -167,6 +187,9 @@ private:
     std::unique_ptr<ProgressWindow> progress_;
     QMap<BarButton, QAbstractButton*> buttons_;
     QMap<BarButton, ScreenFactory> factories_;
+    std::map<std::string, ScreenFactory> specialTests_;
+    ReportPrinter printer_;
+    QPointer<QWidget> help_;
     QLabel* statusText_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* super_ = nullptr;

@@ -25,7 +25,9 @@ Balloons::Balloons(QWidget& screen, BalloonWanted wanted, std::function<bool()> 
 QString Balloons::textFor(const QWidget& control) const {
     if (!balloonsOn_() || !wanted_(control.objectName().toLower()))
         return {};
-    return control.property("tag").toString();
+    const QString text = control.property("tag").toString();
+    const QString note = control.property("balloonNote").toString();
+    return note.isEmpty() ? text : text + '\n' + note;
 }
 
 bool Balloons::eventFilter(QObject* watched, QEvent* event) {

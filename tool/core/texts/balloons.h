@@ -16,8 +16,9 @@ BalloonWanted BalloonsOnlyFor(const QStringList& controlNames);
 BalloonWanted BalloonsExceptFor(const QStringList& controlNames);
 
 // The help balloons of one screen: a tool tip whose text is the control's "tag" (filled by
-// TranslateForm), shown only while the "Balloons" setting is on and the screen wants one
-// for that control. Controls added later are covered too.
+// TranslateForm), followed on a line of its own by its "balloonNote" when it has one (a key
+// to press, why it is disabled). Shown only while the "Balloons" setting is on and the
+// screen wants one for that control. Controls added later are covered too.
 class Balloons final : public QObject {
 public:
     Balloons(QWidget& screen, BalloonWanted wanted, std::function<bool()> balloonsOn);

@@ -20,7 +20,10 @@ public:
         setObjectName("frmMsgBox");
         setStyleSheet("QDialog#frmMsgBox { background: #0000A0; border: 2px solid yellow; }"
                       "QLabel { color: white; }"
-                      "QPushButton { background: #C0FFFF; min-width: 90px; min-height: 30px; }");
+                      "QPushButton { background: #C0FFFF; color: black; min-width: 90px; "
+                      "min-height: 30px; border: 2px solid #C0FFFF; border-radius: 4px; }"
+                      "QPushButton:default { border-color: yellow; }"
+                      "QPushButton:pressed { background: #80E0E0; }");
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(text, this);
         label->setObjectName("lblMsg");
@@ -34,9 +37,16 @@ public:
         layout->addWidget(label);
         auto* row = new QHBoxLayout;
         layout->addLayout(row);
+        QPushButton* first = nullptr;
+        QPushButton* named = nullptr;
         auto add = [&](const char* name, const char* key, int result) {
             auto* button = new QPushButton(QString::fromStdString(texts.Translate(key)), this);
             button->setObjectName(name);
+            button->setAutoDefault(false);
+            if (!first)
+                first = button;
+            if (result == options.defaultButton)
+                named = button;
             connect(button, &QPushButton::clicked, this, [this, result] {
                 result_ = result;
                 accept();
@@ -63,6 +73,10 @@ public:
             break;
         }
         row->addStretch();
+        // Return presses the default button: the one named, else the first.
+        QPushButton* byDefault = named ? named : first;
+        byDefault->setDefault(true);
+        byDefault->setFocus();
         if (options.timeoutMs >= 1)
             QTimer::singleShot(options.timeoutMs, this, &QDialog::reject);
     }

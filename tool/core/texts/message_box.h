@@ -22,6 +22,9 @@ struct MessageOptions {
     int alignment = 0; // 0 left, 1 right, 2 centre
     int timeoutMs = 0; // below 1: stays until a button is pressed
     bool modeless = false;
+    // The result whose button Return presses; a question that destroys something names its
+    // safe answer. Unset or not in the set: the first button.
+    int defaultButton = resultNone;
 };
 
 // Shows the message; modal unless options.modeless (then it returns 0 at once and the box

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QWidget>
+
+class QLabel;
 class QString;
 class QTextBrowser;
 
@@ -8,5 +11,20 @@ namespace tolvar {
 // Shows a page made in memory (a loading note, a report, a "no manual" page) in a browser
 // control; a missing browser is ignored.
 void ShowHtml(QTextBrowser* browser, const QString& html);
+
+// A borderless window that shows pages of the data folder (the help pages) in the tool
+// itself, so they open without a desktop web browser: the page's title, the page with its
+// links followed inside the window, and a close button. It deletes itself when closed.
+class HtmlWindow final : public QWidget {
+public:
+    HtmlWindow(const QString& objectName, const QString& closeText);
+    // Shows a page file; false when it cannot be read.
+    bool Open(const QString& path);
+    QTextBrowser& browser() const { return *browser_; }
+
+private:
+    QLabel* title_;
+    QTextBrowser* browser_;
+};
 
 } // namespace tolvar

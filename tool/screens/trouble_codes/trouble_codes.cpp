@@ -140,7 +140,7 @@ void TroubleCodesScreen::setRowHeight(int row, double factor) {
 }
 
 void TroubleCodesScreen::SetupGridTCodes() {
-    main_.button(BarButton::Print)->setEnabled(true);
+    main_.EnableButton(BarButton::Print, true);
     freezeCode_->clear();
     freezeCode_->hide();
     const SystemInfo& system = main_.model().CurrentSystem;
@@ -409,6 +409,7 @@ void TroubleCodesScreen::ClearCodes() {
     }
     clear_->setEnabled(false);
     options.buttons = msgYesNo;
+    options.defaultButton = resultNo; // the codes are gone for good
     if (ShowMessage(translated("Clear codes?"), main_.texts(), options) == resultYes) {
         if (server)
             server->ClearFaults();
