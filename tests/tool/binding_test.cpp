@@ -1,4 +1,5 @@
 #include "binding_fixture.h"
+#include "requests_schema.h"
 
 #include "unit_converter.h"
 
@@ -36,12 +37,6 @@ INSERT INTO SystemID VALUES (1, 'ME744-11', 1, 1, 0, 1, 0, 0, 0, 'Weber-11');
 CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
 INSERT INTO RequestMap VALUES (1, 10), (1, 11), (1, 12), (1, 13), (1, 14), (1, 15), (1, 16),
   (1, 17), (1, 18), (2, 10), (2, 15), (2, 16), (3, 10), (4, 10);
-CREATE TABLE Requests (RequestID INTEGER, Tag TEXT, Type TEXT, DataBytes INTEGER,
-  AddressLow INTEGER, ConversionType TEXT, ConversionName TEXT, BitPos INTEGER,
-  EnglishUnits TEXT, MetricUnits TEXT, SignedValue INTEGER, Multiplier REAL, Offset REAL,
-  TwoStepConversion INTEGER, TwoStepByte INTEGER, TwoStepBit INTEGER, Multiplier2 REAL,
-  Offset2 REAL, GraphHigh REAL, GraphLow REAL, DataGrid INTEGER, SensorData INTEGER,
-  FreezeFrame INTEGER, FormatString TEXT, GroupList TEXT, DefaultGrid INTEGER, ManufOnly INTEGER);
 INSERT INTO Requests VALUES
   (10, 'RPM', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 1, 0, 0, NULL, NULL, NULL, NULL, 8000, 0, 1, 1, 0, '', NULL, 1, 0),
   (11, 'MAP', 'RAM', 1, 65544, 'Equation', '', 0, 'kPa', 'kPa', 0, 1, 0, 1, 65546, 2, 2, 0, NULL, NULL, 1, 1, 0, '', NULL, 1, 0),
@@ -61,7 +56,7 @@ INSERT INTO TCs VALUES (1, 'TPSHigh', '1202', 'P1202', '12', '', '', '', ''),
 class Binding : public ::testing::Test {
 protected:
     Binding() {
-        DiagLoader::Load(DiagLoader::BuildImage({kData}), db, true);
+        DiagLoader::Load(DiagLoader::BuildImage({testing::RequestsSchema(), kData}), db, true);
         texts = TextTable(db, "English US");
         model.LoadSystemTable(db);
     }

@@ -1,4 +1,5 @@
 #include "item_model.h"
+#include "requests_schema.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@ INSERT INTO SystemID VALUES (7, 'ME744-11', 1, 1, 0, 1, 0, 0, 0, 'Weber-11'),
   (2, 'EC8-2011', 1, 0, 0, 1, 0, 0, 0, 'Kokusan');
 CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
 INSERT INTO RequestMap VALUES (1, 10), (1, 11), (1, 12), (1, 13), (1, 14), (1, 15), (2, 10);
-CREATE TABLE Requests (RequestID INTEGER, Tag TEXT, Type TEXT, DataBytes INTEGER,
-  AddressLow INTEGER, ConversionType TEXT, ConversionName TEXT, BitPos INTEGER,
-  EnglishUnits TEXT, MetricUnits TEXT, SignedValue INTEGER, Multiplier REAL, Offset REAL,
-  TwoStepConversion INTEGER, TwoStepByte INTEGER, TwoStepBit INTEGER, Multiplier2 REAL,
-  Offset2 REAL, GraphHigh REAL, GraphLow REAL, DataGrid INTEGER, SensorData INTEGER,
-  FreezeFrame INTEGER, FormatString TEXT, GroupList TEXT, DefaultGrid INTEGER, ManufOnly INTEGER);
 INSERT INTO Requests VALUES
   (10, 'RPM', 'RAM', 2, 65537, 'Equation', NULL, 0, 'rpm', 'rpm', 0, 1, 0, 0, NULL, NULL, NULL, NULL, 8000, 0, 1, 1, 1, '0', NULL, 1, 0),
   (11, 'MAP', 'RAM', 1, 65544, 'Equation', NULL, 0, 'psi', 'kPa', 0, 1, 0, 1, 65546, 3, 2, 0, NULL, NULL, 1, 1, 0, '0.0', NULL, 0, 0),
@@ -57,7 +52,8 @@ public:
 class Items : public ::testing::Test {
 protected:
     void SetUp() override {
-        DiagLoader::Load(DiagLoader::BuildImage({kVehicleData}), db, true);
+        DiagLoader::Load(DiagLoader::BuildImage({testing::RequestsSchema(), kVehicleData}), db,
+                         true);
         texts = TextTable(db, "English US");
         model.LoadSystemTable(db);
         model.CurrentSystem = model.FindSystemByTag("me744-11");
