@@ -67,7 +67,7 @@ void measure(const char* name, ecuDevices device, ecusim::ControllerState state,
     clock.runForMs(3600 * 1000);
 
     // Every transfer message: its bytes and the 5-byte answer at the rate, P2 and P3.
-    const double messages = static_cast<double>(thread.sentDataPackets);
+    const double messages = static_cast<double>(thread.message.sentDataPackets);
     const double perMessageMs =
         static_cast<double>((transferBytes + 5) * 10) * 1000.0 / baud + 20.0 + 2.0;
     const double limitS = messages * perMessageMs / 1000.0;

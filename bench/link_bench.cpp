@@ -64,7 +64,7 @@ void exchangeOverhead() {
     const double byteMs = static_cast<double>(ecusim::VirtualKLine::byteTimeNs(10400)) / 1e6;
     const double wireMs = static_cast<double>(4 + replyBytes) * byteMs;
     const double p2Ms = 20.0;
-    const double p3Ms = thread.p3Min / 2 + 1;
+    const double p3Ms = thread.timing.p3Min / 2 + 1;
     std::printf("exchange 21 A0 against Weber-11 at 10400 baud, %d exchanges (%d positive)\n",
                 kExchanges, good);
     std::printf("  cycle on the virtual clock     %8.3f ms\n", virtualPerExchangeMs);

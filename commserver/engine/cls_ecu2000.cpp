@@ -146,7 +146,7 @@ void clsEcu2000::FlashReadCalText() {
 
 void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
     if (thread_.ecuDevice == ecuFicht) {
-        thread_.ecuFlashData = dataBlock;
+        thread_.flash.ecuFlashData = dataBlock;
         thread_.commandRequested = -1234;
         return;
     }
@@ -155,8 +155,7 @@ void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
     tellBusy();
     ++writeCounter_;
     ecuFlashMode = flashBusy;
-    thread_.startFlashWrite = thread_.clock().tickMs();
-    thread_.ecuFlashData = dataBlock;
+    thread_.flash.ecuFlashData = dataBlock;
     thread_.LogIt("## Client requesting FlashWrite #" + std::to_string(writeCounter_) +
                   "; dataSize: " + std::to_string(dataBlock.size()));
     thread_.commandRequested = 102;
@@ -165,7 +164,7 @@ void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
 void clsEcu2000::FlashVerify(int32_t targetValue) {
     ecuFlashMode = flashBusy;
     tellBusy();
-    thread_.ecuChecksum = targetValue;
+    thread_.flash.ecuChecksum = targetValue;
     thread_.LogIt("## Client requesting FlashVerify, with CRC= " +
                   HexNumber(static_cast<uint32_t>(targetValue)));
     thread_.commandRequested = 103;

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "client_events.h"
 #include "clock.h"
+#include "engine_state.h"
 #include "family_engine.h"
 #include "kline_frame.h"
 #include "kwp_commands.h"
@@ -116,41 +117,16 @@ public:
     uint16_t visteonResultCode = 0;
 
     KwpCommands kwp;
-    int16_t p2Min = 0, p2Max = 16, p3Min = 0, p3Max = 10, p4Min = 0, gRepeatDelay = 40,
-            gLongWait = 400;
-    Bytes rawPacket;
-    Bytes outPacket;
-    Bytes replyPacket;
-    bool weTimedOut = false;
-    bool fastSend = true;
-    int32_t sentDataPackets = 0;
-    uint8_t segFirstPage = 0;
-    uint8_t segLastPage = 0;
-    uint32_t segCRC32 = 0;
+    // Owned by the message layer (timing, message), the serial layer (rx) and the flash
+    // steps (flash, whose block and checksum the client's calls leave there).
+    LinkTiming timing;
+    MessageState message;
+    ReceiveState rx;
+    FlashProgress flash;
     // Frames read in the current scan of the watch table, by frame number.
     std::map<int, Bytes> dataFrames;
     // The wake-up pattern's phases as last timed: sync, low, high.
     std::array<int64_t, 3> lastFastInitPhasesNs{};
-
-    // Flash requests as the client left them for the flash engine, and its progress.
-    Bytes ecuFlashData;
-    int32_t ecuChecksum = 0;
-    uint32_t startFlashWrite = 0;
-    uint32_t ecuFlashBase = 0;
-    int16_t dataSize = 128;
-    int32_t packetNum = 0;
-    int16_t writeBlockCount = 0;
-
-    // Receive path.
-    Bytes inPkt;
-    bool gotRxEvent = false;
-    bool bActive = false;
-    bool BreakMode = false;
-    bool breakModeReceipt = false;
-    bool breakReceived = false;
-    int16_t iOverrun = 0;
-    bool overrunFlag = false;
-    int32_t lineEventCount = 0;
     bool firstOpenDone = false;
 
     std::unique_ptr<Timer> tmrWatchDog;

@@ -6,16 +6,16 @@
 namespace eculink {
 
 void CommThread::PresetTimingParams() {
-    p2Max = 16;
-    p3Max = 10;
-    gRepeatDelay = 40;
-    gLongWait = 400;
+    timing.p2Max = 16;
+    timing.p3Max = 10;
+    timing.repeatDelay = 40;
+    timing.longWait = 400;
 }
 
 Exchange CommThread::IsoSendCommand(const Bytes& packet) {
     try {
         wide.location = "entered IsoSendCommand";
-        weTimedOut = false;
+        message.timedOut = false;
         int lastCode = 0;
         int timeOuts = 0;
         ExchangeStatus status = statusWorking;
@@ -24,11 +24,11 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
         do {
             bool echoGood = true;
             if (lastCode == kwp::kResponsePending) {
-                gLongWait = static_cast<int16_t>(p3Max * 250);
+                timing.longWait = static_cast<int16_t>(timing.p3Max * 250);
             } else {
                 if (lastCode != 0)
-                    WaitFor(gRepeatDelay * 5);
-                gLongWait = static_cast<int16_t>(p2Max * 25);
+                    WaitFor(timing.repeatDelay * 5);
+                timing.longWait = static_cast<int16_t>(timing.p2Max * 25);
                 wide.location = "about to do IsoSend2kPacket";
                 IsoSend2kPacket(packet);
                 wide.location = "about to do IsoWaitForFeedback";
@@ -42,14 +42,14 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
                 wide.location = "about to do IsoWaitForReply";
                 if (IsoWaitForReply()) {
                     wide.location = "about to do GetIsoResponseCode";
-                    lastCode = ResponseCode(replyPacket);
+                    lastCode = ResponseCode(message.replyPacket);
                     wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
                                     "; getting IsoStatus...";
                     status = StatusOfCode(lastCode, kwp.RetryList);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
                         LogIt("%% [IsoSendCommand] About to send NoComms, after Req: " +
-                              HexDump(packet) + "; partialInput=" + HexDump(inPkt));
+                              HexDump(packet) + "; partialInput=" + HexDump(rx.inPkt));
                         StatusNotify(ecuNoComm);
                     }
                     lastCode = 0;
@@ -64,8 +64,8 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
                           std::to_string(status));
                 }
             }
-            iOverrun = 0;
-            overrunFlag = false;
+            rx.overrun = 0;
+            rx.overrunFlag = false;
             if (wide.gFlashAbort && status == statusWorking)
                 status = statusNegative;
             LogIt("%% statusCheck at end of loop = " + std::to_string(status) +
@@ -75,37 +75,38 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
             LogIt("## Aborting after 3 retries in IsoSendCommand");
             status = statusNegative;
         }
-        return {status, replyPacket, weTimedOut};
+        return {status, message.replyPacket, message.timedOut};
     } catch (const std::exception& error) {
         MsgBoxDebug(std::string("Blew up in IsoSendCommand\nerrDescription was ") + error.what() +
                         "\n@location = " + wide.location,
                     " Error in CommServer");
-        return {statusNegative, replyPacket, weTimedOut};
+        return {statusNegative, message.replyPacket, message.timedOut};
     }
 }
 
 void CommThread::IsoSend2kPacket(const Bytes& packet) {
     const bool start = packet == kwp.StartCommunication;
     if (!start)
-        WaitFor(p3Min / 2 + 1);
-    rawPacket = packet;
-    replyPacket.clear();
-    outPacket = BuildRequest(packet, kwp.targetAddress);
+        WaitFor(timing.p3Min / 2 + 1);
+    message.rawPacket = packet;
+    message.replyPacket.clear();
+    message.outPacket = BuildRequest(packet, kwp.targetAddress);
 
     if (!serial_.isOpen())
         return;
     serial_.flushInput();
-    inPkt.clear();
-    fastSend = !start;
+    rx.inPkt.clear();
+    message.fastSend = !start;
     if (!packet.empty() && packet[0] == kwp::kTransferData)
-        LogIt("> (dataPacket " + std::to_string(++sentDataPackets) + " out)");
+        LogIt("> (dataPacket " + std::to_string(++message.sentDataPackets) + " out)");
     else
-        LogIt(std::string(">> startSending") + (fastSend ? "F" : "S") + ": " + HexDump(outPacket));
-    if (fastSend) {
-        CommOutStr(outPacket);
+        LogIt(std::string(">> startSending") + (message.fastSend ? "F" : "S") + ": " +
+              HexDump(message.outPacket));
+    if (message.fastSend) {
+        CommOutStr(message.outPacket);
     } else {
         // The tester keeps at least 6 ms between bytes until the ECU has agreed on timing.
-        for (char byte : outPacket) {
+        for (char byte : message.outPacket) {
             CommOutStr(Bytes(1, byte));
             WaitFor(6);
         }
@@ -115,84 +116,85 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
 
 void CommThread::IsoWaitForN(std::size_t n) {
     // Wakes on every receive event: a reply is handed on as soon as its last byte is in.
-    const bool complete = WaitUntil(gLongWait, [this, n] { return inPkt.size() >= n; });
-    weTimedOut = !complete;
-    if (weTimedOut)
-        LogIt("%% WeTimedOut set in IsoWaitForN, with TO=" + std::to_string(gLongWait) +
-              " mS; wanted=" + std::to_string(n) + "; inPkt=" + HexDump(inPkt));
+    const bool complete = WaitUntil(timing.longWait, [this, n] { return rx.inPkt.size() >= n; });
+    message.timedOut = !complete;
+    if (message.timedOut)
+        LogIt("%% WeTimedOut set in IsoWaitForN, with TO=" + std::to_string(timing.longWait) +
+              " mS; wanted=" + std::to_string(n) + "; inPkt=" + HexDump(rx.inPkt));
 }
 
 bool CommThread::IsoWaitForEchoBack() {
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
-    IsoWaitForN(outPacket.size());
-    if (weTimedOut) {
-        LogIt("*** timed out waiting for echoBack of: " + HexDump(outPacket) +
+    IsoWaitForN(message.outPacket.size());
+    if (message.timedOut) {
+        LogIt("*** timed out waiting for echoBack of: " + HexDump(message.outPacket) +
               " ecuFlashMode: " + std::to_string(flashMode));
-        if (iOverrun == 0) {
+        if (rx.overrun == 0) {
             LogIt(">> lostCableOrPower, detected in isoWaitForEchoback--timeOut");
             StatusNotify(ecuNoCableOrPower);
         }
-        iOverrun = 0;
+        rx.overrun = 0;
         return false;
     }
-    LogIt("< echoedBack: " + HexDump(inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
+    LogIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
     if (lastEcuStatus == ecuNoCableOrPower)
         StatusNotify(ecuCableDetected);
     bool same = true;
-    if (iOverrun > 0) {
-        LogIt("@@ iOverrun=" + std::to_string(iOverrun) + ", recovered successfully");
-    } else if (const auto at = EchoCollision(outPacket, inPkt)) {
+    if (rx.overrun > 0) {
+        LogIt("@@ iOverrun=" + std::to_string(rx.overrun) + ", recovered successfully");
+    } else if (const auto at = EchoCollision(message.outPacket, rx.inPkt)) {
         MsgBoxDebug("Data Collision on K-Line at " + std::to_string(*at + 1) + "!\nout was " +
-                        HexDump(outPacket) + "\nin was " + HexDump(inPkt),
+                        HexDump(message.outPacket) + "\nin was " + HexDump(rx.inPkt),
                     "Transmission Error");
         same = false;
     }
-    const std::size_t echo = outPacket.size() - std::min<std::size_t>(iOverrun, outPacket.size());
-    inPkt.erase(0, std::min(echo, inPkt.size()));
+    const std::size_t echo =
+        message.outPacket.size() - std::min<std::size_t>(rx.overrun, message.outPacket.size());
+    rx.inPkt.erase(0, std::min(echo, rx.inPkt.size()));
     return same;
 }
 
 bool CommThread::IsoWaitForReply() {
     wide.location = "on entry";
     IsoWaitForN(2);
-    if (weTimedOut)
+    if (message.timedOut)
         return false;
-    wide.location = "parsing packet format: " + HexDump(inPkt);
-    if (ExpectedLength(inPkt) == 0) {
+    wide.location = "parsing packet format: " + HexDump(rx.inPkt);
+    if (ExpectedLength(rx.inPkt) == 0) {
         wide.location = "waiting for extended header info";
         IsoWaitForN(4);
-        if (weTimedOut)
+        if (message.timedOut)
             return false;
     }
-    const std::size_t total = ExpectedLength(inPkt);
+    const std::size_t total = ExpectedLength(rx.inPkt);
     wide.location = "waiting for remainder of packet";
     IsoWaitForN(total);
-    if (weTimedOut) {
+    if (message.timedOut) {
         LogIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
-              HexDump(inPkt));
+              HexDump(rx.inPkt));
         return false;
     }
-    const Bytes message = inPkt.substr(0, total);
-    inPkt.erase(0, total);
-    const auto frame = ParseFrame(message);
+    const Bytes received = rx.inPkt.substr(0, total);
+    rx.inPkt.erase(0, total);
+    const auto frame = ParseFrame(received);
     // A corrupted reply must never reach the client: it counts as no reply at all.
     if (!frame) {
-        LogIt("*** reply checksum wrong, treated as no reply: " + HexDump(message));
-        weTimedOut = true;
+        LogIt("*** reply checksum wrong, treated as no reply: " + HexDump(received));
+        message.timedOut = true;
         return false;
     }
-    replyPacket = frame->data;
-    LogIt("<< Reply: " + HexDump(replyPacket));
-    if (!inPkt.empty())
-        LogIt("<< Leftover: " + HexDump(inPkt));
+    message.replyPacket = frame->data;
+    LogIt("<< Reply: " + HexDump(message.replyPacket));
+    if (!rx.inPkt.empty())
+        LogIt("<< Leftover: " + HexDump(rx.inPkt));
     return true;
 }
 
 void CommThread::DoFastInit() {
     tmrWatchDog->setEnabled(false);
     serial_.flushInput();
-    inPkt.clear();
-    fastSend = false;
+    rx.inPkt.clear();
+    message.fastSend = false;
     LogIt("[DoFastInit] about to force baudrate to 10.4 kB");
     OverrideBaudrate(10400);
     LogIt("[DoFastInit] baudrate reset; starting extra 300 mS KeySpan USB delay...");
@@ -202,7 +204,7 @@ void CommThread::DoFastInit() {
     // Deadlines on one time line: a late wake-up shortens the next phase instead of
     // stretching the whole pattern.
     const int64_t t0 = clock_.monotonicNs();
-    BreakMode = true;
+    rx.breakMode = true;
     clock_.sleepUntil(t0 + 5 * kNsPerMs);
     const int64_t t1 = clock_.monotonicNs();
     serial_.setBreak(true);
@@ -211,7 +213,7 @@ void CommThread::DoFastInit() {
     serial_.setBreak(false);
     clock_.sleepUntil(t1 + 50 * kNsPerMs);
     const int64_t t3 = clock_.monotonicNs();
-    BreakMode = false;
+    rx.breakMode = false;
     lastFastInitPhasesNs = {t1 - t0, t2 - t1, t3 - t2};
     LogIt("[DoFastInit] Break sequence (" + std::to_string((t1 - t0) / kNsPerMs) + ":" +
           std::to_string((t2 - t1) / kNsPerMs) + "/" + std::to_string((t3 - t2) / kNsPerMs) +

@@ -16,16 +16,16 @@ uint8_t byteAt(const Bytes& bytes, std::size_t i) {
 int CommThread::SendCommand(const Bytes& packet, bool noReply) {
     int status = statusWorking;
     do {
-        weTimedOut = false;
+        message.timedOut = false;
         SendPacket(packet);
         if (noReply)
             return statusPositive;
         WaitForEchoback();
         wide.location = "before waitForReply";
-        replyPacket.clear();
-        if (!weTimedOut)
+        message.replyPacket.clear();
+        if (!message.timedOut)
             waitForReply();
-        if (weTimedOut) {
+        if (message.timedOut) {
             CheckConnection();
             return statusNoEcho;
         }
@@ -51,57 +51,58 @@ void CommThread::SendPacket(const Bytes& packet) {
         header = "\x54\x10\xF1";
     else
         header = {static_cast<char>((packet.size() + 3) * 16 + 4), 0x10, static_cast<char>(0xF1)};
-    outPacket = header + packet;
+    message.outPacket = header + packet;
     unsigned sum = 0;
-    for (char c : outPacket)
+    for (char c : message.outPacket)
         sum += static_cast<uint8_t>(c);
-    outPacket += static_cast<char>(sum & 0xFF);
-    rawPacket = packet;
+    message.outPacket += static_cast<char>(sum & 0xFF);
+    message.rawPacket = packet;
     serial_.flushInput();
-    inPkt.clear();
-    CommOutStr(outPacket);
+    rx.inPkt.clear();
+    CommOutStr(message.outPacket);
     if (s != 0x36)
-        LogIt("> " + HexDump(outPacket));
+        LogIt("> " + HexDump(message.outPacket));
 }
 
 void CommThread::WaitForN(std::size_t n) {
     // While programming the limit would come from a setting nothing sets; 400 ms serves both.
-    const bool complete = WaitUntil(400, [this, n] { return inPkt.size() >= n; });
-    weTimedOut = !complete;
+    const bool complete = WaitUntil(400, [this, n] { return rx.inPkt.size() >= n; });
+    message.timedOut = !complete;
 }
 
 void CommThread::WaitForEchoback() {
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
-    WaitForN(outPacket.size());
-    if (weTimedOut) {
+    WaitForN(message.outPacket.size());
+    if (message.timedOut) {
         LogIt("*** timed out waiting for echoBack ecuFlashMode: " + std::to_string(flashMode));
-        if (iOverrun == 0) {
+        if (rx.overrun == 0) {
             LogIt(">> lostCableOrPower, detected in WaitForEchoback--timedOut");
             StatusNotify(ecuNoCableOrPower);
         }
-    } else if (iOverrun == 0) {
-        for (std::size_t i = 0; i < outPacket.size(); ++i) {
-            if (inPkt[i] != outPacket[i]) {
+    } else if (rx.overrun == 0) {
+        for (std::size_t i = 0; i < message.outPacket.size(); ++i) {
+            if (rx.inPkt[i] != message.outPacket[i]) {
                 LogIt("*** Data Collision on K-Line at " + std::to_string(i + 1));
                 break;
             }
         }
     }
-    const std::size_t echo = outPacket.size() - std::min<std::size_t>(iOverrun, outPacket.size());
-    inPkt.erase(0, std::min(echo, inPkt.size()));
-    iOverrun = 0;
+    const std::size_t echo =
+        message.outPacket.size() - std::min<std::size_t>(rx.overrun, message.outPacket.size());
+    rx.inPkt.erase(0, std::min(echo, rx.inPkt.size()));
+    rx.overrun = 0;
 }
 
 void CommThread::waitForReply() {
-    wide.location = "before getting first 2 of reply: " + HexDump(inPkt);
+    wide.location = "before getting first 2 of reply: " + HexDump(rx.inPkt);
     WaitForN(2);
-    if (weTimedOut) {
+    if (message.timedOut) {
         LogIt("*** timedOut: " + wide.location);
         return;
     }
-    const uint8_t first = byteAt(inPkt, 0);
-    const uint8_t request0 = rawPacket.empty() ? 0 : byteAt(rawPacket, 0);
-    const uint8_t request1 = rawPacket.size() < 2 ? 0 : byteAt(rawPacket, 1);
+    const uint8_t first = byteAt(rx.inPkt, 0);
+    const uint8_t request0 = message.rawPacket.empty() ? 0 : byteAt(message.rawPacket, 0);
+    const uint8_t request1 = message.rawPacket.size() < 2 ? 0 : byteAt(message.rawPacket, 1);
     std::size_t total = 0;
     if (first == 0x48) {
         switch (request0) {
@@ -125,53 +126,53 @@ void CommThread::waitForReply() {
     }
     if (total < 5) {
         MsgBoxDebug("Unhandled packet format: " + Hex2(first), "CommServer");
-        weTimedOut = true;
+        message.timedOut = true;
         return;
     }
     wide.location = "before waiting for the pkt tail";
     WaitForN(total);
-    if (weTimedOut) {
+    if (message.timedOut) {
         LogIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
-              HexDump(inPkt));
+              HexDump(rx.inPkt));
         return;
     }
-    LogIt("< " + HexDump(inPkt.substr(0, total)));
-    replyPacket = inPkt.substr(3, total - 4);
-    inPkt.erase(0, total);
+    LogIt("< " + HexDump(rx.inPkt.substr(0, total)));
+    message.replyPacket = rx.inPkt.substr(3, total - 4);
+    rx.inPkt.erase(0, total);
 }
 
 int CommThread::GetResponseCode() const {
-    if (replyPacket.empty())
+    if (message.replyPacket.empty())
         return 0;
-    if (byteAt(replyPacket, 0) == 0x7F)
-        return byteAt(replyPacket, replyPacket.size() - 1);
-    return -byteAt(replyPacket, 0);
+    if (byteAt(message.replyPacket, 0) == 0x7F)
+        return byteAt(message.replyPacket, message.replyPacket.size() - 1);
+    return -byteAt(message.replyPacket, 0);
 }
 
 bool CommThread::CheckConnection() {
-    const bool active = bActive;
-    bActive = false;
+    const bool active = rx.active;
+    rx.active = false;
     return active;
 }
 
 void CommThread::IdentifyVisteon() {
     const int status = SendCommand(Bytes("\x01\x00", 2));
     auto& id = wide.ECU_IdInfo;
-    if (replyPacket.size() == 6) {
+    if (message.replyPacket.size() == 6) {
         id[0] = "Visteon Controller";
-        std::string hex = HexDump(replyPacket.substr(2, 4));
+        std::string hex = HexDump(message.replyPacket.substr(2, 4));
         while (!hex.empty() && hex.back() == ' ')
             hex.pop_back();
         id[1] = "PVM-100 (" + hex + ")";
         id[2] = "Ravine Motorcycle";
-    } else if (!replyPacket.empty()) {
-        MsgBoxDebug("Got response with improper ID info\n" + HexDump(replyPacket) +
-                        "\nleftOver: " + HexDump(inPkt),
+    } else if (!message.replyPacket.empty()) {
+        MsgBoxDebug("Got response with improper ID info\n" + HexDump(message.replyPacket) +
+                        "\nleftOver: " + HexDump(rx.inPkt),
                     " Error in CommServer");
         id[0] = "Visteon???";
-        id[1] = "PID Reply " + HexDump(replyPacket);
+        id[1] = "PID Reply " + HexDump(message.replyPacket);
     }
-    if (status == statusNoEcho && weTimedOut) {
+    if (status == statusNoEcho && message.timedOut) {
         CheckClientGone();
         StatusNotify(ecuRunSwitchOff);
     } else {

@@ -89,23 +89,23 @@ void CommThread::Do5BaudInit() {
     tmrWatchDog->setInterval(2000);
     tmrWatchDog->setEnabled(true);
     gWatchTimer = clock_.tickMs();
-    inPkt.clear();
+    rx.inPkt.clear();
 }
 
 bool CommThread::ConnectionIsBad() {
     if (!serial_.isOpen())
         return false;
-    BreakMode = true;
-    gotRxEvent = false;
+    rx.breakMode = true;
+    rx.gotRxEvent = false;
     LogIt("%%% Sending 17-byte cable-detect packet...");
     CommOutStr("123456789.1234567");
     WaitFor(50);
-    const bool bad = !gotRxEvent;
+    const bool bad = !rx.gotRxEvent;
     if (bad) {
         LogIt(">> lostCableOrPower, detected in ConnectionIsBad-test");
         StatusNotify(ecuNoCableOrPower);
     }
-    BreakMode = false;
+    rx.breakMode = false;
     serial_.flushInput();
     LogIt("!> ConnectionIsBad reports: " + VbBool(bad));
     return bad;
@@ -152,7 +152,7 @@ bool CommThread::FichtCableTest() {
         OverrideBaudrate(10400);
     LogIt("Ficht CableTest time was " +
           std::to_string((clock_.monotonicNs() - started) / kNsPerMs) + " mS, isFicht= " +
-          VbBool(isFicht) + " at Test: " + failed + " deltaN=" + std::to_string(lineEventCount));
+          VbBool(isFicht) + " at Test: " + failed + " deltaN=" + std::to_string(rx.lineEventCount));
     return isFicht;
 }
 
@@ -170,7 +170,7 @@ bool CommThread::SmartCableTest() {
     serial_.setDtr(dtr);
     LogIt("Smart CableTest time was " +
           std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
-          " mS, isVKT= " + VbBool(isSmart) + " deltaN=" + std::to_string(lineEventCount));
+          " mS, isVKT= " + VbBool(isSmart) + " deltaN=" + std::to_string(rx.lineEventCount));
     return isSmart;
 }
 
@@ -178,8 +178,8 @@ void CommThread::onWatchDogTick() {
     if (haveShutDown)
         return;
     LogIt("!! 2 second WatchDog timer fired: activity=" + VbBool(activitySeen) +
-          "; bActive=" + VbBool(bActive) + "; smpTmrEnab=" + VbBool(tmrSampleRate->isEnabled()));
-    bActive = false;
+          "; bActive=" + VbBool(rx.active) + "; smpTmrEnab=" + VbBool(tmrSampleRate->isEnabled()));
+    rx.active = false;
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
     if (flashMode != flashIdle) {
         CheckClientGone();

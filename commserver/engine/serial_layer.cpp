@@ -69,19 +69,19 @@ void CommThread::LogCommError(const std::string& text) {
 }
 
 void CommThread::ReadIntoInPkt() {
-    inPkt += CommInStr();
+    rx.inPkt += CommInStr();
 }
 
 void CommThread::onSerialEvent(SerialEvent event, int code) {
     switch (event) {
     case SerialEvent::Received:
-        gotRxEvent = true;
-        bActive = true;
-        if (BreakMode) {
+        rx.gotRxEvent = true;
+        rx.active = true;
+        if (rx.breakMode) {
             const Bytes raw = serial_.readAll();
             LogIt("[BreakMode] Raw input event: " + HexDump(raw));
             serial_.flushInput();
-            breakModeReceipt = true;
+            rx.breakModeReceipt = true;
         } else {
             ReadIntoInPkt();
         }
@@ -92,14 +92,14 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
     case SerialEvent::CtsChange:
     case SerialEvent::CarrierChange:
     case SerialEvent::Ring:
-        ++lineEventCount;
+        ++rx.lineEventCount;
         break;
     case SerialEvent::EndOfFile:
         LogCommError("EOF character found in input stream!");
         break;
     case SerialEvent::Break:
         LogCommError("A BREAK was received!");
-        breakReceived = true;
+        rx.breakReceived = true;
         serial_.flushInput();
         break;
     case SerialEvent::FramingError:
@@ -107,11 +107,11 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
         serial_.flushInput();
         break;
     case SerialEvent::Overrun:
-        overrunFlag = true;
+        rx.overrunFlag = true;
         LogIt("** Data Lost due to port overrun!  inCount=" +
               std::to_string(serial_.bytesWaiting()));
-        ++iOverrun;
-        inPkt += '\x77';
+        ++rx.overrun;
+        rx.inPkt += '\x77';
         break;
     case SerialEvent::ReceiveOverflow:
         LogCommError("The Receive buffer overflowed!");
@@ -145,7 +145,7 @@ void CommThread::WaitFor(int ms) {
 }
 
 void CommThread::WaitForOK(int ms) {
-    WaitUntil(ms, [this] { return inPkt.find("OK") != Bytes::npos; });
+    WaitUntil(ms, [this] { return rx.inPkt.find("OK") != Bytes::npos; });
 }
 
 void CommThread::SleepMs(int ms) {
@@ -176,18 +176,18 @@ void CommThread::FindAvailablePorts(std::vector<bool>& portOK) {
             LogIt("--- port " + port + " eliminated, due to ConfigType=6");
             portOK[n] = false;
         } else {
-            inPkt.clear();
+            rx.inPkt.clear();
             const uint32_t asked = clock_.tickMs();
             CommOutStr("AT\r");
             WaitForOK(500);
             const uint32_t ackTime = clock_.tickMs() - asked;
-            if (inPkt.find("OK") != Bytes::npos) {
+            if (rx.inPkt.find("OK") != Bytes::npos) {
                 portOK[n] = false;
                 LogIt("--- port " + port + " eliminated; ackTime: " + std::to_string(ackTime) +
-                      "; reply=" + HexDump(inPkt));
+                      "; reply=" + HexDump(rx.inPkt));
             } else {
                 LogIt("--- port " + port + " is fine (not a Modem); maxWait: " +
-                      std::to_string(ackTime) + "; reply=" + HexDump(inPkt));
+                      std::to_string(ackTime) + "; reply=" + HexDump(rx.inPkt));
             }
         }
         serial_.close();

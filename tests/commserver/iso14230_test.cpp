@@ -42,15 +42,15 @@ TEST_F(MessageLayer, FramesEveryRequestForm) {
     };
     for (const auto& c : cases) {
         thread.IsoSend2kPacket(c.packet);
-        EXPECT_EQ(thread.outPacket, c.expected) << c.name;
+        EXPECT_EQ(thread.message.outPacket, c.expected) << c.name;
     }
 
     thread.IsoSend2kPacket(hex("36") + Bytes(128, '\x55'));
-    EXPECT_EQ(thread.outPacket.substr(0, 3), hex("00 81 36"));
-    EXPECT_EQ(thread.outPacket.size(), 3u + 128u + 1u);
+    EXPECT_EQ(thread.message.outPacket.substr(0, 3), hex("00 81 36"));
+    EXPECT_EQ(thread.message.outPacket.size(), 3u + 128u + 1u);
 
     thread.IsoSend2kPacket(hex("37 CA FE F0 0D"));
-    EXPECT_EQ(thread.outPacket.substr(0, 6), hex("05 37 CA FE F0 0D"));
+    EXPECT_EQ(thread.message.outPacket.substr(0, 6), hex("05 37 CA FE F0 0D"));
 }
 
 TEST_F(MessageLayer, StartCommunicationGoesOutByteByByte) {
@@ -105,7 +105,7 @@ TEST_F(MessageLayer, ResponsePendingWaitsWithoutSendingAgain) {
     const Exchange read = thread.IsoSendCommand(hex("21 A0"));
     EXPECT_EQ(read.status, statusPositive);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3"));
-    EXPECT_EQ(thread.gLongWait, 2500);
+    EXPECT_EQ(thread.timing.longWait, 2500);
     EXPECT_EQ(read.reply.substr(0, 2), hex("61 A0"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(MessageLayer, SilenceAfterStartCommunicationOrTransferDataEndsAtOnce) {
     openSession();
     ecu->faults.silent = true;
     EXPECT_EQ(thread.IsoSendCommand(hex("36") + Bytes(16, '\x11')).status, statusNoEcho);
-    EXPECT_EQ(thread.sentDataPackets, 1);
+    EXPECT_EQ(thread.message.sentDataPackets, 1);
 }
 
 TEST_F(MessageLayer, MissingEchoReportsNoCableOrPower) {
@@ -211,7 +211,7 @@ TEST_F(ReplyFormats, UnpacksEveryFormatByte) {
         EXPECT_EQ(read.reply, hex(c.data)) << c.reply;
         EXPECT_EQ(ResponseCode(read.reply), c.code) << c.reply;
         // What follows a reply stays for the next read.
-        EXPECT_EQ(thread.inPkt, hex("AA")) << c.reply;
+        EXPECT_EQ(thread.rx.inPkt, hex("AA")) << c.reply;
     }
 }
 

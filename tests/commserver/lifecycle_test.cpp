@@ -214,9 +214,9 @@ TEST_F(Lifecycle, FlashRequestsAreRecordedForTheFlashEngine) {
     ecu.FlashWrite(Bytes(16384, '\xAA'));
     EXPECT_EQ(thread.commandRequested, 102);
     EXPECT_EQ(ecu.flashWriteCounter(), 1);
-    EXPECT_EQ(thread.ecuFlashData.size(), 16384u);
+    EXPECT_EQ(thread.flash.ecuFlashData.size(), 16384u);
     ecu.FlashVerify(0x1234ABCD);
-    EXPECT_EQ(thread.ecuChecksum, 0x1234ABCD);
+    EXPECT_EQ(thread.flash.ecuChecksum, 0x1234ABCD);
     EXPECT_EQ(thread.commandRequested, 103);
     ecu.FlashAbort();
     EXPECT_TRUE(thread.wide.gFlashAbort);

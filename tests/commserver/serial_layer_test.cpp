@@ -45,9 +45,9 @@ TEST_F(SerialLayer, ReceivedBytesCollectInArrivalOrder) {
     serial.arrive("\x10\xC1", 5);
     EXPECT_EQ(thread.CommInStr(), "");
     thread.WaitFor(10);
-    EXPECT_EQ(thread.inPkt, "\x83\xF1\x10\xC1");
-    EXPECT_TRUE(thread.gotRxEvent);
-    EXPECT_TRUE(thread.bActive);
+    EXPECT_EQ(thread.rx.inPkt, "\x83\xF1\x10\xC1");
+    EXPECT_TRUE(thread.rx.gotRxEvent);
+    EXPECT_TRUE(thread.rx.active);
 }
 
 TEST_F(SerialLayer, WaitWakesOnTheByteItWaitsFor) {
@@ -59,11 +59,11 @@ TEST_F(SerialLayer, WaitWakesOnTheByteItWaitsFor) {
 }
 
 TEST_F(SerialLayer, BreakModeLogsAndDiscardsInput) {
-    thread.BreakMode = true;
+    thread.rx.breakMode = true;
     serial.arrive("123", 1);
     thread.WaitFor(5);
-    EXPECT_EQ(thread.inPkt, "");
-    EXPECT_TRUE(thread.breakModeReceipt);
+    EXPECT_EQ(thread.rx.inPkt, "");
+    EXPECT_TRUE(thread.rx.breakModeReceipt);
     EXPECT_EQ(serial.bytesWaiting(), 0u);
 }
 
@@ -73,20 +73,20 @@ TEST_F(SerialLayer, OverrunLeavesOnePlaceholderPerEvent) {
     serial.arrive("\x82", 3);
     serial.event(SerialEvent::Overrun, 4);
     thread.WaitFor(5);
-    EXPECT_EQ(thread.inPkt, "\x81\x77\x82\x77");
-    EXPECT_EQ(thread.iOverrun, 2);
-    EXPECT_TRUE(thread.overrunFlag);
+    EXPECT_EQ(thread.rx.inPkt, "\x81\x77\x82\x77");
+    EXPECT_EQ(thread.rx.overrun, 2);
+    EXPECT_TRUE(thread.rx.overrunFlag);
 }
 
 TEST_F(SerialLayer, LineErrorsFlushTheDriverButKeepCollectedBytes) {
-    thread.inPkt = "kept";
+    thread.rx.inPkt = "kept";
     serial.event(SerialEvent::Break, 1);
     serial.event(SerialEvent::CtsChange, 1);
     serial.event(SerialEvent::Ring, 1);
     thread.WaitFor(2);
-    EXPECT_TRUE(thread.breakReceived);
-    EXPECT_EQ(thread.inPkt, "kept");
-    EXPECT_EQ(thread.lineEventCount, 2);
+    EXPECT_TRUE(thread.rx.breakReceived);
+    EXPECT_EQ(thread.rx.inPkt, "kept");
+    EXPECT_EQ(thread.rx.lineEventCount, 2);
 }
 
 TEST_F(SerialLayer, PortScanKeepsOnlyPortsThatOpenQuicklyAndAreNoModem) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "bytes.h"
+
+#include <cstdint>
+
+// The comm engine's state in small groups, each with one owner.
+namespace eculink {
+
+// The message layer's timing in ms: P2 to P4 as agreed with the controller, the pause before
+// a repeated request and the wait for the next bytes. The message layer owns it; the link
+// start presets it and the flash steps set the programming values.
+struct LinkTiming {
+    int16_t p2Min = 0;
+    int16_t p2Max = 16;
+    int16_t p3Min = 0;
+    int16_t p3Max = 10;
+    int16_t p4Min = 0;
+    int16_t repeatDelay = 40;
+    int16_t longWait = 400;
+};
+
+// What the serial layer gathers from the line: the bytes in, and what the line events said.
+struct ReceiveState {
+    Bytes inPkt;
+    bool gotRxEvent = false;
+    bool active = false;
+    // The wake-up pattern is on the line: its break is expected, not a fault.
+    bool breakMode = false;
+    bool breakModeReceipt = false;
+    bool breakReceived = false;
+    int16_t overrun = 0;
+    bool overrunFlag = false;
+    int32_t lineEventCount = 0;
+};
+
+// The request in flight and its reply, owned by the message layer.
+struct MessageState {
+    Bytes rawPacket;
+    Bytes outPacket;
+    Bytes replyPacket;
+    bool timedOut = false;
+    // Bytes go out in one write once the controller has agreed on timing.
+    bool fastSend = true;
+    int32_t sentDataPackets = 0;
+};
+
+// A reflash job: the block and checksum as the client left them, and the flash steps'
+// progress through the Weber segments or the Kokusan packets.
+struct FlashProgress {
+    Bytes ecuFlashData;
+    int32_t ecuChecksum = 0;
+    uint32_t ecuFlashBase = 0;
+    int32_t packetNum = 0;
+    int16_t writeBlockCount = 0;
+    uint8_t segFirstPage = 0;
+    uint8_t segLastPage = 0;
+    uint32_t segCRC32 = 0;
+};
+
+} // namespace eculink
