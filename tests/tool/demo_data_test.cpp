@@ -1,5 +1,6 @@
 // The shipped demo databases: complete, consistent with each other, and describing the
 // simulated controllers' data as the controllers really send it.
+#include "code_keys.h"
 #include "engine_model.h"
 #include "item_model.h"
 #include "live_data_layout.h"
@@ -109,6 +110,18 @@ TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
         keys.merge(column("ReflashInfo", name));
     for (const auto& key : keys)
         EXPECT_EQ(english.Translate(key).front() == '*', false) << key;
+}
+
+// Every key the tool's code asks for, found in its sources, so a text is missing neither
+// where the data names it nor where only the code does.
+TEST_F(DemoData, EveryKeyTheCodeAsksForHasAnEnglishText) {
+    const TextTable english(texts(), "English US");
+    const auto keys = testing::KeysAskedByCode(TOLVAR_SOURCE_DIR "/tool");
+    for (const char* known : {"ScanningPorts", "Connected.", "Comm Port", "Comm 1", "cwbData",
+                              "frmSplash", "TCTimeStamp", "System Config"})
+        EXPECT_TRUE(keys.count(known)) << known << ": the scan finds the code's keys";
+    for (const auto& [key, file] : keys)
+        EXPECT_NE(english.Translate(key).front(), '*') << key << " (" << file << ")";
 }
 
 TEST_F(DemoData, SecondLanguageCoversTheStatusTexts) {

@@ -1,9 +1,12 @@
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tolvar {
 namespace {
@@ -62,6 +65,77 @@ TEST_F(SettingsStore, UnwritableStoreIsReported) {
     SettingsValues values;
     EXPECT_FALSE(settings.Load(values));
     EXPECT_EQ(values.Language, "English US") << "the defaults still apply";
+}
+
+// A value outside its range gives the default, never a value the tool cannot run with
+// (a zero or negative main-loop interval, an unknown unit system, a port beyond 8).
+TEST_F(SettingsStore, ValuesOutOfRangeGiveTheirDefaults) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::function<QVariant(const SettingsValues&)> field;
+        QVariant expected;
+    };
+    const auto refresh = [](const SettingsValues& v) { return QVariant(v.RefreshTimer); };
+    const auto port = [](const SettingsValues& v) { return QVariant(v.Port); };
+    const Case cases[] = {
+        {"RefreshTimer", "-5", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "0", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "fast", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "86400000", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "50", refresh, 50},
+        {"Units", "Imperial", [](const SettingsValues& v) { return QVariant(v.Units); }, "English"},
+        {"Units", "Metric", [](const SettingsValues& v) { return QVariant(v.Units); }, "Metric"},
+        {"Balloons", "yes", [](const SettingsValues& v) { return QVariant(v.Balloons); }, true},
+        {"Quickstart", "Off", [](const SettingsValues& v) { return QVariant(v.Quickstart); },
+         false},
+        {"Port", "9", port, 0},
+        {"Port", "COM3", port, 0},
+        {"Port", "8", port, 8},
+        {"DebugMode", "-1", [](const SettingsValues& v) { return QVariant(v.DebugMode); }, 0u},
+        {"AutoUpdate", "soon", [](const SettingsValues& v) { return QVariant(v.AutoUpdate); }, 0},
+        {"Language", "", [](const SettingsValues& v) { return QVariant(v.Language); },
+         "English US"},
+        {"AppPath", " ", [](const SettingsValues& v) { return QVariant(v.AppPath); }, "/data"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file());
+        Settings settings("/data", file());
+        settings.Write(c.name, c.stored);
+        SettingsValues values;
+        settings.Load(values);
+        EXPECT_EQ(c.field(values), c.expected) << c.name << "=" << c.stored;
+        EXPECT_EQ(settings.Read(c.name).toString(), c.stored) << "the user's value is kept";
+    }
+}
+
+TEST(KnownLanguage, AnUnknownLanguageFallsBackToEnglish) {
+    const auto exists = [](const QString& language) {
+        return language == "English US" || language == "Deutsch";
+    };
+    EXPECT_EQ(KnownLanguage("Deutsch", exists), "Deutsch");
+    EXPECT_EQ(KnownLanguage("Klingon", exists), "English US");
+}
+
+TEST_F(SettingsStore, AnUnparsableFileIsKeptAsideNotOverwritten) {
+    const QByteArray broken = "RefreshTimer=50\n[Grid\nthis line is not a setting\n";
+    {
+        QFile ini(file());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(broken);
+    }
+    Settings settings("/data", file());
+    ASSERT_FALSE(settings.keptFile().isEmpty());
+    SettingsValues values;
+    ASSERT_TRUE(settings.Load(values));
+    EXPECT_EQ(values.RefreshTimer, kRefreshTimerDefault) << "a fresh store with the defaults";
+    QFile kept(settings.keptFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken) << "the user's file is untouched";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    Settings again("/data", file());
+    EXPECT_TRUE(again.keptFile().isEmpty()) << "the new file reads";
 }
 
 TEST_F(SettingsStore, ScreenAreaTakesTheStoredValuesThatExist) {

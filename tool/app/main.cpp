@@ -4,15 +4,15 @@
 #include "demo_simulator.h"
 #include "main_window.h"
 #include "presence_service.h"
+#include "session_bus.h"
 #include "theme.h"
 #include "trouble_codes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QProcess>
-
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <memory>
@@ -29,18 +29,6 @@ QString programFolder() {
         if (bin.exists(candidate))
             return QDir::cleanPath(bin.absoluteFilePath(candidate));
     return bin.absolutePath();
-}
-
-// Without a session bus the tool starts a private one for itself and its servers.
-std::unique_ptr<QProcess> ensureSessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return nullptr;
-    auto daemon = std::make_unique<QProcess>();
-    daemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (!daemon->waitForStarted(3000) || !daemon->waitForReadyRead(3000))
-        return nullptr;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon->readLine().trimmed());
-    return daemon;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -80,7 +68,8 @@ void registerScreens(tolvar::MainWindow& main) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    auto bus = ensureSessionBus();
+    auto bus = tolvar::PrivateSessionBus::Ensure(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvar Diagnostic System");
     QApplication::setOrganizationName("VKT");
@@ -93,8 +82,8 @@ int main(int argc, char* argv[]) {
     parser.addOption(vehicle);
     parser.process(app);
 
-    // A second start ends at once, before it starts a simulator of its own.
-    if (tolvar::PresenceService::OtherToolRunning())
+    // A second start raises the running tool and ends, before it starts a simulator.
+    if (tolvar::PresenceService::RaiseOtherTool())
         return 0;
     tolvar::StartOptions options;
     options.programFolder = programFolder();
@@ -118,7 +107,6 @@ int main(int argc, char* argv[]) {
         result = QApplication::exec();
     }
     simulator.reset();
-    if (bus)
-        bus->terminate();
+    bus.reset();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "port_probe.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,7 +68,7 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     auto* portBox = group(this, "[Comm Port]");
     auto* portLayout = new QVBoxLayout(portBox);
     auto* portGroup = new QButtonGroup(this);
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= kHighestPort; ++n) {
         QRadioButton* button =
             option(portBox, QString("optCOM_%1").arg(n), QString("[Comm %1]").arg(n));
         button->setEnabled(false);
@@ -150,26 +151,43 @@ void ConfigScreen::open() {
         server->InitComm(-1);
     const SettingsValues& values = main_.settings();
     FixAdapterLatency({});
-    openingPort_ = main_.settingsStore().Read("Port").toInt();
-    openingUnits_ = main_.settingsStore().Read("Units").toString();
+    // The screen shows what is in use: the port start-up chose (the saved one may be gone)
+    // and the units, which F10 switches without saving.
+    openingPort_ = main_.port();
+    openingUnits_ = values.Units;
     company_->setText(shown(values.ShopName));
     address1_->setText(shown(values.ShopAddr1));
     address2_->setText(shown(values.ShopAddr2));
     city_->setText(shown(values.ShopCityStateZip));
     const std::vector<bool> free = main_.ProbePorts();
     const QStringList table = main_.portTable();
-    for (int n = 1; n <= 8; ++n) {
+    const int saved = main_.settingsStore().Read("Port").toInt();
+    auto isFree = [&free](int n) {
+        return n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
+    };
+    for (int n = 1; n <= kHighestPort; ++n) {
         QRadioButton* button = portOption(n);
-        const bool isFree = n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
-        button->setEnabled(isFree);
-        if (n <= table.size())
-            button->setText(button->text() + "  (" + table[n - 1] + ")");
+        button->setEnabled(isFree(n));
+        QString text = button->text();
+        const bool listed = n <= table.size();
+        if (listed)
+            text += "  (" + table[n - 1] + ")";
+        // A port that cannot be chosen says why, where a device was expected there.
+        if (!isFree(n) && (listed || n == saved))
+            text += QString::fromUtf8("  – ") +
+                    main_.Translate(listed && QFileInfo::exists(table[n - 1]) ? "PortBusy"
+                                                                              : "PortMissing");
+        button->setText(text);
     }
-    if (openingPort_ >= 1 && openingPort_ <= 8)
+    if (isFree(openingPort_))
         portOption(openingPort_)->setChecked(true);
     (openingUnits_ == "Metric" ? metric_ : us_)->setChecked(true);
     (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
     (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
+}
+
+void ConfigScreen::UnitsToggled() {
+    (main_.MetricUnits() ? metric_ : us_)->setChecked(true);
 }
 
 void ConfigScreen::Unloading() {
@@ -187,7 +205,7 @@ void ConfigScreen::Unloading() {
             server->InitComm(-1);
         saved = store.Write("Port", port);
     }
-    if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != store.Read("Units").toString()) {
+    if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != values.Units) {
         main_.SetUnits(pendingUnits_);
         saved = store.Write("Units", pendingUnits_);
     }

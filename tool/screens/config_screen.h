@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen_window.h"
+#include "settings.h"
 
 #include <array>
 
@@ -18,6 +19,7 @@ public:
     explicit ConfigScreen(MainWindow& main);
 
     void Unloading() override;
+    void UnitsToggled() override;
     QRadioButton* portOption(int n) const { return ports_[static_cast<std::size_t>(n - 1)]; }
     QRadioButton* metricOption() const { return metric_; }
     QRadioButton* usOption() const { return us_; }
@@ -31,7 +33,7 @@ private:
     void open();
 
     MainWindow& main_;
-    std::array<QRadioButton*, 8> ports_{};
+    std::array<QRadioButton*, kHighestPort> ports_{};
     QRadioButton* us_;
     QRadioButton* metric_;
     QRadioButton* balloonsOn_;

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +26,9 @@ bool MainWindow::loadDatabases() {
         ShowProgressText("Loading language data...");
         DiagLoader::LoadFile((values_.AppPath + "/ttext.ddb").toStdString(), texts_db_,
                              DebugPlainTextDb(values_.DebugMode));
+        values_.Language = KnownLanguage(values_.Language, [this](const QString& language) {
+            return texts_db_.HasTable(language.toStdString());
+        });
         texts_ = TextTable(texts_db_, values_.Language.toStdString());
         ShowProgressText("Loading vehicle data...");
         DiagLoader::LoadFile((values_.AppPath + "/tdata.ddb").toStdString(), vehicles_,
@@ -77,7 +81,21 @@ std::vector<bool> MainWindow::ProbePorts() {
 bool MainWindow::Startup() {
     superUser_ = false;
     presence_ = std::make_unique<PresenceService>();
-    if (!presence_->Start())
+    // A second start brings this tool to the front: the bar, the open screen and a dialog
+    // open over them, in that order so the dialog ends on top.
+    const auto raise = [this] {
+        if (!isVisible())
+            return;
+        for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(current_),
+                                QApplication::activeModalWidget()}) {
+            if (!window)
+                continue;
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->raise();
+            window->activateWindow();
+        }
+    };
+    if (!presence_->Start({this, raise}))
         return false; // another copy of the tool is running
     captions_ = std::make_unique<CaptionTracker>(presence_->Captions());
 
@@ -158,6 +176,13 @@ bool MainWindow::Startup() {
     doStuff_.start();
     // The first choice runs from the main loop, once the windows are up.
     QTimer::singleShot(0, this, [this] {
+        if (!settings_->keptFile().isEmpty()) {
+            // Folder and name on lines of their own: a long path does not wrap.
+            const QFileInfo kept(settings_->keptFile());
+            ShowMessage(texts_.Translate("SettingsUnreadable") + "\n\n" +
+                            (kept.absolutePath() + "/\n" + kept.fileName()).toStdString(),
+                        0, false);
+        }
         if (options_.vehicle != 0)
             chooseVehicle(options_.vehicle);
         else

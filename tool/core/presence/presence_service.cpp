@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QEvent>
 #include <QWidget>
 
@@ -30,7 +32,14 @@ PresenceService::~PresenceService() {
     thread_.wait();
 }
 
-bool PresenceService::Start() {
+bool PresenceObject::Raise() const {
+    if (!raise_.context || !raise_.raise)
+        return false;
+    QMetaObject::invokeMethod(raise_.context, raise_.raise, Qt::QueuedConnection);
+    return true;
+}
+
+bool PresenceService::Start(RaiseRequest raise) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
@@ -39,7 +48,7 @@ bool PresenceService::Start() {
                                          QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return false;
-    object_ = new PresenceObject(captions_);
+    object_ = new PresenceObject(captions_, std::move(raise));
     thread_.setObjectName("presence");
     thread_.start();
     object_->moveToThread(&thread_);
@@ -47,9 +56,18 @@ bool PresenceService::Start() {
     return true;
 }
 
-bool PresenceService::OtherToolRunning() {
+bool PresenceService::RaiseOtherTool() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(kBusName).value();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kBusName).value())
+        return false;
+    QDBusInterface tool(kBusName, "/", kBusName, bus);
+    const QDBusReply<bool> raised = tool.call("Raise");
+    if (raised.isValid() && raised.value())
+        qInfo("The Tolvar Diagnostic System is already running: its window is brought to the "
+              "front.");
+    else
+        qInfo("The Tolvar Diagnostic System is already running.");
+    return true;
 }
 
 CaptionTracker::CaptionTracker(WindowCaptions& captions) : captions_(captions) {

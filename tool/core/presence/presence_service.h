@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
+
 namespace tolvar {
 
 // The captions of the tool's top-level windows, readable from any thread.
@@ -19,17 +21,29 @@ private:
     QSet<QString> captions_;
 };
 
-// The object the comm servers ask whether their client is still there.
+// What a second start asks of the running tool: bring its windows to the front. Set once,
+// before the bus name is taken; runs on the UI thread.
+struct RaiseRequest {
+    QObject* context = nullptr; // the UI-thread object the request runs on
+    std::function<void()> raise;
+};
+
+// The object the comm servers ask whether their client is still there, and a second start
+// asks to raise the running tool.
 class PresenceObject final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tolvar.DiagnosticSystem")
 public:
-    explicit PresenceObject(const WindowCaptions& captions) : captions_(captions) {}
+    PresenceObject(const WindowCaptions& captions, RaiseRequest raise)
+        : captions_(captions), raise_(std::move(raise)) {}
 public slots:
     bool HasWindow(const QString& caption) const { return captions_.Has(caption); }
+    // True when the tool has a window to raise (it is raised from the UI thread).
+    bool Raise() const;
 
 private:
     const WindowCaptions& captions_;
+    const RaiseRequest raise_;
 };
 
 // Owns the bus name "org.tolvar.DiagnosticSystem" (one tool per session) and answers
@@ -42,9 +56,10 @@ public:
     PresenceService();
     ~PresenceService();
     // False when another tool owns the name (or there is no bus).
-    bool Start();
-    // Whether another tool owns the name now (checked before anything is started).
-    static bool OtherToolRunning();
+    bool Start(RaiseRequest raise = {});
+    // Whether another tool owns the name now (checked before anything is started); if so
+    // it is asked to bring its windows to the front.
+    static bool RaiseOtherTool();
     WindowCaptions& Captions() { return captions_; }
 
 private:

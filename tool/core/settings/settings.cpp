@@ -1,6 +1,12 @@
 #include "settings.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <optional>
 
 namespace tolvar {
 
@@ -11,16 +17,57 @@ struct Default {
     QVariant value;
 };
 
+// A value read from the store as a whole number, if it is one.
+std::optional<qlonglong> wholeNumber(const QVariant& value) {
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+bool inRange(const QVariant& value, qlonglong low, qlonglong high) {
+    const auto number = wholeNumber(value);
+    return number && *number >= low && *number <= high;
+}
+
+bool oneOf(const QVariant& value, std::initializer_list<const char*> allowed) {
+    const QString text = value.toString();
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&text](const char* one) { return text == one; });
+}
+
 } // namespace
 
-Settings::Settings(QString programFolder)
-    : programFolder_(std::move(programFolder)),
-      store_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "VKT",
-                                         "Tolvar Diagnostic System")) {}
+Settings::Settings(QString programFolder) : programFolder_(std::move(programFolder)) {
+    open({});
+}
 
 Settings::Settings(QString programFolder, const QString& file)
-    : programFolder_(std::move(programFolder)),
-      store_(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+    : programFolder_(std::move(programFolder)) {
+    open(file);
+}
+
+void Settings::open(const QString& file) {
+    // The user's own file alone: its status then tells whether that file could be parsed.
+    const QString path =
+        file.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             "/VKT/Tolvar Diagnostic System.ini"
+                       : file;
+    store_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (store_->status() != QSettings::FormatError)
+        return;
+    // QSettings would write the parsable rest over the file at the first change: keep the
+    // user's file aside and start from the defaults. Where it cannot be renamed, the folder
+    // is not writable and so no write can replace it either.
+    const QString aside =
+        path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    store_.reset();
+    if (QFile::rename(path, aside)) {
+        keptFile_ = aside;
+        qWarning("Settings file %s cannot be read; kept as %s", qPrintable(path),
+                 qPrintable(aside));
+    }
+    store_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
 
 bool Settings::Write(const QString& name, const QVariant& value) {
     store_->setValue(name, value);
@@ -67,26 +114,64 @@ bool Settings::Load(SettingsValues& v) {
         store_->sync();
         saved = store_->status() == QSettings::NoError && store_->isWritable();
     }
+    // A value outside its range gives the default, with one log line.
+    auto checked = [this](const char* name, const QVariant& fallback,
+                          const std::function<bool(const QVariant&)>& valid) {
+        const QVariant value = store_->value(name, fallback);
+        if (valid(value))
+            return value;
+        qWarning("Setting %s=%s is out of range; using %s", name, qPrintable(value.toString()),
+                 qPrintable(fallback.toString()));
+        return fallback;
+    };
     auto text = [this](const char* name) { return store_->value(name).toString(); };
-    v.AppPath = text("AppPath");
+    auto path = [&](const char* name, const QString& fallback) {
+        return checked(name, fallback,
+                       [](const QVariant& value) { return !value.toString().trimmed().isEmpty(); })
+            .toString();
+    };
+    auto onOff = [&](const char* name) {
+        return checked(name, "On", [](const QVariant& value) {
+                   return oneOf(value, {"On", "Off"});
+               }).toString() == "On";
+    };
+    v.AppPath = path("AppPath", programFolder_);
     while (v.AppPath.size() > 1 && (v.AppPath.endsWith('/') || v.AppPath.endsWith('\\')))
         v.AppPath.chop(1);
     v.DisplayVersion = text("DisplayVersion");
-    v.Language = text("Language");
-    v.ImgPath = text("ImgPath");
-    v.ManPath = text("ManPath");
-    v.Units = text("Units");
-    v.RefreshTimer = store_->value("RefreshTimer").toInt();
+    v.Language = path("Language", kDefaultLanguage);
+    v.ImgPath = path("ImgPath", programFolder_ + "/Images");
+    v.ManPath = path("ManPath", programFolder_ + "/Manuals");
+    v.Units = checked("Units", "English", [](const QVariant& value) {
+                  return oneOf(value, {"English", "Metric"});
+              }).toString();
+    v.RefreshTimer = checked("RefreshTimer", kRefreshTimerDefault, [](const QVariant& value) {
+                         return inRange(value, kRefreshTimerMin, kRefreshTimerMax);
+                     }).toInt();
     v.ShopName = text("ShopName");
     v.ShopAddr1 = text("ShopAddr1");
     v.ShopAddr2 = text("ShopAddr2");
     v.ShopCityStateZip = text("ShopCityStateZip");
-    v.Balloons = text("Balloons") == "On";
-    v.Quickstart = text("Quickstart") == "On";
-    v.AutoUpdate = store_->value("AutoUpdate").toInt();
-    v.Port = store_->value("Port", 0).toInt();
-    v.DebugMode = store_->value("DebugMode", 0).toUInt();
+    v.Balloons = onOff("Balloons");
+    v.Quickstart = onOff("Quickstart");
+    v.AutoUpdate = checked("AutoUpdate", 0, [](const QVariant& value) {
+                       return inRange(value, 0, INT32_MAX);
+                   }).toInt();
+    // No port yet (0) lets start-up take the lowest free one.
+    v.Port = checked("Port", 0, [](const QVariant& value) {
+                 return inRange(value, 0, kHighestPort);
+             }).toInt();
+    v.DebugMode = checked("DebugMode", 0, [](const QVariant& value) {
+                      return inRange(value, 0, UINT32_MAX);
+                  }).toUInt();
     return saved;
+}
+
+QString KnownLanguage(const QString& wanted, const std::function<bool(const QString&)>& exists) {
+    if (exists(wanted))
+        return wanted;
+    qWarning("Language %s has no texts; using %s", qPrintable(wanted), kDefaultLanguage);
+    return kDefaultLanguage;
 }
 
 QRect ComputeScreenArea(const Settings& settings, const QRect& workArea) {

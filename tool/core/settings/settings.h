@@ -6,11 +6,21 @@
 
 #include "reg_import.h"
 
+#include <functional>
 #include <memory>
 
 namespace tolvar {
 
-// The tool's settings as it reads them once at start-up.
+inline constexpr const char* kDefaultLanguage = "English US";
+// The main loop's interval: shorter ticks only burn the processor, longer ones make live
+// data lag behind the engine.
+inline constexpr int kRefreshTimerDefault = 200;
+inline constexpr int kRefreshTimerMin = 10;
+inline constexpr int kRefreshTimerMax = 1000;
+inline constexpr int kHighestPort = 8;
+
+// The tool's settings as it reads them once at start-up. A value outside its range is
+// replaced by its default (and logged), so the tool always starts with values it can use.
 struct SettingsValues {
     QString AppPath;
     QString DisplayVersion;
@@ -18,7 +28,7 @@ struct SettingsValues {
     QString ImgPath;
     QString ManPath;
     QString Units;
-    int RefreshTimer = 200;
+    int RefreshTimer = kRefreshTimerDefault;
     QString ShopName, ShopAddr1, ShopAddr2, ShopCityStateZip;
     bool Balloons = true;
     bool Quickstart = true;
@@ -49,11 +59,20 @@ public:
     QVariant Read(const QString& name) const { return store_->value(name); }
     bool Contains(const QString& name) const { return store_->contains(name); }
     QString fileName() const { return store_->fileName(); }
+    // Where an unparsable settings file was kept ("" when the file was read).
+    const QString& keptFile() const { return keptFile_; }
 
 private:
+    // Opens the store; an empty file means the user's settings file in the config folder.
+    void open(const QString& file);
+
     QString programFolder_;
     std::unique_ptr<QSettings> store_;
+    QString keptFile_;
 };
+
+// The language whose text table exists: the wanted one, or the default (with a log line).
+QString KnownLanguage(const QString& wanted, const std::function<bool(const QString&)>& exists);
 
 // DebugMode bits.
 inline bool DebugAny(uint32_t bits) {
