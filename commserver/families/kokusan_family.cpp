@@ -66,25 +66,10 @@ void KokusanFamily::RequestLoop() {
 }
 
 void KokusanFamily::NextKokusanRequest() {
-    stepNote = "just entered";
-    t_.LogIt("++ Entering NextKokusanRequest, with commandRequested=" +
-             std::to_string(t_.commandRequested));
-    t_.CheckClientGone();
-    if (t_.clearPending) {
-        RunClearStep(t_, stepNote);
-    } else if (t_.commandRequested == 0) {
-        ScanStep();
-    } else {
-        CommandStep();
-    }
+    nextRequest("NextKokusanRequest");
 }
 
-void KokusanFamily::ScanStep() {
-    RunScanStep(
-        t_, stepNote, [this] { IdleStep(); }, [this] { ServeItem(); });
-}
-
-void KokusanFamily::IdleStep() {
+void KokusanFamily::idleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
     const Exchange alive =
@@ -110,7 +95,7 @@ void KokusanFamily::IdleStep() {
     }
 }
 
-void KokusanFamily::ServeItem() {
+void KokusanFamily::serveItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
     if (entry.kind == ecuFaults)
         ServeTroubleCodes(t_);
@@ -152,24 +137,14 @@ void KokusanFamily::TableRead(const WatchEntry& entry) {
     }
 }
 
-void KokusanFamily::CommandStep() {
-    const int16_t command = t_.commandRequested;
-    t_.watchTable.nothingPolled = false;
-    stepNote = "about to do cmdRequested=" + std::to_string(command) +
-               "; lastReq=" + std::to_string(lastTest);
-    if (command >= 100 && command <= 106) {
-        RunFlashCommand(t_, command, flash_, "NextKokusanRequest");
-        if (command == 104 && t_.commandRequested == 0)
-            t_.wide.gFlashAbort = false;
-        return;
-    }
-    if (command == 301) {
-        RunIdentificationRefresh(t_, MakeBytes({kReadEcuIdentification, kKokusanSerial}),
-                                 gIdRefreshFailed,
-                                 [this](const Bytes& reply) { ParseKokusanEcuId(reply); });
-        return;
-    }
-    RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);
+Bytes KokusanFamily::identificationRequest() const {
+    return MakeBytes({kReadEcuIdentification, kKokusanSerial});
+}
+
+void KokusanFamily::afterFlashCommand(int16_t command) {
+    // An abort the request loop has handed on ends the flash job's abort flag too.
+    if (command == 104 && t_.commandRequested == 0)
+        t_.wide.gFlashAbort = false;
 }
 
 } // namespace eculink

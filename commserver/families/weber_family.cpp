@@ -111,29 +111,15 @@ void WeberFamily::RequestLoop() {
 }
 
 void WeberFamily::NextWeberRequest() {
-    stepNote = "just entered";
-    t_.LogIt("++ Entering NextWeberRequest, with commandRequested=" +
-             std::to_string(t_.commandRequested));
-    t_.CheckClientGone();
-    if (t_.clearPending)
-        ClearStep();
-    else if (t_.commandRequested == 0)
-        ScanStep();
-    else
-        CommandStep();
+    nextRequest("NextWeberRequest");
 }
 
-void WeberFamily::ClearStep() {
+void WeberFamily::clearStep() {
     const bool success = RunClearStep(t_, stepNote);
     t_.LogIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
 }
 
-void WeberFamily::ScanStep() {
-    RunScanStep(
-        t_, stepNote, [this] { IdleStep(); }, [this] { ServeItem(); });
-}
-
-void WeberFamily::IdleStep() {
+void WeberFamily::idleStep() {
     t_.WaitFor(t_.idleGap);
     t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
     const Exchange alive = t_.IsoSendCommand(
@@ -159,7 +145,7 @@ void WeberFamily::IdleStep() {
     }
 }
 
-void WeberFamily::ServeItem() {
+void WeberFamily::serveItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
     if (entry.kind == ecuFaults)
         ServeTroubleCodes(t_);
@@ -199,21 +185,8 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
     t_.objBoschECU->PacketNotify(static_cast<int32_t>(value));
 }
 
-void WeberFamily::CommandStep() {
-    const int16_t command = t_.commandRequested;
-    t_.watchTable.nothingPolled = false;
-    stepNote = "about to do cmdRequested=" + std::to_string(command) +
-               "; lastReq=" + std::to_string(lastTest);
-    if (command >= 100 && command <= 106) {
-        RunFlashCommand(t_, command, flash_, "NextWeberRequest");
-        return;
-    }
-    if (command == 301) {
-        RunIdentificationRefresh(t_, t_.kwp.ReadEcuIdentification, gIdRefreshFailed,
-                                 [this](const Bytes& reply) { ParseWeberEcuId(reply); });
-        return;
-    }
-    RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);
+Bytes WeberFamily::identificationRequest() const {
+    return t_.kwp.ReadEcuIdentification;
 }
 
 } // namespace eculink

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "flash_common.h"
+
+namespace eculink {
+
+// Reprograms the Kokusan controller: identification, preparation (wake-up, security access,
+// rate switch, the download request that erases the program), the packet loop that skips
+// erased packets, and the verification of the whole image's checksum.
+class KokusanFlash final : public FlashCommon {
+public:
+    explicit KokusanFlash(CommThread& thread) : FlashCommon(thread) {}
+
+    void doKokusanIdent();
+    void doKokusanInit();
+    void doKokusanWrite();
+    void doKokusanVerify();
+
+private:
+    void SetKokusanTiming();
+    bool SecurityAccessKokusan();
+};
+
+} // namespace eculink

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "flash_common.h"
+
+namespace eculink {
+
+class WeberFamily;
+
+// Reprograms Weber-11 and Weber-M7 controllers: identification, preparation (wake-up,
+// programming session, rate switch, timing, security access), block writes through the
+// segment map with erase, download, transfer and the segment CRC check, verification and
+// abort.
+class WeberFlash final : public FlashCommon {
+public:
+    WeberFlash(CommThread& thread, WeberFamily& weber) : FlashCommon(thread), weber_(weber) {}
+
+    void doWeberIdent();
+    void doWeberInit();
+    void doWeberWrite();
+    void doWeberVerify();
+    void doWeberAbort();
+
+private:
+    void SetWeberTiming();
+    bool SecurityAccessWeber();
+    bool weberM7SegmentA() const;
+    ExchangeStatus BlockErase();
+    void ExitTransfer();
+    void SafetyNetErase();
+
+    WeberFamily& weber_;
+};
+
+} // namespace eculink
