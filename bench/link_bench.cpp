@@ -37,11 +37,11 @@ void exchangeOverhead() {
     server.setDevice(ecuWeber11);
     server.RunTask(false);
     thread.firstOpenDone = true;
-    thread.OpenCommPort();
+    thread.openCommPort();
     InitKwpCommands(thread.kwp, ecuWeber11);
-    thread.PresetTimingParams();
-    thread.DoFastInit();
-    thread.IsoSendCommand(thread.kwp.StartCommunication);
+    thread.presetTimingParams();
+    thread.doFastInit();
+    thread.isoSendCommand(thread.kwp.StartCommunication);
     // No family loop keeps the watchdog fed here; it would restart the link.
     thread.tmrWatchDog->setEnabled(false);
 
@@ -51,7 +51,7 @@ void exchangeOverhead() {
     int good = 0;
     std::size_t replyBytes = 0;
     for (int i = 0; i < kExchanges; ++i) {
-        const Exchange read = thread.IsoSendCommand(request);
+        const Exchange read = thread.isoSendCommand(request);
         good += read.status == statusPositive;
         replyBytes = read.reply.size() + 4; // format, target, source, checksum
     }
@@ -89,7 +89,7 @@ void fastInitPhases(int argc, char** argv) {
     clsEcu2000 server(thread, events, host);
     server.RunTask(false);
     thread.firstOpenDone = true;
-    thread.OpenCommPort();
+    thread.openCommPort();
 
     // As the comm server runs: real-time scheduling where this user may have it.
     sched_param param{};
@@ -98,7 +98,7 @@ void fastInitPhases(int argc, char** argv) {
 
     std::vector<double> low, high;
     for (int i = 0; i < kRuns; ++i) {
-        thread.DoFastInit();
+        thread.doFastInit();
         thread.tmrWatchDog->setEnabled(false);
         low.push_back(static_cast<double>(thread.lastFastInitPhasesNs[1]) / 1e6);
         high.push_back(static_cast<double>(thread.lastFastInitPhasesNs[2]) / 1e6);

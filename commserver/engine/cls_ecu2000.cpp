@@ -21,7 +21,7 @@ void clsEcu2000::TellClient(const std::string& note) {
 
 bool clsEcu2000::Pullup() {
     if (!thread_.serial().isOpen()) {
-        thread_.MsgBoxDebug("Pullup: the port is not open", " Error in CommServer");
+        thread_.msgBoxDebug("Pullup: the port is not open", " Error in CommServer");
         return false;
     }
     return thread_.serial().dtr();
@@ -29,7 +29,7 @@ bool clsEcu2000::Pullup() {
 
 void clsEcu2000::setPullup(bool asserted) {
     if (!thread_.serial().isOpen() || !thread_.serial().setDtr(asserted))
-        thread_.MsgBoxDebug("Pullup: the port is not open", " Error in CommServer");
+        thread_.msgBoxDebug("Pullup: the port is not open", " Error in CommServer");
 }
 
 void clsEcu2000::setDebugMode(bool on) {
@@ -38,7 +38,7 @@ void clsEcu2000::setDebugMode(bool on) {
 }
 
 void clsEcu2000::setDevice(ecuDevices device) {
-    thread_.LogIt("++ Client changing ecuDevice, from " + std::to_string(thread_.ecuDevice) +
+    thread_.logIt("++ Client changing ecuDevice, from " + std::to_string(thread_.ecuDevice) +
                   " to " + std::to_string(device));
     thread_.ecuDevice = device;
     wide().Device = device;
@@ -74,7 +74,7 @@ void clsEcu2000::ClearFaults() {
 }
 
 std::vector<bool> clsEcu2000::PortsFree(std::vector<bool> freePorts) {
-    thread_.FindAvailablePorts(freePorts);
+    thread_.findAvailablePorts(freePorts);
     return freePorts;
 }
 
@@ -85,9 +85,9 @@ void clsEcu2000::MellowOut() {
 
 void clsEcu2000::InitComm(int16_t port) {
     thread_.numPort = port;
-    thread_.LogIt("InitComm: Lighting off Do5Baud, FlashMode is " + std::to_string(ecuFlashMode) +
+    thread_.logIt("InitComm: Lighting off Do5Baud, FlashMode is " + std::to_string(ecuFlashMode) +
                   ", portNum=" + std::to_string(port));
-    thread_.Do5BaudInit();
+    thread_.do5BaudInit();
 }
 
 void clsEcu2000::command(int16_t cmdOp) {
@@ -97,7 +97,7 @@ void clsEcu2000::command(int16_t cmdOp) {
 }
 
 std::string clsEcu2000::GetInfo(int16_t index) {
-    return thread_.BuildInfoPage(index);
+    return thread_.buildInfoPage(index);
 }
 
 void clsEcu2000::tellBusy() {
@@ -110,7 +110,7 @@ void clsEcu2000::FlashIdent() {
         return;
     ecuFlashMode = flashBusy;
     tellBusy();
-    thread_.LogIt("## Client requesting Hard ID info from EEPROM...");
+    thread_.logIt("## Client requesting Hard ID info from EEPROM...");
     thread_.commandRequested = 106;
     bool& running = device == ecuKokusan ? wide().gKokusanRunning : wide().gWeberRunning;
     if (!running) {
@@ -123,7 +123,7 @@ int16_t clsEcu2000::FlashInit() {
     ecuFlashMode = flashBusy;
     writeCounter_ = 0;
     tellBusy();
-    thread_.LogIt("## Client requesting FlashInit...");
+    thread_.logIt("## Client requesting FlashInit...");
     thread_.commandRequested = 101;
     switch (thread_.ecuDevice) {
     case ecuWeber11:
@@ -140,7 +140,7 @@ int16_t clsEcu2000::FlashInit() {
 
 void clsEcu2000::FlashReadCalText() {
     ecuGetCalText = true;
-    thread_.LogIt("## Client requesting ReadCalText, enabling SampleRateTimer");
+    thread_.logIt("## Client requesting ReadCalText, enabling SampleRateTimer");
     thread_.commandRequested = 101;
 }
 
@@ -156,7 +156,7 @@ void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
     ++writeCounter_;
     ecuFlashMode = flashBusy;
     thread_.flash.ecuFlashData = dataBlock;
-    thread_.LogIt("## Client requesting FlashWrite #" + std::to_string(writeCounter_) +
+    thread_.logIt("## Client requesting FlashWrite #" + std::to_string(writeCounter_) +
                   "; dataSize: " + std::to_string(dataBlock.size()));
     thread_.commandRequested = 102;
 }
@@ -165,18 +165,18 @@ void clsEcu2000::FlashVerify(int32_t targetValue) {
     ecuFlashMode = flashBusy;
     tellBusy();
     thread_.flash.ecuChecksum = targetValue;
-    thread_.LogIt("## Client requesting FlashVerify, with CRC= " +
+    thread_.logIt("## Client requesting FlashVerify, with CRC= " +
                   HexNumber(static_cast<uint32_t>(targetValue)));
     thread_.commandRequested = 103;
 }
 
 void clsEcu2000::FlashAbort() {
     if (ecuFlashMode == flashIdle) {
-        thread_.LogIt("% Filtering FlashAbort requestfrom Client, because not in Flash mode");
+        thread_.logIt("% Filtering FlashAbort requestfrom Client, because not in Flash mode");
         return;
     }
     wide().gFlashAbort = true;
-    thread_.LogIt("## Client requesting FlashAbort, flag set...");
+    thread_.logIt("## Client requesting FlashAbort, flag set...");
     thread_.commandRequested = 104;
 }
 
@@ -208,7 +208,7 @@ void clsEcu2000::RaiseNewFaults(const std::string& faultCodes) {
 void clsEcu2000::NotifyFlashStatus(FlashModes mode) {
     ecuFlashMode = mode;
     events_.DamnIt("flashStatus=" + std::to_string(mode));
-    thread_.LogIt("## Notifying Client that FlashStatus went to: " + NameOf(mode, kFlashModeNames));
+    thread_.logIt("## Notifying Client that FlashStatus went to: " + NameOf(mode, kFlashModeNames));
 }
 
 void clsEcu2000::ResetIdInfo() {
@@ -233,7 +233,7 @@ void clsEcu2000::RunTask(bool asynch) {
 }
 
 void clsEcu2000::StartCommThread() {
-    thread_.Load();
+    thread_.load();
     thread_.caption = "HdnCommThd-ID: " + std::to_string(host_.threadId());
     thread_.objBoschECU = this;
     ecuFlashMode = flashIdle;

@@ -25,7 +25,7 @@ CommThread::~CommThread() {
     serial_.setEventHandler(nullptr);
 }
 
-void CommThread::Load() {
+void CommThread::load() {
     idleGap = 400;
     numPort = 1;
     watchTable.nothingPolled = true;
@@ -43,41 +43,41 @@ void CommThread::resumeWatchdog() {
         tmrWatchDog->setEnabled(true);
 }
 
-bool CommThread::ClientGone() {
+bool CommThread::clientGone() {
     clientGoneToggle_ = !clientGoneToggle_;
     caption = "ClientGoneTest toggle: " + VbBool(clientGoneToggle_);
     if (msClientName.empty()) {
-        LogIt("--- ClientGone Test... no client named yet!");
+        logIt("--- ClientGone Test... no client named yet!");
         return false;
     }
     return !host_.clientWindowExists(msClientName);
 }
 
-void CommThread::CheckClientGone() {
-    if (ClientGone())
-        DieGracefully();
+void CommThread::checkClientGone() {
+    if (clientGone())
+        dieGracefully();
 }
 
-void CommThread::DieGracefully() {
+void CommThread::dieGracefully() {
     try {
-        trace.DumpEcuIdLog();
+        trace.dumpEcuIdLog();
         tmrWatchDog->setEnabled(false);
         tmrSampleRate->setEnabled(false);
         tmrDieIfNotSet->setEnabled(false);
-        LogIt("** Dieing Gracefully, with portStatus: " + VbBool(serial_.isOpen()));
-        trace.DumpCommDrops();
+        logIt("** Dieing Gracefully, with portStatus: " + VbBool(serial_.isOpen()));
+        trace.dumpCommDrops();
         if (serial_.isOpen())
             serial_.close();
         loaded_ = false;
         host_.endProcess();
     } catch (const std::exception& error) {
-        MsgBoxDebug(std::string("Problem in DieGracefully, with err #") + error.what(),
+        msgBoxDebug(std::string("Problem in DieGracefully, with err #") + error.what(),
                     " Error in CommServer");
-        ShowPostMortem();
+        showPostMortem();
     }
 }
 
-void CommThread::ShowPostMortem() {
+void CommThread::showPostMortem() {
     tmrWatchDog->setEnabled(false);
     haveShutDown = true;
     auto& lines = trace.traceLines();
@@ -89,15 +89,15 @@ void CommThread::ShowPostMortem() {
                          "last events are on information page 5.");
 }
 
-void CommThread::MsgBoxDebug(const std::string& msg, const std::string& title) {
-    LogEvent(msg);
-    trace.DumpCommDrops();
+void CommThread::msgBoxDebug(const std::string& msg, const std::string& title) {
+    logEvent(msg);
+    trace.dumpCommDrops();
     if (mbDebugMode)
         host_.showDiagnostic(title, msg);
 }
 
 void CommThread::onDieIfNotSetTick() {
-    LogIt("!! timer DieIfNotSet fired");
+    logIt("!! timer DieIfNotSet fired");
     msClientName = "SlowAsATurtle";
 }
 
@@ -107,15 +107,15 @@ FamilyEngine* CommThread::family() {
 }
 
 void CommThread::onSampleRateTick() {
-    LogIt("## sampleRate timer triggered... for: " + std::to_string(ecuDevice));
+    logIt("## sampleRate timer triggered... for: " + std::to_string(ecuDevice));
     if (FamilyEngine* engine = family()) {
         tmrSampleRate->setEnabled(false);
-        engine->RequestLoop();
+        engine->requestLoop();
     }
 }
 
-void CommThread::NextWatchItem() {
-    if (watchTable.NextWatchItem())
+void CommThread::nextWatchItem() {
+    if (watchTable.nextWatchItem())
         dataFrames.clear();
 }
 

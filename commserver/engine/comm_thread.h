@@ -34,63 +34,63 @@ public:
     CommThread& operator=(const CommThread&) = delete;
 
     // Life of the engine.
-    void Load();
+    void load();
     bool isLoaded() const { return loaded_; }
-    bool ClientGone();
-    void CheckClientGone();
-    void DieGracefully();
-    void ShowPostMortem();
+    bool clientGone();
+    void checkClientGone();
+    void dieGracefully();
+    void showPostMortem();
 
     // Serial layer.
-    void OpenCommPort();
-    bool OverrideBaudrate(int baud);
-    void CommOutStr(const Bytes& outStr);
-    Bytes CommInStr();
-    void FindAvailablePorts(std::vector<bool>& portOK);
-    void WaitFor(int ms);
-    void WaitForOK(int ms);
-    // Waits like WaitFor, ending early once done() holds; answers done().
-    bool WaitUntil(int ms, const std::function<bool()>& done);
-    void SleepMs(int ms);
-    void MsgBoxDebug(const std::string& msg, const std::string& title);
+    void openCommPort();
+    bool overrideBaudrate(int baud);
+    void commOutStr(const Bytes& outStr);
+    Bytes commInStr();
+    void findAvailablePorts(std::vector<bool>& portOK);
+    void waitFor(int ms);
+    void waitForOK(int ms);
+    // Waits like waitFor, ending early once done() holds; answers done().
+    bool waitUntil(int ms, const std::function<bool()>& done);
+    void sleepMs(int ms);
+    void msgBoxDebug(const std::string& msg, const std::string& title);
 
     // The protocol engine of each device that has one.
     void registerFamily(ecuDevices device, FamilyEngine& engine) { families_[device] = &engine; }
     // Advances the watch-table scan; a new scan starts with an empty frame cache.
-    void NextWatchItem();
+    void nextWatchItem();
 
     // Link start and supervision.
-    void Do5BaudInit();
-    void StatusNotify(ecuStatus status);
-    bool ConnectionIsBad();
-    bool FichtCableTest();
-    bool SmartCableTest();
+    void do5BaudInit();
+    void statusNotify(ecuStatus status);
+    bool connectionIsBad();
+    bool fichtCableTest();
+    bool smartCableTest();
 
     // ISO 14230 message layer.
     // Sends a request and waits for its reply, repeating it while the controller asks for
     // that or stays silent (three times at most).
-    Exchange IsoSendCommand(const Bytes& packet);
-    void IsoSend2kPacket(const Bytes& packet);
-    bool IsoWaitForEchoBack();
-    bool IsoWaitForReply();
-    void IsoWaitForN(std::size_t n);
-    void PresetTimingParams();
-    void DoFastInit();
+    Exchange isoSendCommand(const Bytes& packet);
+    void isoSend2kPacket(const Bytes& packet);
+    bool isoWaitForEchoBack();
+    bool isoWaitForReply();
+    void isoWaitForN(std::size_t n);
+    void presetTimingParams();
+    void doFastInit();
 
     // The older request path (Visteon identification).
-    int SendCommand(const Bytes& packet, bool noReply = false);
-    void SendPacket(const Bytes& packet);
-    void WaitForN(std::size_t n);
-    void WaitForEchoback();
+    int sendCommand(const Bytes& packet, bool noReply = false);
+    void sendPacket(const Bytes& packet);
+    void waitForN(std::size_t n);
+    void waitForEchoback();
     void waitForReply();
-    int GetResponseCode() const;
-    bool CheckConnection();
-    void IdentifyVisteon();
+    int getResponseCode() const;
+    bool checkConnection();
+    void identifyVisteon();
 
     // Records.
-    void LogIt(const std::string& text) { trace.LogIt(text); }
-    void LogEvent(const std::string& text) { trace.LogEvent(text); }
-    std::string BuildInfoPage(int index);
+    void logIt(const std::string& text) { trace.logIt(text); }
+    void logEvent(const std::string& text) { trace.logEvent(text); }
+    std::string buildInfoPage(int index);
 
     // Engine state other parts of the server name.
     ServerState wide;
@@ -146,11 +146,11 @@ private:
     void resumeWatchdog() override;
 
     void onSerialEvent(SerialEvent event, int code);
-    void ReadIntoInPkt();
-    void LogCommError(const std::string& text);
-    void ClearAbortOnError();
-    bool MaskNoiseEvents();
-    bool IsModemPort(int n);
+    void readIntoInPkt();
+    void logCommError(const std::string& text);
+    void clearAbortOnError();
+    bool maskNoiseEvents();
+    bool isModemPort(int n);
     void onWatchDogTick();
     void onSampleRateTick();
     void onDieIfNotSetTick();

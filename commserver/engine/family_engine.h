@@ -2,13 +2,13 @@
 
 namespace eculink {
 
-// A protocol engine for a family of controllers: the link start hands over to Startup,
-// and the sample-rate timer enters RequestLoop, which runs until its run flag is cleared.
+// A protocol engine for a family of controllers: the link start hands over to startup,
+// and the sample-rate timer enters requestLoop, which runs until its run flag is cleared.
 class FamilyEngine {
 public:
     virtual ~FamilyEngine() = default;
-    virtual void Startup() = 0;
-    virtual void RequestLoop() = 0;
+    virtual void startup() = 0;
+    virtual void requestLoop() = 0;
 };
 
 // The flash steps a family's request loop runs for the client's Flash requests.

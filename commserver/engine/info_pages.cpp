@@ -35,13 +35,13 @@ std::string CommThread::watchTablePage() {
     return page;
 }
 
-std::string CommThread::BuildInfoPage(int index) {
+std::string CommThread::buildInfoPage(int index) {
     switch (index) {
     case 1:
         return watchTablePage();
     case 2: {
         std::string pathOrError;
-        return trace.DumpTraceOnRequest(pathOrError) ? "TraceLog dumped to " + pathOrError
+        return trace.dumpTraceOnRequest(pathOrError) ? "TraceLog dumped to " + pathOrError
                                                      : "TraceLog dump failed: " + pathOrError;
     }
     case 3:

@@ -5,14 +5,14 @@
 
 namespace eculink {
 
-void CommThread::PresetTimingParams() {
+void CommThread::presetTimingParams() {
     timing.p2Max = 16;
     timing.p3Max = 10;
     timing.repeatDelay = 40;
     timing.longWait = 400;
 }
 
-Exchange CommThread::IsoSendCommand(const Bytes& packet) {
+Exchange CommThread::isoSendCommand(const Bytes& packet) {
     try {
         wide.location = "entered IsoSendCommand";
         message.timedOut = false;
@@ -27,20 +27,20 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
                 timing.longWait = static_cast<int16_t>(timing.p3Max * 250);
             } else {
                 if (lastCode != 0)
-                    WaitFor(timing.repeatDelay * 5);
+                    waitFor(timing.repeatDelay * 5);
                 timing.longWait = static_cast<int16_t>(timing.p2Max * 25);
                 wide.location = "about to do IsoSend2kPacket";
-                IsoSend2kPacket(packet);
+                isoSend2kPacket(packet);
                 wide.location = "about to do IsoWaitForFeedback";
-                echoGood = IsoWaitForEchoBack();
+                echoGood = isoWaitForEchoBack();
             }
             if (!echoGood) {
-                StatusNotify(ecuNoCableOrPower);
-                LogIt("%% No echoBack in IsoSendCommand, bailing with TimedOut status");
+                statusNotify(ecuNoCableOrPower);
+                logIt("%% No echoBack in IsoSendCommand, bailing with TimedOut status");
                 status = statusNoEcho;
             } else {
                 wide.location = "about to do IsoWaitForReply";
-                if (IsoWaitForReply()) {
+                if (isoWaitForReply()) {
                     wide.location = "about to do GetIsoResponseCode";
                     lastCode = ResponseCode(message.replyPacket);
                     wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
@@ -48,9 +48,9 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
                     status = StatusOfCode(lastCode, kwp.RetryList);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
-                        LogIt("%% [IsoSendCommand] About to send NoComms, after Req: " +
+                        logIt("%% [IsoSendCommand] About to send NoComms, after Req: " +
                               HexDump(packet) + "; partialInput=" + HexDump(rx.inPkt));
-                        StatusNotify(ecuNoComm);
+                        statusNotify(ecuNoComm);
                     }
                     lastCode = 0;
                     if (startOrTransfer) {
@@ -60,7 +60,7 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
                         status = statusWorking;
                     }
                     wide.location = "in WeTimedOut, status=" + std::to_string(status);
-                    LogIt("%% Timed out waiting for ECU reply; status set to: " +
+                    logIt("%% Timed out waiting for ECU reply; status set to: " +
                           std::to_string(status));
                 }
             }
@@ -68,26 +68,26 @@ Exchange CommThread::IsoSendCommand(const Bytes& packet) {
             rx.overrunFlag = false;
             if (wide.gFlashAbort && status == statusWorking)
                 status = statusNegative;
-            LogIt("%% statusCheck at end of loop = " + std::to_string(status) +
+            logIt("%% statusCheck at end of loop = " + std::to_string(status) +
                   " (0=Working forces retry)");
         } while (status == statusWorking && timeOuts < 3);
         if (status == statusWorking) {
-            LogIt("## Aborting after 3 retries in IsoSendCommand");
+            logIt("## Aborting after 3 retries in IsoSendCommand");
             status = statusNegative;
         }
         return {status, message.replyPacket, message.timedOut};
     } catch (const std::exception& error) {
-        MsgBoxDebug(std::string("Blew up in IsoSendCommand\nerrDescription was ") + error.what() +
+        msgBoxDebug(std::string("Blew up in IsoSendCommand\nerrDescription was ") + error.what() +
                         "\n@location = " + wide.location,
                     " Error in CommServer");
         return {statusNegative, message.replyPacket, message.timedOut};
     }
 }
 
-void CommThread::IsoSend2kPacket(const Bytes& packet) {
+void CommThread::isoSend2kPacket(const Bytes& packet) {
     const bool start = packet == kwp.StartCommunication;
     if (!start)
-        WaitFor(timing.p3Min / 2 + 1);
+        waitFor(timing.p3Min / 2 + 1);
     message.rawPacket = packet;
     message.replyPacket.clear();
     message.outPacket = BuildRequest(packet, kwp.targetAddress);
@@ -98,52 +98,52 @@ void CommThread::IsoSend2kPacket(const Bytes& packet) {
     rx.inPkt.clear();
     message.fastSend = !start;
     if (!packet.empty() && packet[0] == kwp::kTransferData)
-        LogIt("> (dataPacket " + std::to_string(++message.sentDataPackets) + " out)");
+        logIt("> (dataPacket " + std::to_string(++message.sentDataPackets) + " out)");
     else
-        LogIt(std::string(">> startSending") + (message.fastSend ? "F" : "S") + ": " +
+        logIt(std::string(">> startSending") + (message.fastSend ? "F" : "S") + ": " +
               HexDump(message.outPacket));
     if (message.fastSend) {
-        CommOutStr(message.outPacket);
+        commOutStr(message.outPacket);
     } else {
         // The tester keeps at least 6 ms between bytes until the ECU has agreed on timing.
         for (char byte : message.outPacket) {
-            CommOutStr(Bytes(1, byte));
-            WaitFor(6);
+            commOutStr(Bytes(1, byte));
+            waitFor(6);
         }
     }
     clock_.processPending();
 }
 
-void CommThread::IsoWaitForN(std::size_t n) {
+void CommThread::isoWaitForN(std::size_t n) {
     // Wakes on every receive event: a reply is handed on as soon as its last byte is in.
-    const bool complete = WaitUntil(timing.longWait, [this, n] { return rx.inPkt.size() >= n; });
+    const bool complete = waitUntil(timing.longWait, [this, n] { return rx.inPkt.size() >= n; });
     message.timedOut = !complete;
     if (message.timedOut)
-        LogIt("%% WeTimedOut set in IsoWaitForN, with TO=" + std::to_string(timing.longWait) +
+        logIt("%% WeTimedOut set in IsoWaitForN, with TO=" + std::to_string(timing.longWait) +
               " mS; wanted=" + std::to_string(n) + "; inPkt=" + HexDump(rx.inPkt));
 }
 
-bool CommThread::IsoWaitForEchoBack() {
+bool CommThread::isoWaitForEchoBack() {
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
-    IsoWaitForN(message.outPacket.size());
+    isoWaitForN(message.outPacket.size());
     if (message.timedOut) {
-        LogIt("*** timed out waiting for echoBack of: " + HexDump(message.outPacket) +
+        logIt("*** timed out waiting for echoBack of: " + HexDump(message.outPacket) +
               " ecuFlashMode: " + std::to_string(flashMode));
         if (rx.overrun == 0) {
-            LogIt(">> lostCableOrPower, detected in isoWaitForEchoback--timeOut");
-            StatusNotify(ecuNoCableOrPower);
+            logIt(">> lostCableOrPower, detected in isoWaitForEchoback--timeOut");
+            statusNotify(ecuNoCableOrPower);
         }
         rx.overrun = 0;
         return false;
     }
-    LogIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
+    logIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
     if (lastEcuStatus == ecuNoCableOrPower)
-        StatusNotify(ecuCableDetected);
+        statusNotify(ecuCableDetected);
     bool same = true;
     if (rx.overrun > 0) {
-        LogIt("@@ iOverrun=" + std::to_string(rx.overrun) + ", recovered successfully");
+        logIt("@@ iOverrun=" + std::to_string(rx.overrun) + ", recovered successfully");
     } else if (const auto at = EchoCollision(message.outPacket, rx.inPkt)) {
-        MsgBoxDebug("Data Collision on K-Line at " + std::to_string(*at + 1) + "!\nout was " +
+        msgBoxDebug("Data Collision on K-Line at " + std::to_string(*at + 1) + "!\nout was " +
                         HexDump(message.outPacket) + "\nin was " + HexDump(rx.inPkt),
                     "Transmission Error");
         same = false;
@@ -154,23 +154,23 @@ bool CommThread::IsoWaitForEchoBack() {
     return same;
 }
 
-bool CommThread::IsoWaitForReply() {
+bool CommThread::isoWaitForReply() {
     wide.location = "on entry";
-    IsoWaitForN(2);
+    isoWaitForN(2);
     if (message.timedOut)
         return false;
     wide.location = "parsing packet format: " + HexDump(rx.inPkt);
     if (ExpectedLength(rx.inPkt) == 0) {
         wide.location = "waiting for extended header info";
-        IsoWaitForN(4);
+        isoWaitForN(4);
         if (message.timedOut)
             return false;
     }
     const std::size_t total = ExpectedLength(rx.inPkt);
     wide.location = "waiting for remainder of packet";
-    IsoWaitForN(total);
+    isoWaitForN(total);
     if (message.timedOut) {
-        LogIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
+        logIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
               HexDump(rx.inPkt));
         return false;
     }
@@ -179,27 +179,27 @@ bool CommThread::IsoWaitForReply() {
     const auto frame = ParseFrame(received);
     // A corrupted reply must never reach the client: it counts as no reply at all.
     if (!frame) {
-        LogIt("*** reply checksum wrong, treated as no reply: " + HexDump(received));
+        logIt("*** reply checksum wrong, treated as no reply: " + HexDump(received));
         message.timedOut = true;
         return false;
     }
     message.replyPacket = frame->data;
-    LogIt("<< Reply: " + HexDump(message.replyPacket));
+    logIt("<< Reply: " + HexDump(message.replyPacket));
     if (!rx.inPkt.empty())
-        LogIt("<< Leftover: " + HexDump(rx.inPkt));
+        logIt("<< Leftover: " + HexDump(rx.inPkt));
     return true;
 }
 
-void CommThread::DoFastInit() {
+void CommThread::doFastInit() {
     tmrWatchDog->setEnabled(false);
     serial_.flushInput();
     rx.inPkt.clear();
     message.fastSend = false;
-    LogIt("[DoFastInit] about to force baudrate to 10.4 kB");
-    OverrideBaudrate(10400);
-    LogIt("[DoFastInit] baudrate reset; starting extra 300 mS KeySpan USB delay...");
-    WaitFor(300);
-    LogIt("[DoFastInit] Starting Break sequence (wakeUp): wait5 (sync), break25, wait25; then "
+    logIt("[DoFastInit] about to force baudrate to 10.4 kB");
+    overrideBaudrate(10400);
+    logIt("[DoFastInit] baudrate reset; starting extra 300 mS KeySpan USB delay...");
+    waitFor(300);
+    logIt("[DoFastInit] Starting Break sequence (wakeUp): wait5 (sync), break25, wait25; then "
           "StartComms...");
     // Deadlines on one time line: a late wake-up shortens the next phase instead of
     // stretching the whole pattern.
@@ -215,7 +215,7 @@ void CommThread::DoFastInit() {
     const int64_t t3 = clock_.monotonicNs();
     rx.breakMode = false;
     lastFastInitPhasesNs = {t1 - t0, t2 - t1, t3 - t2};
-    LogIt("[DoFastInit] Break sequence (" + std::to_string((t1 - t0) / kNsPerMs) + ":" +
+    logIt("[DoFastInit] Break sequence (" + std::to_string((t1 - t0) / kNsPerMs) + ":" +
           std::to_string((t2 - t1) / kNsPerMs) + "/" + std::to_string((t3 - t2) / kNsPerMs) +
           ") complete, StartComms should be immediate");
     tmrWatchDog->setEnabled(true);

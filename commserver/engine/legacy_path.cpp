@@ -13,33 +13,33 @@ uint8_t byteAt(const Bytes& bytes, std::size_t i) {
 
 } // namespace
 
-int CommThread::SendCommand(const Bytes& packet, bool noReply) {
+int CommThread::sendCommand(const Bytes& packet, bool noReply) {
     int status = statusWorking;
     do {
         message.timedOut = false;
-        SendPacket(packet);
+        sendPacket(packet);
         if (noReply)
             return statusPositive;
-        WaitForEchoback();
+        waitForEchoback();
         wide.location = "before waitForReply";
         message.replyPacket.clear();
         if (!message.timedOut)
             waitForReply();
         if (message.timedOut) {
-            CheckConnection();
+            checkConnection();
             return statusNoEcho;
         }
-        const int code = GetResponseCode();
+        const int code = getResponseCode();
         status = code < 1 ? statusPositive
                           : (code == 0x23 ? statusPositive
                                           : (code == 0x21 ? statusWorking : statusNegative));
         if (lastEcuStatus == ecuNoCableOrPower)
-            StatusNotify(ecuCommOK);
+            statusNotify(ecuCommOK);
     } while (status == statusWorking);
     return status;
 }
 
-void CommThread::SendPacket(const Bytes& packet) {
+void CommThread::sendPacket(const Bytes& packet) {
     const uint8_t s = packet.empty() ? 0 : byteAt(packet, 0);
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
     Bytes header;
@@ -59,30 +59,30 @@ void CommThread::SendPacket(const Bytes& packet) {
     message.rawPacket = packet;
     serial_.flushInput();
     rx.inPkt.clear();
-    CommOutStr(message.outPacket);
+    commOutStr(message.outPacket);
     if (s != 0x36)
-        LogIt("> " + HexDump(message.outPacket));
+        logIt("> " + HexDump(message.outPacket));
 }
 
-void CommThread::WaitForN(std::size_t n) {
+void CommThread::waitForN(std::size_t n) {
     // While programming the limit would come from a setting nothing sets; 400 ms serves both.
-    const bool complete = WaitUntil(400, [this, n] { return rx.inPkt.size() >= n; });
+    const bool complete = waitUntil(400, [this, n] { return rx.inPkt.size() >= n; });
     message.timedOut = !complete;
 }
 
-void CommThread::WaitForEchoback() {
+void CommThread::waitForEchoback() {
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
-    WaitForN(message.outPacket.size());
+    waitForN(message.outPacket.size());
     if (message.timedOut) {
-        LogIt("*** timed out waiting for echoBack ecuFlashMode: " + std::to_string(flashMode));
+        logIt("*** timed out waiting for echoBack ecuFlashMode: " + std::to_string(flashMode));
         if (rx.overrun == 0) {
-            LogIt(">> lostCableOrPower, detected in WaitForEchoback--timedOut");
-            StatusNotify(ecuNoCableOrPower);
+            logIt(">> lostCableOrPower, detected in WaitForEchoback--timedOut");
+            statusNotify(ecuNoCableOrPower);
         }
     } else if (rx.overrun == 0) {
         for (std::size_t i = 0; i < message.outPacket.size(); ++i) {
             if (rx.inPkt[i] != message.outPacket[i]) {
-                LogIt("*** Data Collision on K-Line at " + std::to_string(i + 1));
+                logIt("*** Data Collision on K-Line at " + std::to_string(i + 1));
                 break;
             }
         }
@@ -95,9 +95,9 @@ void CommThread::WaitForEchoback() {
 
 void CommThread::waitForReply() {
     wide.location = "before getting first 2 of reply: " + HexDump(rx.inPkt);
-    WaitForN(2);
+    waitForN(2);
     if (message.timedOut) {
-        LogIt("*** timedOut: " + wide.location);
+        logIt("*** timedOut: " + wide.location);
         return;
     }
     const uint8_t first = byteAt(rx.inPkt, 0);
@@ -125,23 +125,23 @@ void CommThread::waitForReply() {
         total = first / 16 + 1u;
     }
     if (total < 5) {
-        MsgBoxDebug("Unhandled packet format: " + Hex2(first), "CommServer");
+        msgBoxDebug("Unhandled packet format: " + Hex2(first), "CommServer");
         message.timedOut = true;
         return;
     }
     wide.location = "before waiting for the pkt tail";
-    WaitForN(total);
+    waitForN(total);
     if (message.timedOut) {
-        LogIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
+        logIt("*** died before receiving full reply, wanted " + std::to_string(total) + ", got " +
               HexDump(rx.inPkt));
         return;
     }
-    LogIt("< " + HexDump(rx.inPkt.substr(0, total)));
+    logIt("< " + HexDump(rx.inPkt.substr(0, total)));
     message.replyPacket = rx.inPkt.substr(3, total - 4);
     rx.inPkt.erase(0, total);
 }
 
-int CommThread::GetResponseCode() const {
+int CommThread::getResponseCode() const {
     if (message.replyPacket.empty())
         return 0;
     if (byteAt(message.replyPacket, 0) == 0x7F)
@@ -149,14 +149,14 @@ int CommThread::GetResponseCode() const {
     return -byteAt(message.replyPacket, 0);
 }
 
-bool CommThread::CheckConnection() {
+bool CommThread::checkConnection() {
     const bool active = rx.active;
     rx.active = false;
     return active;
 }
 
-void CommThread::IdentifyVisteon() {
-    const int status = SendCommand(Bytes("\x01\x00", 2));
+void CommThread::identifyVisteon() {
+    const int status = sendCommand(Bytes("\x01\x00", 2));
     auto& id = wide.ECU_IdInfo;
     if (message.replyPacket.size() == 6) {
         id[0] = "Visteon Controller";
@@ -166,17 +166,17 @@ void CommThread::IdentifyVisteon() {
         id[1] = "PVM-100 (" + hex + ")";
         id[2] = "Ravine Motorcycle";
     } else if (!message.replyPacket.empty()) {
-        MsgBoxDebug("Got response with improper ID info\n" + HexDump(message.replyPacket) +
+        msgBoxDebug("Got response with improper ID info\n" + HexDump(message.replyPacket) +
                         "\nleftOver: " + HexDump(rx.inPkt),
                     " Error in CommServer");
         id[0] = "Visteon???";
         id[1] = "PID Reply " + HexDump(message.replyPacket);
     }
     if (status == statusNoEcho && message.timedOut) {
-        CheckClientGone();
-        StatusNotify(ecuRunSwitchOff);
+        checkClientGone();
+        statusNotify(ecuRunSwitchOff);
     } else {
-        StatusNotify(ecuCommOK);
+        statusNotify(ecuCommOK);
         tmrSampleRate->setEnabled(true);
     }
 }

@@ -3,7 +3,7 @@
 
 namespace eculink {
 
-void CommThread::StatusNotify(ecuStatus status) {
+void CommThread::statusNotify(ecuStatus status) {
     if ((status == ecuNoComm || status == ecuCommOK) && status == lastEcuStatus)
         return;
     if (status == ecuNoComm && lastEcuStatus == ecuNoCableOrPower)
@@ -12,7 +12,7 @@ void CommThread::StatusNotify(ecuStatus status) {
         dataFrames.clear();
     if (status == ecuWrongECU) {
         if (!wide.gWeberRunning && !wide.gKokusanRunning) {
-            LogIt("** skipping Client notification of WrongECU, because dataEngine isn't running");
+            logIt("** skipping Client notification of WrongECU, because dataEngine isn't running");
             return;
         }
         if (lastEcuStatus == ecuFinished)
@@ -21,10 +21,10 @@ void CommThread::StatusNotify(ecuStatus status) {
     if (objBoschECU)
         objBoschECU->RaiseCommStatus(status);
     lastEcuStatus = status;
-    LogIt("** Notify Client, status -> " + std::to_string(status) + " = " + StatusName(status));
+    logIt("** Notify Client, status -> " + std::to_string(status) + " = " + StatusName(status));
 }
 
-void CommThread::Do5BaudInit() {
+void CommThread::do5BaudInit() {
     wide.gWeberRunning = false;
     wide.gKokusanRunning = false;
     tmrWatchDog->setEnabled(false);
@@ -32,49 +32,49 @@ void CommThread::Do5BaudInit() {
     activitySeen = false;
     if (objBoschECU)
         objBoschECU->ResetIdInfo();
-    CheckClientGone();
+    checkClientGone();
 
     if (numPort < 0) {
-        LogIt("++ Shutting down CommPort (by request), in Do5BaudInit");
+        logIt("++ Shutting down CommPort (by request), in Do5BaudInit");
         if (serial_.isOpen())
             serial_.close();
-        StatusNotify(ecuCommLost);
+        statusNotify(ecuCommLost);
         tmrWatchDog->setEnabled(true);
         return;
     }
 
     if (mbDebugMode)
-        trace.DumpCommDrops();
-    trace.RecordEvent("Opening comm port...");
-    OpenCommPort();
+        trace.dumpCommDrops();
+    trace.recordEvent("Opening comm port...");
+    openCommPort();
 
-    const bool ficht = FichtCableTest();
-    const bool smart = SmartCableTest();
+    const bool ficht = fichtCableTest();
+    const bool smart = smartCableTest();
     if (ficht || smart) {
         tmrWatchDog->setEnabled(true);
-        StatusNotify(ecuWrongCable);
+        statusNotify(ecuWrongCable);
         return;
     }
 
     if (FamilyEngine* engine = family()) {
-        engine->Startup();
+        engine->startup();
         return;
     }
 
-    if (ConnectionIsBad()) {
+    if (connectionIsBad()) {
         tmrWatchDog->setInterval(200);
         tmrWatchDog->setEnabled(true);
-        LogIt("** ConnectionIsBad in Do5BaudInit!");
+        logIt("** ConnectionIsBad in Do5BaudInit!");
         return;
     }
 
     tmrWatchDog->setInterval(2000);
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
-    LogIt("Sending StatusNotify--Init ecuFlashMode: " + std::to_string(flashMode));
-    StatusNotify(ecuInitializing);
+    logIt("Sending StatusNotify--Init ecuFlashMode: " + std::to_string(flashMode));
+    statusNotify(ecuInitializing);
 
     if (ecuDevice == ecuVisteon) {
-        IdentifyVisteon();
+        identifyVisteon();
         gWatchTimer = clock_.tickMs();
         tmrWatchDog->setEnabled(true);
         return;
@@ -85,33 +85,33 @@ void CommThread::Do5BaudInit() {
         return;
     }
     serial_.flushInput();
-    trace.RecordEvent("+Enabling WatchdogTimer @" + std::to_string(tmrWatchDog->interval()));
+    trace.recordEvent("+Enabling WatchdogTimer @" + std::to_string(tmrWatchDog->interval()));
     tmrWatchDog->setInterval(2000);
     tmrWatchDog->setEnabled(true);
     gWatchTimer = clock_.tickMs();
     rx.inPkt.clear();
 }
 
-bool CommThread::ConnectionIsBad() {
+bool CommThread::connectionIsBad() {
     if (!serial_.isOpen())
         return false;
     rx.breakMode = true;
     rx.gotRxEvent = false;
-    LogIt("%%% Sending 17-byte cable-detect packet...");
-    CommOutStr("123456789.1234567");
-    WaitFor(50);
+    logIt("%%% Sending 17-byte cable-detect packet...");
+    commOutStr("123456789.1234567");
+    waitFor(50);
     const bool bad = !rx.gotRxEvent;
     if (bad) {
-        LogIt(">> lostCableOrPower, detected in ConnectionIsBad-test");
-        StatusNotify(ecuNoCableOrPower);
+        logIt(">> lostCableOrPower, detected in ConnectionIsBad-test");
+        statusNotify(ecuNoCableOrPower);
     }
     rx.breakMode = false;
     serial_.flushInput();
-    LogIt("!> ConnectionIsBad reports: " + VbBool(bad));
+    logIt("!> ConnectionIsBad reports: " + VbBool(bad));
     return bad;
 }
 
-bool CommThread::FichtCableTest() {
+bool CommThread::fichtCableTest() {
     const int64_t started = clock_.monotonicNs();
     const bool rts = serial_.rts();
     const bool dtr = serial_.dtr();
@@ -149,14 +149,14 @@ bool CommThread::FichtCableTest() {
     serial_.setDtr(dtr);
     if (ecuDevice == ecuWeber7A || ecuDevice == ecuWeber11 || ecuDevice == ecuWeberM7 ||
         ecuDevice == ecuKokusan || ecuDevice == ecuDelphi)
-        OverrideBaudrate(10400);
-    LogIt("Ficht CableTest time was " +
+        overrideBaudrate(10400);
+    logIt("Ficht CableTest time was " +
           std::to_string((clock_.monotonicNs() - started) / kNsPerMs) + " mS, isFicht= " +
           VbBool(isFicht) + " at Test: " + failed + " deltaN=" + std::to_string(rx.lineEventCount));
     return isFicht;
 }
 
-bool CommThread::SmartCableTest() {
+bool CommThread::smartCableTest() {
     const int64_t started = clock_.monotonicNs();
     const bool dtr = serial_.dtr();
     bool isSmart = false;
@@ -168,7 +168,7 @@ bool CommThread::SmartCableTest() {
         }
     }
     serial_.setDtr(dtr);
-    LogIt("Smart CableTest time was " +
+    logIt("Smart CableTest time was " +
           std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
           " mS, isVKT= " + VbBool(isSmart) + " deltaN=" + std::to_string(rx.lineEventCount));
     return isSmart;
@@ -177,23 +177,23 @@ bool CommThread::SmartCableTest() {
 void CommThread::onWatchDogTick() {
     if (haveShutDown)
         return;
-    LogIt("!! 2 second WatchDog timer fired: activity=" + VbBool(activitySeen) +
+    logIt("!! 2 second WatchDog timer fired: activity=" + VbBool(activitySeen) +
           "; bActive=" + VbBool(rx.active) + "; smpTmrEnab=" + VbBool(tmrSampleRate->isEnabled()));
     rx.active = false;
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
     if (flashMode != flashIdle) {
-        CheckClientGone();
+        checkClientGone();
         return;
     }
     if (!activitySeen) {
         const uint32_t elapsed = clock_.tickMs() - gWatchTimer;
         const int interval = tmrWatchDog->interval();
         if (elapsed * 10 >= static_cast<uint32_t>(interval) * 9) {
-            LogIt("Lighting off Do5Baud in WatchDog_Timer, FlashMode is " +
+            logIt("Lighting off Do5Baud in WatchDog_Timer, FlashMode is " +
                   std::to_string(flashMode));
-            Do5BaudInit();
+            do5BaudInit();
         } else {
-            trace.RecordEvent("*** WatchDog Timer spuriously triggered at " +
+            trace.recordEvent("*** WatchDog Timer spuriously triggered at " +
                               std::to_string(elapsed) + " < interval of " +
                               std::to_string(interval));
         }

@@ -2,31 +2,31 @@
 
 namespace eculink {
 
-void CommThread::OpenCommPort() {
+void CommThread::openCommPort() {
     if (serial_.isOpen())
         serial_.close();
     if (!serial_.open(numPort)) {
         // The missing echo reports the failure to the client.
-        LogEvent("** OpenCommPort failed for port " + std::to_string(numPort));
+        logEvent("** OpenCommPort failed for port " + std::to_string(numPort));
         return;
     }
     timePortOpened = clock_.tickMs();
     serial_.flushInput();
-    ClearAbortOnError();
-    if (!MaskNoiseEvents())
-        MsgBoxDebug("Serial noise event masking failed!", " Error in CommServer");
-    OverrideBaudrate(10400);
+    clearAbortOnError();
+    if (!maskNoiseEvents())
+        msgBoxDebug("Serial noise event masking failed!", " Error in CommServer");
+    overrideBaudrate(10400);
     if (!firstOpenDone) {
         // Laptop serial ports and USB adapters need this long to come up.
-        SleepMs(1600);
+        sleepMs(1600);
         firstOpenDone = true;
-        LogIt("Completed 1600 mS delay for laptop serial port open");
+        logIt("Completed 1600 mS delay for laptop serial port open");
     }
 }
 
-bool CommThread::OverrideBaudrate(int baud) {
+bool CommThread::overrideBaudrate(int baud) {
     if (!serial_.isOpen()) {
-        MsgBoxDebug("[OverrideBaudrate] Couldn't get CommState! hComms = 0; portOpen=" +
+        msgBoxDebug("[OverrideBaudrate] Couldn't get CommState! hComms = 0; portOpen=" +
                         VbBool(false),
                     " Error in CommServer");
         return false;
@@ -34,42 +34,42 @@ bool CommThread::OverrideBaudrate(int baud) {
     const bool set = serial_.setBaudRate(baud);
     const int actual = serial_.baudRate();
     if (set && actual != 0 && actual != baud)
-        LogEvent("** OverrideBaudrate asked for " + std::to_string(baud) +
+        logEvent("** OverrideBaudrate asked for " + std::to_string(baud) +
                  " baud, driver reports " + std::to_string(actual));
     return set;
 }
 
 // The serial layer never aborts a port on a line error, so there is nothing to clear.
-void CommThread::ClearAbortOnError() {}
+void CommThread::clearAbortOnError() {}
 
 // Handshake-line changes are counted by the port, never reported as receive activity.
-bool CommThread::MaskNoiseEvents() {
+bool CommThread::maskNoiseEvents() {
     return serial_.isOpen();
 }
 
-bool CommThread::IsModemPort(int n) {
+bool CommThread::isModemPort(int n) {
     return serial_.isModemPort(n);
 }
 
-void CommThread::CommOutStr(const Bytes& outStr) {
+void CommThread::commOutStr(const Bytes& outStr) {
     if (outStr.empty())
         return;
     serial_.write(outStr);
 }
 
-Bytes CommThread::CommInStr() {
+Bytes CommThread::commInStr() {
     if (serial_.bytesWaiting() == 0)
         return {};
     return serial_.readAll();
 }
 
-void CommThread::LogCommError(const std::string& text) {
+void CommThread::logCommError(const std::string& text) {
     if (mbDebugMode)
-        trace.RecordEvent("** " + text);
+        trace.recordEvent("** " + text);
 }
 
-void CommThread::ReadIntoInPkt() {
-    rx.inPkt += CommInStr();
+void CommThread::readIntoInPkt() {
+    rx.inPkt += commInStr();
 }
 
 void CommThread::onSerialEvent(SerialEvent event, int code) {
@@ -79,11 +79,11 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
         rx.active = true;
         if (rx.breakMode) {
             const Bytes raw = serial_.readAll();
-            LogIt("[BreakMode] Raw input event: " + HexDump(raw));
+            logIt("[BreakMode] Raw input event: " + HexDump(raw));
             serial_.flushInput();
             rx.breakModeReceipt = true;
         } else {
-            ReadIntoInPkt();
+            readIntoInPkt();
         }
         break;
     case SerialEvent::Send:
@@ -95,43 +95,43 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
         ++rx.lineEventCount;
         break;
     case SerialEvent::EndOfFile:
-        LogCommError("EOF character found in input stream!");
+        logCommError("EOF character found in input stream!");
         break;
     case SerialEvent::Break:
-        LogCommError("A BREAK was received!");
+        logCommError("A BREAK was received!");
         rx.breakReceived = true;
         serial_.flushInput();
         break;
     case SerialEvent::FramingError:
-        LogCommError("A Framing Error occurred!");
+        logCommError("A Framing Error occurred!");
         serial_.flushInput();
         break;
     case SerialEvent::Overrun:
         rx.overrunFlag = true;
-        LogIt("** Data Lost due to port overrun!  inCount=" +
+        logIt("** Data Lost due to port overrun!  inCount=" +
               std::to_string(serial_.bytesWaiting()));
         ++rx.overrun;
         rx.inPkt += '\x77';
         break;
     case SerialEvent::ReceiveOverflow:
-        LogCommError("The Receive buffer overflowed!");
+        logCommError("The Receive buffer overflowed!");
         break;
     case SerialEvent::ParityError:
-        LogCommError("A Parity Error was detected!");
+        logCommError("A Parity Error was detected!");
         break;
     case SerialEvent::TransmitFull:
-        LogCommError("The Transmit buffer was full!");
+        logCommError("The Transmit buffer was full!");
         break;
     case SerialEvent::SettingsError:
-        LogCommError("Error occurred retrieving the DCB!");
+        logCommError("Error occurred retrieving the DCB!");
         break;
     case SerialEvent::Unknown:
-        LogCommError("Unknown Event: " + HexNumber(static_cast<uint32_t>(code)));
+        logCommError("Unknown Event: " + HexNumber(static_cast<uint32_t>(code)));
         break;
     }
 }
 
-bool CommThread::WaitUntil(int ms, const std::function<bool()>& done) {
+bool CommThread::waitUntil(int ms, const std::function<bool()>& done) {
     if (ms <= 0)
         return done();
     if (ms == 1)
@@ -140,22 +140,22 @@ bool CommThread::WaitUntil(int ms, const std::function<bool()>& done) {
     return done();
 }
 
-void CommThread::WaitFor(int ms) {
-    WaitUntil(ms, [] { return false; });
+void CommThread::waitFor(int ms) {
+    waitUntil(ms, [] { return false; });
 }
 
-void CommThread::WaitForOK(int ms) {
-    WaitUntil(ms, [this] { return rx.inPkt.find("OK") != Bytes::npos; });
+void CommThread::waitForOK(int ms) {
+    waitUntil(ms, [this] { return rx.inPkt.find("OK") != Bytes::npos; });
 }
 
-void CommThread::SleepMs(int ms) {
+void CommThread::sleepMs(int ms) {
     if (ms > 0)
         clock_.sleepUntil(clock_.monotonicNs() + ms * kNsPerMs);
 }
 
-void CommThread::FindAvailablePorts(std::vector<bool>& portOK) {
+void CommThread::findAvailablePorts(std::vector<bool>& portOK) {
     host_.setRealtimePriority(false);
-    LogIt("--- checking available serial Ports, @9600 baud (+allPropertyInit) ---");
+    logIt("--- checking available serial Ports, @9600 baud (+allPropertyInit) ---");
     for (std::size_t n = 0; n < portOK.size(); ++n) {
         const std::string port = std::to_string(n);
         portOK[n] = true;
@@ -165,35 +165,35 @@ void CommThread::FindAvailablePorts(std::vector<bool>& portOK) {
             continue;
         }
         serial_.flushInput();
-        ClearAbortOnError();
+        clearAbortOnError();
         const uint32_t openTime = clock_.tickMs() - opening;
-        LogIt("--- port " + port + " appears OK, openTime=" + std::to_string(openTime) +
+        logIt("--- port " + port + " appears OK, openTime=" + std::to_string(openTime) +
               "; Checking for Modem...");
         if (openTime > 1600) {
-            LogIt("--- port " + port + " eliminated, due to openTime > 1600 mS (max laptopWake)");
+            logIt("--- port " + port + " eliminated, due to openTime > 1600 mS (max laptopWake)");
             portOK[n] = false;
-        } else if (IsModemPort(static_cast<int>(n))) {
-            LogIt("--- port " + port + " eliminated, due to ConfigType=6");
+        } else if (isModemPort(static_cast<int>(n))) {
+            logIt("--- port " + port + " eliminated, due to ConfigType=6");
             portOK[n] = false;
         } else {
             rx.inPkt.clear();
             const uint32_t asked = clock_.tickMs();
-            CommOutStr("AT\r");
-            WaitForOK(500);
+            commOutStr("AT\r");
+            waitForOK(500);
             const uint32_t ackTime = clock_.tickMs() - asked;
             if (rx.inPkt.find("OK") != Bytes::npos) {
                 portOK[n] = false;
-                LogIt("--- port " + port + " eliminated; ackTime: " + std::to_string(ackTime) +
+                logIt("--- port " + port + " eliminated; ackTime: " + std::to_string(ackTime) +
                       "; reply=" + HexDump(rx.inPkt));
             } else {
-                LogIt("--- port " + port + " is fine (not a Modem); maxWait: " +
+                logIt("--- port " + port + " is fine (not a Modem); maxWait: " +
                       std::to_string(ackTime) + "; reply=" + HexDump(rx.inPkt));
             }
         }
         serial_.close();
     }
     host_.setRealtimePriority(true);
-    CheckClientGone();
+    checkClientGone();
 }
 
 } // namespace eculink

@@ -50,7 +50,7 @@ void TraceLog::addLine(const std::string& text) {
     trace_.push_back(seconds3(tick - previousLineTick_) + ": " + text);
 }
 
-void TraceLog::LogIt(const std::string& text) {
+void TraceLog::logIt(const std::string& text) {
     if (!context_.recordingEnabled() || inLogIt_)
         return;
     inLogIt_ = true;
@@ -81,7 +81,7 @@ void TraceLog::LogIt(const std::string& text) {
     inLogIt_ = false;
 }
 
-void TraceLog::RecordEvent(const std::string& text) {
+void TraceLog::recordEvent(const std::string& text) {
     if (!context_.recordingEnabled())
         return;
     ringIndex_ = ringIndex_ % kRingSize + 1;
@@ -92,12 +92,12 @@ void TraceLog::RecordEvent(const std::string& text) {
     previousRecordTick_ = tick;
 }
 
-void TraceLog::LogEvent(const std::string& text) {
-    LogIt(text);
-    RecordEvent(text);
+void TraceLog::logEvent(const std::string& text) {
+    logIt(text);
+    recordEvent(text);
 }
 
-void TraceLog::LogEcuId(const std::string& text) {
+void TraceLog::logEcuId(const std::string& text) {
     ecuId_.push_back(LocalTime() + ": " + text);
 }
 
@@ -116,7 +116,7 @@ void TraceLog::clearRing() {
     ringIndex_ = 0;
 }
 
-bool TraceLog::DumpCommDrops() {
+bool TraceLog::dumpCommDrops() {
     if (!context_.recordingEnabled() || ringCount_ == 0)
         return false;
     std::error_code ignored;
@@ -140,7 +140,7 @@ bool TraceLog::DumpCommDrops() {
     return true;
 }
 
-bool TraceLog::DumpEcuIdLog() {
+bool TraceLog::dumpEcuIdLog() {
     std::error_code ignored;
     std::filesystem::create_directories(identity_.logFolder, ignored);
     std::ofstream out(filePath("EcuIdInfo", false), std::ios::app);
@@ -172,7 +172,7 @@ bool TraceLog::writeTraceDump(const std::string& path, bool append) {
     return static_cast<bool>(out);
 }
 
-bool TraceLog::DumpTraceOnRequest(std::string& pathOrError) {
+bool TraceLog::dumpTraceOnRequest(std::string& pathOrError) {
     const std::string path = filePath("CommTrace_2K-", true);
     if (!writeTraceDump(path, true)) {
         pathOrError = "could not write " + path;

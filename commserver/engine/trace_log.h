@@ -33,15 +33,15 @@ public:
 
     TraceLog(Clock& clock, TraceContext& context, ServerIdentity identity);
 
-    void LogIt(const std::string& text);
-    void RecordEvent(const std::string& text);
-    void LogEvent(const std::string& text);
-    void LogEcuId(const std::string& text);
+    void logIt(const std::string& text);
+    void recordEvent(const std::string& text);
+    void logEvent(const std::string& text);
+    void logEcuId(const std::string& text);
 
-    bool DumpCommDrops();
-    bool DumpEcuIdLog();
+    bool dumpCommDrops();
+    bool dumpEcuIdLog();
     // Appends the whole trace to the CommTrace file and wipes it; the file's path or an error.
-    bool DumpTraceOnRequest(std::string& pathOrError);
+    bool dumpTraceOnRequest(std::string& pathOrError);
 
     const std::deque<std::string>& traceLines() const { return trace_; }
     std::deque<std::string>& traceLines() { return trace_; }

@@ -35,7 +35,7 @@ int16_t WatchTable::NumActive() const {
     return active;
 }
 
-bool WatchTable::NextWatchItem() {
+bool WatchTable::nextWatchItem() {
     if (maxItemNum <= 0) {
         watchIndex = 0;
         watchCycle = 0;
@@ -51,7 +51,7 @@ bool WatchTable::NextWatchItem() {
     return true;
 }
 
-bool WatchTable::IsDue() const {
+bool WatchTable::isDue() const {
     if (watchIndex < 1 || watchIndex > maxItemNum)
         return false;
     const int16_t p = entries_[watchIndex - 1].Priority;

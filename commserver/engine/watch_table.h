@@ -34,9 +34,9 @@ public:
     int16_t NumActive() const;
 
     // Advances watchIndex; answers true when a scan ended (the frame cache must go).
-    bool NextWatchItem();
+    bool nextWatchItem();
     // The current entry is due in this scan.
-    bool IsDue() const;
+    bool isDue() const;
 
     const WatchEntry& entry(int itemNum) const { return entries_.at(itemNum - 1); }
     int16_t maxItemNum = 0;

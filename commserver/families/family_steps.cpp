@@ -13,51 +13,51 @@ using namespace kwp;
 std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::string& family,
                                        const std::string& fastInitNote) {
     InitKwpCommands(t.kwp, t.ecuDevice);
-    if (t.ConnectionIsBad()) {
+    if (t.connectionIsBad()) {
         t.tmrWatchDog->setInterval(200);
         t.tmrWatchDog->setEnabled(true);
-        t.LogIt("** ConnectionIsBad in Startup" + family + "!");
+        t.logIt("** ConnectionIsBad in Startup" + family + "!");
         return std::nullopt;
     }
     t.tmrWatchDog->setInterval(2000);
-    t.PresetTimingParams();
-    t.LogIt("&& Shutting down g" + family + "Running flag In Startup" + family +
+    t.presetTimingParams();
+    t.logIt("&& Shutting down g" + family + "Running flag In Startup" + family +
             ", prepatory to a Restart..., was: " + VbBool(running));
     running = false;
-    t.WaitFor(500);
+    t.waitFor(500);
     t.lastEcuStatus = ecuCommOK;
-    t.LogIt(fastInitNote);
-    t.DoFastInit();
-    return t.IsoSendCommand(t.kwp.StartCommunication);
+    t.logIt(fastInitNote);
+    t.doFastInit();
+    return t.isoSendCommand(t.kwp.StartCommunication);
 }
 
 bool ReportStartup(CommThread& t, const Exchange& last, bool bootCode) {
     t.lastEcuStatus = ecuNoComm;
     if (last.timedOut) {
-        t.CheckClientGone();
+        t.checkClientGone();
         return false;
     }
     if (bootCode)
-        t.StatusNotify(ecuFinished);
+        t.statusNotify(ecuFinished);
     else if (t.wide.ECU_IdInfo[0] == "Unknown?")
-        t.StatusNotify(ecuWrongECU);
+        t.statusNotify(ecuWrongECU);
     else
-        t.StatusNotify(ecuCommOK);
+        t.statusNotify(ecuCommOK);
     return true;
 }
 
 void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;
-    t.LogIt("++ Entering " + name + ", runs @fullSpeed until shutDown @" +
+    t.logIt("++ Entering " + name + ", runs @fullSpeed until shutDown @" +
             std::to_string(t.clock().tickMs() / 1000));
-    while (!t.ClientGone() && running) {
+    while (!t.clientGone() && running) {
         step();
         // Client calls and timer ticks run here; the waits of the exchanges are event
         // driven, so no fixed pause is added between steps.
         t.clock().processPending();
     }
-    t.LogIt("-- Exiting " + name + ", runStatus=" + VbBool(running) + " @" +
+    t.logIt("-- Exiting " + name + ", runStatus=" + VbBool(running) + " @" +
             std::to_string(t.clock().tickMs() / 1000));
 }
 
@@ -65,12 +65,12 @@ void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& 
                  const std::function<void()>& serve) {
     note = "scanning watchTable";
     for (;;) {
-        t.NextWatchItem();
+        t.nextWatchItem();
         if (t.watchTable.watchIndex == 0) {
             idle();
             return;
         }
-        if (t.watchTable.IsDue()) {
+        if (t.watchTable.isDue()) {
             note = "pulling watchTable info at " + std::to_string(t.watchTable.watchIndex);
             t.watchTable.nothingPolled = false;
             serve();
@@ -83,36 +83,36 @@ bool RunClearStep(CommThread& t, std::string& note) {
     note = "about to clear faults";
     t.watchTable.nothingPolled = false;
     t.clearPending = false;
-    t.WaitFor(5);
-    const Exchange cleared = t.IsoSendCommand(t.kwp.ClearTroubleCodes);
+    t.waitFor(5);
+    const Exchange cleared = t.isoSendCommand(t.kwp.ClearTroubleCodes);
     const bool success = cleared.positive();
     if (cleared.replied())
-        t.StatusNotify(ecuCommOK);
+        t.statusNotify(ecuCommOK);
     t.objBoschECU->RaiseFaultsCleared(success);
     return success;
 }
 
 void ServeTroubleCodes(CommThread& t) {
-    t.WaitFor(5);
-    const Exchange codes = t.IsoSendCommand(t.kwp.ReadTroubleCodes);
+    t.waitFor(5);
+    const Exchange codes = t.isoSendCommand(t.kwp.ReadTroubleCodes);
     if (!codes.positive())
         return;
-    t.StatusNotify(ecuCommOK);
+    t.statusNotify(ecuCommOK);
     bool mismatch = false;
     const std::string text = ExtractWeberFaults(t.ecuDevice, codes.reply, mismatch);
     if (mismatch)
-        t.MsgBoxDebug("** WeberFaultExtractor: TC count=" + std::to_string(codes.byte(1)) +
+        t.msgBoxDebug("** WeberFaultExtractor: TC count=" + std::to_string(codes.byte(1)) +
                           " <> actual data: " + HexDump(codes.reply),
                       " Error in CommServer");
     t.objBoschECU->RaiseNewFaults(text);
     t.activitySeen = true;
-    t.LogIt("@@ Sending TCs to Client: " + text);
+    t.logIt("@@ Sending TCs to Client: " + text);
 }
 
 void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refreshFailed,
                               const std::function<void(const Bytes&)>& parse) {
     t.commandRequested = 0;
-    const Exchange id = t.IsoSendCommand(request);
+    const Exchange id = t.isoSendCommand(request);
     if (id.timedOut) {
         t.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
         refreshFailed = true;
@@ -123,7 +123,7 @@ void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refresh
     if (refreshFailed) {
         refreshFailed = false;
         t.lastEcuStatus = ecuNoComm;
-        t.StatusNotify(ecuCommOK);
+        t.statusNotify(ecuCommOK);
     }
     t.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
 }
@@ -133,25 +133,25 @@ void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignifica
     const uint32_t address = static_cast<uint32_t>(-static_cast<int64_t>(entry.addr));
     const int n = std::abs(static_cast<int>(entry.size)) & 0xFF;
     if (n == 0 || n >= 64) {
-        t.MsgBoxDebug("Improper dataSize requested in " + routine + " = " + std::to_string(n) +
+        t.msgBoxDebug("Improper dataSize requested in " + routine + " = " + std::to_string(n) +
                           " @" + HexNumber(address),
                       " Error in CommServer");
         return;
     }
-    t.WaitFor(5);
+    t.waitFor(5);
     Bytes request{static_cast<char>(kReadMemoryByAddress),
                   static_cast<char>((address >> 16) & 0xFF),
                   static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
                   static_cast<char>(n)};
-    const Exchange read = t.IsoSendCommand(request);
+    const Exchange read = t.isoSendCommand(request);
     if (!read.positive())
         return;
     const Bytes data = read.reply.substr(1);
     const int32_t value = BytesToLong(data, mostSignificantFirst);
     t.activitySeen = true;
-    t.LogIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + HexNumber(address) +
+    t.logIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + HexNumber(address) +
             " = " + std::to_string(value));
-    t.StatusNotify(ecuCommOK);
+    t.statusNotify(ecuCommOK);
     if (n < 5)
         t.objBoschECU->PacketNotify(value);
     else
@@ -162,16 +162,16 @@ void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, boo
                           std::string& note) {
     Exchange test;
     if (command == -1) {
-        test = t.IsoSendCommand(
+        test = t.isoSendCommand(
             MakeBytes({kInputOutputControl, lastTest, kStopTest[0], kStopTest[1]}));
     } else if (command >= 128 && command <= 167) {
-        test = t.IsoSendCommand(
+        test = t.isoSendCommand(
             MakeBytes({kInputOutputControl, command, kStartTest[0], kStartTest[1]}));
         lastTest = command;
     }
     note = "about to check left byte of reply for $70";
     result = test.replied() && test.byte(0) == PositiveReply(kInputOutputControl);
-    t.LogIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
+    t.logIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
             ", From: " + HexDump(test.reply) + "; TO=" + VbBool(test.timedOut));
     t.objBoschECU->RaiseCommandComplete(result);
     t.commandRequested = 0;
@@ -182,12 +182,12 @@ void RunFlashCommand(CommThread& t, int16_t command, FlashSteps* flash, const st
         t.commandRequested = 0;
     if (flash && command != 100 && command != 105)
         flash->run(command);
-    t.LogIt("-- " + loop + " complete. CmdRequested=" + std::to_string(t.commandRequested) +
+    t.logIt("-- " + loop + " complete. CmdRequested=" + std::to_string(t.commandRequested) +
             "; cmdStarted=" + std::to_string(command));
     if (t.commandRequested == command) {
         t.commandRequested = 100;
         if (command == 100)
-            t.WaitFor(50);
+            t.waitFor(50);
     }
 }
 

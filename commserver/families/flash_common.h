@@ -28,7 +28,7 @@ protected:
     void notify(FlashModes mode);
     // Wakes the controller until it answers StartCommunication; its reply, or nothing on an
     // abort or after kWakeAttempts.
-    std::optional<Exchange> WakeUntilReply(const std::string& from, const std::string& abortNote);
+    std::optional<Exchange> wakeUntilReply(const std::string& from, const std::string& abortNote);
     // A controller that woke with a key byte this family does not program.
     void refuseKeyByte(uint8_t key, const Bytes& ecuId);
 

@@ -11,21 +11,21 @@ class KokusanFamily final : public KwpFamily {
 public:
     explicit KokusanFamily(CommThread& thread) : KwpFamily(thread) {}
 
-    void Startup() override;
-    void RequestLoop() override;
-    void NextKokusanRequest();
+    void startup() override;
+    void requestLoop() override;
+    void nextKokusanRequest();
     // The identification reply (service byte first) as the controller's id.
-    void ParseKokusanEcuId(const Bytes& reply);
+    void parseKokusanEcuId(const Bytes& reply);
 
 private:
     void idleStep() override;
     void serveItem() override;
     Bytes identificationRequest() const override;
-    void parseEcuId(const Bytes& reply) override { ParseKokusanEcuId(reply); }
+    void parseEcuId(const Bytes& reply) override { parseKokusanEcuId(reply); }
     void afterFlashCommand(int16_t command) override;
 
     Bytes askOption(uint8_t option);
-    void TableRead(const WatchEntry& entry);
+    void tableRead(const WatchEntry& entry);
 };
 
 } // namespace eculink

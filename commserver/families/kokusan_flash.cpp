@@ -9,7 +9,7 @@ namespace eculink {
 
 using namespace kwp;
 
-void KokusanFlash::SetKokusanTiming() {
+void KokusanFlash::setKokusanTiming() {
     t_.timing.p2Min = 0;
     t_.timing.p2Max = 12;
     t_.timing.p3Min = 2;
@@ -19,30 +19,30 @@ void KokusanFlash::SetKokusanTiming() {
     t_.timing.longWait = 300;
 }
 
-bool KokusanFlash::SecurityAccessKokusan() {
-    const Exchange request = t_.IsoSendCommand(t_.kwp.RequestSeed);
+bool KokusanFlash::securityAccessKokusan() {
+    const Exchange request = t_.isoSendCommand(t_.kwp.RequestSeed);
     const Bytes& seed = request.reply;
     if (!request.positive() || seed.size() < 4 ||
         seed.substr(0, 2) != MakeBytes({PositiveReply(kSecurityAccess), kKokusanRequestSeed}))
         return false;
     const auto seed16 =
         static_cast<uint16_t>(static_cast<uint8_t>(seed[2]) << 8 | static_cast<uint8_t>(seed[3]));
-    t_.WaitFor(50);
-    return t_.IsoSendCommand(t_.kwp.SendKey + Be32(KokusanKey(seed16))).positive();
+    t_.waitFor(50);
+    return t_.isoSendCommand(t_.kwp.SendKey + Be32(KokusanKey(seed16))).positive();
 }
 
 void KokusanFlash::doKokusanIdent() {
-    t_.LogIt("%% Entering doKokusanIdent...");
+    t_.logIt("%% Entering doKokusanIdent...");
     InitKwpCommands(t_.kwp, t_.ecuDevice);
-    SetKokusanTiming();
+    setKokusanTiming();
     t_.objBoschECU->ResetIdInfo();
     bool started = true;
     if (t_.lastEcuStatus != ecuCommOK) {
-        t_.DoFastInit();
-        const Exchange start = t_.IsoSendCommand(t_.kwp.StartCommunication);
+        t_.doFastInit();
+        const Exchange start = t_.isoSendCommand(t_.kwp.StartCommunication);
         started = start.replied() && start.reply.size() > 1 && start.byte(1) == kKeyApplication;
     }
-    const Exchange ident = t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanHardware}));
+    const Exchange ident = t_.isoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanHardware}));
     if (!ident.replied() || !started) {
         notify(flashFailedPrep);
         return;
@@ -58,16 +58,16 @@ void KokusanFlash::doKokusanIdent() {
 }
 
 void KokusanFlash::doKokusanInit() {
-    t_.LogIt("%% Entering doKokusanInit...");
+    t_.logIt("%% Entering doKokusanInit...");
     t_.tmrWatchDog->setEnabled(false);
-    SetKokusanTiming();
+    setKokusanTiming();
     t_.flash.writeBlockCount = 0;
     t_.flash.packetNum = 0;
     t_.message.sentDataPackets = 0;
     t_.flash.segCRC32 = 0xFFFFFFFFu;
     t_.flash.ecuFlashBase = 0x8000;
     t_.wide.gFlashAbort = false;
-    const auto start = WakeUntilReply(
+    const auto start = wakeUntilReply(
         "doKokusanInit", "%% KokusanInit terminated during StartComms, due to FlashABORT flag! %%");
     if (!start) {
         if (t_.wide.gFlashAbort)
@@ -77,27 +77,27 @@ void KokusanFlash::doKokusanInit() {
         return;
     }
     const uint8_t key = start->byte(1);
-    const Exchange ident = t_.IsoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanHardware}));
+    const Exchange ident = t_.isoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanHardware}));
     if (key != kKeyApplication) {
         refuseKeyByte(key, ident.reply);
         return;
     }
-    t_.StatusNotify(ecuCableDetected);
+    t_.statusNotify(ecuCableDetected);
     for (int i = 0; i < 10; ++i) {
-        t_.WaitFor(1000);
-        t_.IsoSendCommand(t_.kwp.TesterPresent);
+        t_.waitFor(1000);
+        t_.isoSendCommand(t_.kwp.TesterPresent);
         if (t_.wide.gFlashAbort)
             return;
     }
-    if (!SecurityAccessKokusan()) {
+    if (!securityAccessKokusan()) {
         notify(flashFailedUnlock);
         return;
     }
-    t_.LogIt("!! ECU unlocked, changing baudRate to 38400");
-    t_.OverrideBaudrate(38400);
+    t_.logIt("!! ECU unlocked, changing baudRate to 38400");
+    t_.overrideBaudrate(38400);
     if (t_.wide.gFlashAbort)
         return;
-    const Exchange download = t_.IsoSendCommand(t_.kwp.RequestDownload);
+    const Exchange download = t_.isoSendCommand(t_.kwp.RequestDownload);
     if (download.positive()) {
         notify(flashReady);
         return;
@@ -110,8 +110,8 @@ void KokusanFlash::doKokusanInit() {
 
 void KokusanFlash::doKokusanWrite() {
     ++t_.flash.writeBlockCount;
-    t_.LogIt("-- about to accumulate running CRC32, prev segCRC32=" + HexNumber(t_.flash.segCRC32));
-    t_.LogIt("Got " + std::to_string(t_.flash.ecuFlashData.size()) +
+    t_.logIt("-- about to accumulate running CRC32, prev segCRC32=" + HexNumber(t_.flash.segCRC32));
+    t_.logIt("Got " + std::to_string(t_.flash.ecuFlashData.size()) +
              " bytes of binary data from Client=");
     t_.flash.segCRC32 = AddCrc32S(t_.flash.ecuFlashData, t_.flash.segCRC32);
     for (std::size_t k = 0; k < 32; ++k, t_.flash.ecuFlashBase += kPacketSize) {
@@ -120,26 +120,26 @@ void KokusanFlash::doKokusanWrite() {
                                : Bytes{};
         ++t_.flash.packetNum;
         if (t_.wide.gFlashAbort) {
-            t_.LogIt("&& Forced FlashWrite termination on FlashABort request!");
+            t_.logIt("&& Forced FlashWrite termination on FlashABort request!");
             notify(flashFailedWrite);
             return;
         }
         if (data.find_first_not_of('\xFF') == Bytes::npos) {
-            t_.LogIt("!! Skipping packet #" + std::to_string(t_.flash.packetNum) +
+            t_.logIt("!! Skipping packet #" + std::to_string(t_.flash.packetNum) +
                      " (all FFs), at address: " + HexNumber(t_.flash.ecuFlashBase));
             continue;
         }
         // Each packet carries its 24-bit flash address after the data.
         const Exchange transfer =
-            t_.IsoSendCommand(t_.kwp.TransferData + data + Be32(t_.flash.ecuFlashBase).substr(1));
+            t_.isoSendCommand(t_.kwp.TransferData + data + Be32(t_.flash.ecuFlashBase).substr(1));
         const ExchangeStatus status = transfer.status;
         if (status == statusPositive)
             continue;
         if (status == statusNoEcho && transfer.reply == MakeBytes({PositiveReply(kTransferData)})) {
-            t_.LogIt("++ ECU reply TimedOut, but we recovered");
+            t_.logIt("++ ECU reply TimedOut, but we recovered");
             continue;
         }
-        t_.LogIt("** TransferData FAILED, reply was " + HexDump(transfer.reply) +
+        t_.logIt("** TransferData FAILED, reply was " + HexDump(transfer.reply) +
                  ", result=" + std::to_string(status));
         notify(flashFailedWrite);
         t_.flash.ecuFlashBase += kPacketSize;
@@ -150,10 +150,10 @@ void KokusanFlash::doKokusanWrite() {
 
 void KokusanFlash::doKokusanVerify() {
     // The controller checks its flash against the image's checksum.
-    const Exchange exit = t_.IsoSendCommand(t_.kwp.RequestTransferExit +
+    const Exchange exit = t_.isoSendCommand(t_.kwp.RequestTransferExit +
                                             Be32(static_cast<uint32_t>(t_.flash.ecuChecksum)));
     notify(exit.positive() ? flashReady : flashFailedVerify);
-    t_.IsoSendCommand(t_.kwp.StopCommunication);
+    t_.isoSendCommand(t_.kwp.StopCommunication);
 }
 
 } // namespace eculink

@@ -17,8 +17,8 @@ public:
     void doKokusanVerify();
 
 private:
-    void SetKokusanTiming();
-    bool SecurityAccessKokusan();
+    void setKokusanTiming();
+    bool securityAccessKokusan();
 };
 
 } // namespace eculink

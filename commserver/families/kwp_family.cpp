@@ -6,9 +6,9 @@ namespace eculink {
 
 void KwpFamily::nextRequest(const std::string& routine) {
     stepNote = "just entered";
-    t_.LogIt("++ Entering " + routine +
+    t_.logIt("++ Entering " + routine +
              ", with commandRequested=" + std::to_string(t_.commandRequested));
-    t_.CheckClientGone();
+    t_.checkClientGone();
     if (t_.clearPending)
         clearStep();
     else if (t_.commandRequested == 0)

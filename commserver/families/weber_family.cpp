@@ -29,36 +29,36 @@ void WeberFamily::setId(const std::string& hardware, const std::string& software
     t_.wide.ECU_IdInfo = {hardware, software, customer};
 }
 
-void WeberFamily::Startup() {
+void WeberFamily::startup() {
     const auto start =
         WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
     if (!start)
         return;
     if (start->reply.empty() || start->byte(0) != PositiveReply(kStartCommunication))
-        t_.LogIt("** StartComms failed on Weber, reply= " + HexDump(start->reply) +
+        t_.logIt("** StartComms failed on Weber, reply= " + HexDump(start->reply) +
                  "\ntimeOut=" + VbBool(start->timedOut));
 
     Exchange last = *start;
     bool identified = false;
     if (start->timedOut) {
         last.reply.clear();
-        t_.LogIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
-        t_.StatusNotify(ecuNoComm);
+        t_.logIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
+        t_.statusNotify(ecuNoComm);
     } else {
         t_.activitySeen = true;
-        t_.StatusNotify(ecuInitializing);
+        t_.statusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        last = t_.IsoSendCommand(t_.kwp.ReadEcuIdentification);
+        last = t_.isoSendCommand(t_.kwp.ReadEcuIdentification);
         if (last.timedOut)
-            t_.LogIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
+            t_.logIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
         else
             identified = true;
     }
     if (start->timedOut || identified) {
-        t_.trace.LogEcuId("EcuID+w (hex)=" + HexDump(last.reply));
-        t_.trace.LogEcuId("EcuID+w (txt)=" + printable(last.reply));
-        ParseWeberEcuId(last.reply);
+        t_.trace.logEcuId("EcuID+w (hex)=" + HexDump(last.reply));
+        t_.trace.logEcuId("EcuID+w (txt)=" + printable(last.reply));
+        parseWeberEcuId(last.reply);
     }
     const std::string& hardware = t_.wide.ECU_IdInfo[0];
     ReportStartup(t_, last, hardware == "M74-OTP" || hardware == "ME744-OTP");
@@ -67,19 +67,19 @@ void WeberFamily::Startup() {
     t_.tmrWatchDog->setEnabled(true);
 }
 
-void WeberFamily::ParseWeberEcuId(const Bytes& reply) {
+void WeberFamily::parseWeberEcuId(const Bytes& reply) {
     const std::size_t length = reply.size();
     // The identification text follows the service byte and the local id.
     const Bytes idText = length > 2 ? reply.substr(2) : Bytes{};
     const auto& id = t_.wide.ECU_IdInfo;
     auto unknown = [&] {
         setId("Unknown?", "ID Reply " + HexDump(reply), id[2]);
-        t_.StatusNotify(ecuWrongECU);
+        t_.statusNotify(ecuWrongECU);
     };
     if (t_.ecuDevice == ecuWeberM7) {
         if (length == 111) {
             setId(idText.size() > 55 ? idText.substr(55, 11) : Bytes{}, "Weber Controller", idText);
-            t_.LogIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
+            t_.logIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
         } else if (length == 4 || reply == MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier,
                                                       kServiceNotSupported})) {
             setId("M74-OTP", "Weber Controller", idText);
@@ -90,10 +90,10 @@ void WeberFamily::ParseWeberEcuId(const Bytes& reply) {
     }
     if (length == 26) {
         setId("ME744-7A", "Weber Controller", idText);
-        t_.LogIt("++ Starting Weber-7A: ECU_IdInfo=" + HexDump(idText));
+        t_.logIt("++ Starting Weber-7A: ECU_IdInfo=" + HexDump(idText));
     } else if (length == 63) {
         setId("ME744-11", "Weber Controller", idText);
-        t_.LogIt("++ Starting Weber-11: ECU_IdInfo=" + HexDump(idText));
+        t_.logIt("++ Starting Weber-11: ECU_IdInfo=" + HexDump(idText));
     } else if (length == 4 && t_.ecuDevice != ecuDelphi) {
         setId("ME744-OTP", "Weber Controller", idText);
     } else if (length == 4) {
@@ -106,42 +106,42 @@ void WeberFamily::ParseWeberEcuId(const Bytes& reply) {
     }
 }
 
-void WeberFamily::RequestLoop() {
-    RunRequestLoop(t_, t_.wide.gWeberRunning, "WeberRequestLoop", [this] { NextWeberRequest(); });
+void WeberFamily::requestLoop() {
+    RunRequestLoop(t_, t_.wide.gWeberRunning, "WeberRequestLoop", [this] { nextWeberRequest(); });
 }
 
-void WeberFamily::NextWeberRequest() {
+void WeberFamily::nextWeberRequest() {
     nextRequest("NextWeberRequest");
 }
 
 void WeberFamily::clearStep() {
     const bool success = RunClearStep(t_, stepNote);
-    t_.LogIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
+    t_.logIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
 }
 
 void WeberFamily::idleStep() {
-    t_.WaitFor(t_.idleGap);
-    t_.LogIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    const Exchange alive = t_.IsoSendCommand(
+    t_.waitFor(t_.idleGap);
+    t_.logIt("@@ Returned from WaitFor 400 mS (idle gap)...");
+    const Exchange alive = t_.isoSendCommand(
         t_.ecuDevice == ecuWeberM7 ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
                                    : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
     const Bytes& reply = alive.reply;
     if (alive.replied() && alive.byte(0) == PositiveReply(kReadDataByLocalIdentifier)) {
         if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
-            t_.StatusNotify(ecuCommOK);
+            t_.statusNotify(ecuCommOK);
             t_.activitySeen = true;
         } else {
-            t_.StatusNotify(ecuWrongECU);
+            t_.statusNotify(ecuWrongECU);
         }
     } else if (!alive.replied()) {
-        t_.LogIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
-        t_.StatusNotify(ecuNoComm);
+        t_.logIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
+        t_.statusNotify(ecuNoComm);
     } else if (reply.substr(0, 3) ==
                MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier, kServiceNotSupported})) {
-        t_.StatusNotify(ecuFinished);
+        t_.statusNotify(ecuFinished);
     } else {
-        t_.StatusNotify(ecuWrongECU);
-        t_.LogIt("? Getting response from non-Weber EMM: " + HexDump(reply));
+        t_.statusNotify(ecuWrongECU);
+        t_.logIt("? Getting response from non-Weber EMM: " + HexDump(reply));
     }
 }
 
@@ -150,21 +150,21 @@ void WeberFamily::serveItem() {
     if (entry.kind == ecuFaults)
         ServeTroubleCodes(t_);
     else if (entry.kind == ecuData && entry.addr >= 0)
-        FrameRead(entry);
+        frameRead(entry);
     else if (entry.kind == ecuData)
         DirectMemoryRead(t_, entry, bigEndian(), "WeberRMA");
 }
 
-void WeberFamily::FrameRead(const WatchEntry& entry) {
+void WeberFamily::frameRead(const WatchEntry& entry) {
     const int frame = (entry.addr >> 16) & 0xFF;
     const int position = entry.addr & 0xFF;
     const int n = entry.size;
     auto cached = t_.dataFrames.find(frame);
     if (cached == t_.dataFrames.end()) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
-        t_.WaitFor(5);
+        t_.waitFor(5);
         const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
-        const Exchange read = t_.IsoSendCommand(
+        const Exchange read = t_.isoSendCommand(
             MakeBytes({kReadDataByLocalIdentifier, weberId ? frame + kWeberFrameBase : frame}));
         if (!read.positive() || read.reply.size() < 2)
             return;
@@ -179,9 +179,9 @@ void WeberFamily::FrameRead(const WatchEntry& entry) {
         const uint32_t byte = static_cast<uint8_t>(data[position + i - 2]);
         value = bigEndian() ? value * 256 + byte : value + (byte << (8 * (i - 1)));
     }
-    t_.LogIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
+    t_.logIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
              " to Client, from cache: " + HexDump(data) + " at " + std::to_string(position));
-    t_.StatusNotify(ecuCommOK);
+    t_.statusNotify(ecuCommOK);
     t_.objBoschECU->PacketNotify(static_cast<int32_t>(value));
 }
 

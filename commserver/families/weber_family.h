@@ -14,21 +14,21 @@ class WeberFamily final : public KwpFamily {
 public:
     explicit WeberFamily(CommThread& thread) : KwpFamily(thread) {}
 
-    void Startup() override;
-    void RequestLoop() override;
-    void NextWeberRequest();
+    void startup() override;
+    void requestLoop() override;
+    void nextWeberRequest();
     // The identification reply (service byte first) as the controller's id.
-    void ParseWeberEcuId(const Bytes& reply);
+    void parseWeberEcuId(const Bytes& reply);
 
 private:
     void clearStep() override;
     void idleStep() override;
     void serveItem() override;
     Bytes identificationRequest() const override;
-    void parseEcuId(const Bytes& reply) override { ParseWeberEcuId(reply); }
+    void parseEcuId(const Bytes& reply) override { parseWeberEcuId(reply); }
 
     bool bigEndian() const;
-    void FrameRead(const WatchEntry& entry);
+    void frameRead(const WatchEntry& entry);
     void setId(const std::string& hardware, const std::string& software,
                const std::string& customer);
 };

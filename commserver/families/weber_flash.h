@@ -21,12 +21,12 @@ public:
     void doWeberAbort();
 
 private:
-    void SetWeberTiming();
-    bool SecurityAccessWeber();
+    void setWeberTiming();
+    bool securityAccessWeber();
     bool weberM7SegmentA() const;
-    ExchangeStatus BlockErase();
-    void ExitTransfer();
-    void SafetyNetErase();
+    ExchangeStatus blockErase();
+    void exitTransfer();
+    void safetyNetErase();
 
     WeberFamily& weber_;
 };

@@ -10,8 +10,8 @@ protected:
     void SetUp() override { startWithOpenPort(); }
     // Wakes the controller and opens its session, as a family start-up does.
     void openSession() {
-        thread.DoFastInit();
-        const Exchange start = thread.IsoSendCommand(thread.kwp.StartCommunication);
+        thread.doFastInit();
+        const Exchange start = thread.isoSendCommand(thread.kwp.StartCommunication);
         ASSERT_EQ(start.status, statusPositive);
         ASSERT_EQ(start.reply, hex("C1 EF 8F"));
         line.clearSent();
@@ -41,15 +41,15 @@ TEST_F(MessageLayer, FramesEveryRequestForm) {
                                         0xFF))},
     };
     for (const auto& c : cases) {
-        thread.IsoSend2kPacket(c.packet);
+        thread.isoSend2kPacket(c.packet);
         EXPECT_EQ(thread.message.outPacket, c.expected) << c.name;
     }
 
-    thread.IsoSend2kPacket(hex("36") + Bytes(128, '\x55'));
+    thread.isoSend2kPacket(hex("36") + Bytes(128, '\x55'));
     EXPECT_EQ(thread.message.outPacket.substr(0, 3), hex("00 81 36"));
     EXPECT_EQ(thread.message.outPacket.size(), 3u + 128u + 1u);
 
-    thread.IsoSend2kPacket(hex("37 CA FE F0 0D"));
+    thread.isoSend2kPacket(hex("37 CA FE F0 0D"));
     EXPECT_EQ(thread.message.outPacket.substr(0, 6), hex("05 37 CA FE F0 0D"));
 }
 
@@ -58,28 +58,28 @@ TEST_F(MessageLayer, StartCommunicationGoesOutByteByByte) {
     std::vector<int64_t> writes;
     line.clearSent();
     const int64_t start = clock.monotonicNs();
-    thread.IsoSend2kPacket(thread.kwp.StartCommunication);
+    thread.isoSend2kPacket(thread.kwp.StartCommunication);
     EXPECT_EQ(line.sent(), hex("81 7A F1 81 6D"));
     // Five bytes, each followed by at least 6 ms.
     EXPECT_GE(clock.monotonicNs() - start, 5 * 6 * kNsPerMs);
 }
 
 TEST_F(MessageLayer, WakeUpPatternOpensTheSessionAndNothingElseDoes) {
-    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 3);
+    EXPECT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 3);
     EXPECT_FALSE(ecu->inSession());
 
-    thread.DoFastInit();
+    thread.doFastInit();
     const auto& phases = thread.lastFastInitPhasesNs;
     EXPECT_EQ(phases[1], 25 * kNsPerMs);
     EXPECT_EQ(phases[2], 25 * kNsPerMs);
-    EXPECT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
+    EXPECT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
     EXPECT_TRUE(ecu->inSession());
 }
 
 TEST_F(MessageLayer, ReplyIsHandedOnWhenItsLastByteArrives) {
     openSession();
     const int64_t start = clock.monotonicNs();
-    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    const Exchange read = thread.isoSendCommand(hex("21 A0"));
     ASSERT_EQ(read.status, statusPositive);
     const int64_t byte = ecusim::VirtualKLine::byteTimeNs(10400);
     // The p3 gap (1 ms, served as the 2 ms floor of a wait), four request bytes with their
@@ -94,7 +94,7 @@ TEST_F(MessageLayer, BusyAndRoutineNotCompleteRepeatAfter200ms) {
     ecu->faults.busy = 2;
     ecu->faults.routineNotComplete = 1;
     const int64_t start = nowMs();
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 1);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 1);
     EXPECT_EQ(std::count(line.sent().begin(), line.sent().end(), '\xA0'), 4);
     EXPECT_GE(nowMs() - start, 3 * 200);
 }
@@ -102,7 +102,7 @@ TEST_F(MessageLayer, BusyAndRoutineNotCompleteRepeatAfter200ms) {
 TEST_F(MessageLayer, ResponsePendingWaitsWithoutSendingAgain) {
     openSession();
     ecu->faults.responsePending = 1;
-    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    const Exchange read = thread.isoSendCommand(hex("21 A0"));
     EXPECT_EQ(read.status, statusPositive);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3"));
     EXPECT_EQ(thread.timing.longWait, 2500);
@@ -113,7 +113,7 @@ TEST_F(MessageLayer, ThreeSilentAttemptsEndTheExchange) {
     openSession();
     ecu->faults.silent = true;
     thread.wide.gWeberRunning = true;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 2);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 2);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3") + hex("02 21 A0 C3") + hex("02 21 A0 C3"));
     EXPECT_TRUE(traceHas("## Aborting after 3 retries in IsoSendCommand"));
     // No reply while a family loop runs: the client hears of it once.
@@ -123,7 +123,7 @@ TEST_F(MessageLayer, ThreeSilentAttemptsEndTheExchange) {
 TEST_F(MessageLayer, SilenceAfterStartCommunicationOrTransferDataEndsAtOnce) {
     openSession();
     ecu->faults.silent = true;
-    EXPECT_EQ(thread.IsoSendCommand(hex("36") + Bytes(16, '\x11')).status, statusNoEcho);
+    EXPECT_EQ(thread.isoSendCommand(hex("36") + Bytes(16, '\x11')).status, statusNoEcho);
     EXPECT_EQ(thread.message.sentDataPackets, 1);
 }
 
@@ -131,21 +131,21 @@ TEST_F(MessageLayer, MissingEchoReportsNoCableOrPower) {
     openSession();
     ecu->faults.noPower = true;
     const int64_t start = nowMs();
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 3);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 3);
     // Both the echo check and the exchange report it; this status is never suppressed.
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuNoCableOrPower, ecuNoCableOrPower}));
     EXPECT_GE(nowMs() - start, 400);
 
     // The echo back: the cable is detected again.
     ecu->faults.noPower = false;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 1);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 1);
     EXPECT_EQ(events.statuses().back(), ecuCableDetected);
 }
 
 TEST_F(MessageLayer, CollisionOnTheLineIsAMissingEcho) {
     openSession();
     ecu->faults.collisions = 1;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 3);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 3);
     EXPECT_TRUE(traceHas("Data Collision on K-Line at 1!"));
     EXPECT_EQ(events.statuses(), std::vector<int>{ecuNoCableOrPower});
 }
@@ -153,7 +153,7 @@ TEST_F(MessageLayer, CollisionOnTheLineIsAMissingEcho) {
 TEST_F(MessageLayer, CorruptedReplyNeverReachesTheClient) {
     openSession();
     ecu->faults.badChecksums = 1;
-    const Exchange read = thread.IsoSendCommand(hex("21 A0"));
+    const Exchange read = thread.isoSendCommand(hex("21 A0"));
     EXPECT_EQ(read.status, statusPositive);
     EXPECT_TRUE(traceHas("reply checksum wrong"));
     // The repeat got a good reply.
@@ -165,13 +165,13 @@ TEST_F(MessageLayer, AbortTurnsARepeatIntoAFailure) {
     openSession();
     ecu->faults.busy = 5;
     thread.wide.gFlashAbort = true;
-    EXPECT_EQ(thread.IsoSendCommand(hex("21 A0")).status, 2);
+    EXPECT_EQ(thread.isoSendCommand(hex("21 A0")).status, 2);
     EXPECT_EQ(line.sent(), hex("02 21 A0 C3"));
 }
 
 TEST_F(MessageLayer, NegativeReplyOutsideTheRetryListIsFinal) {
     openSession();
-    const Exchange read = thread.IsoSendCommand(hex("21 55"));
+    const Exchange read = thread.isoSendCommand(hex("21 55"));
     EXPECT_EQ(read.status, statusNegative);
     EXPECT_EQ(ResponseCode(read.reply), 0x31);
 }
@@ -195,7 +195,7 @@ TEST_F(ReplyFormats, UnpacksEveryFormatByte) {
     };
     serial.ports[1] = {};
     start();
-    thread.OpenCommPort();
+    thread.openCommPort();
     InitKwpCommands(thread.kwp, ecuWeber11);
     for (const auto& c : cases) {
         const Bytes reply = hex(c.reply);
@@ -206,7 +206,7 @@ TEST_F(ReplyFormats, UnpacksEveryFormatByte) {
             serial.arrive(out, 1);
             serial.arrive(reply + static_cast<char>(sum & 0xFF) + hex("AA"), 20);
         };
-        const Exchange read = thread.IsoSendCommand(hex("21 01"));
+        const Exchange read = thread.isoSendCommand(hex("21 01"));
         EXPECT_EQ(read.status, c.code < 0 ? statusPositive : statusNegative) << c.reply;
         EXPECT_EQ(read.reply, hex(c.data)) << c.reply;
         EXPECT_EQ(ResponseCode(read.reply), c.code) << c.reply;

@@ -26,8 +26,8 @@ TEST_F(Lifecycle, StateStaysReadyWhateverTheLinkDoes) {
 
 TEST_F(Lifecycle, ServerWithoutClientNameStaysAlive) {
     start();
-    EXPECT_FALSE(thread.ClientGone());
-    thread.CheckClientGone();
+    EXPECT_FALSE(thread.clientGone());
+    thread.checkClientGone();
     EXPECT_FALSE(host.ended);
     EXPECT_EQ(host.presenceChecks, 0);
 }
@@ -38,13 +38,13 @@ TEST_F(Lifecycle, ServerEndsWhenTheClientWindowIsGone) {
     ecu.setClientName("Tolvar Diagnostic System");
     EXPECT_EQ(thread.caption, "Client: Tolvar Diagnostic System");
     host.windows.insert("Tolvar Diagnostic System");
-    thread.OpenCommPort();
-    thread.trace.LogEcuId("Weber-11 identified");
-    thread.CheckClientGone();
+    thread.openCommPort();
+    thread.trace.logEcuId("Weber-11 identified");
+    thread.checkClientGone();
     EXPECT_FALSE(host.ended);
 
     host.windows.clear();
-    thread.CheckClientGone();
+    thread.checkClientGone();
     EXPECT_TRUE(host.ended);
     EXPECT_FALSE(serial.isOpen());
     EXPECT_FALSE(thread.tmrWatchDog->isEnabled());
@@ -58,10 +58,10 @@ TEST_F(Lifecycle, ServerEndsWhenTheClientWindowIsGone) {
 TEST_F(Lifecycle, FailedShutDownLeavesThePostMortemView) {
     start();
     ecu.setDebugMode(true);
-    thread.LogEvent("last exchange");
+    thread.logEvent("last exchange");
     host.failToEnd = true;
     thread.tmrWatchDog->setEnabled(true);
-    thread.DieGracefully();
+    thread.dieGracefully();
 
     EXPECT_TRUE(thread.haveShutDown);
     EXPECT_FALSE(thread.tmrWatchDog->isEnabled());
@@ -84,7 +84,7 @@ TEST_F(Lifecycle, NameGuardRenamesAnUnnamedClientUntilANameIsSet) {
     EXPECT_EQ(thread.msClientName, "");
     clock.runForMs(2);
     EXPECT_EQ(thread.msClientName, "SlowAsATurtle");
-    thread.CheckClientGone();
+    thread.checkClientGone();
     EXPECT_TRUE(host.ended);
 
     ecu.setClientName("tool");
@@ -95,7 +95,7 @@ TEST_F(Lifecycle, NegativePortReportsCommLostAtEveryWatchdogTick) {
     serial.ports[1] = {};
     start();
     thread.numPort = 1;
-    thread.OpenCommPort();
+    thread.openCommPort();
     ecu.InitComm(-1);
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(ecu.portNum(), -1);

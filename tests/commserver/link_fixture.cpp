@@ -34,9 +34,9 @@ void LinkTest::startWithOpenPort() {
     server.RunTask(false);
     server.setDebugMode(true);
     thread.firstOpenDone = true;
-    thread.OpenCommPort();
+    thread.openCommPort();
     InitKwpCommands(thread.kwp, device);
-    thread.PresetTimingParams();
+    thread.presetTimingParams();
 }
 
 void LinkTest::connectAsClient() {

@@ -80,16 +80,16 @@ TEST_F(NoEngineDevice, ForeignCablesAreRecognised) {
 }
 
 TEST_F(NoEngineDevice, WrongEcuIsNotReportedWhileNoFamilyLoopRuns) {
-    thread.StatusNotify(ecuWrongECU);
+    thread.statusNotify(ecuWrongECU);
     thread.wide.gWeberRunning = true;
-    thread.StatusNotify(ecuWrongECU);
+    thread.statusNotify(ecuWrongECU);
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuWrongECU}));
 }
 
 TEST_F(NoEngineDevice, NoCommAndCommOkAreNeverRepeated) {
     for (auto status : {ecuNoComm, ecuNoComm, ecuCommOK, ecuCommOK, ecuNoCableOrPower, ecuNoComm,
                         ecuCommLost, ecuCommLost})
-        thread.StatusNotify(status);
+        thread.statusNotify(status);
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuNoComm, ecuCommOK,
                                                    ecuNoCableOrPower, ecuCommLost, ecuCommLost}));
 }

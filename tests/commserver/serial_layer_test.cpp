@@ -8,19 +8,19 @@ protected:
     void SetUp() override {
         serial.ports[1] = {};
         start();
-        thread.OpenCommPort();
+        thread.openCommPort();
     }
     int64_t nowMs() const { return clock.monotonicNs() / kNsPerMs; }
 };
 
 TEST_F(SerialLayer, WaitsHaveAFloorOfTwoMillisecondsAndIgnoreNonPositiveRequests) {
     const int64_t before = clock.monotonicNs();
-    thread.WaitFor(0);
-    thread.WaitFor(-5);
+    thread.waitFor(0);
+    thread.waitFor(-5);
     EXPECT_EQ(clock.monotonicNs(), before);
-    thread.WaitFor(1);
+    thread.waitFor(1);
     EXPECT_EQ(clock.monotonicNs() - before, 2 * kNsPerMs);
-    thread.WaitFor(40);
+    thread.waitFor(40);
     EXPECT_EQ(clock.monotonicNs() - before, 42 * kNsPerMs);
 }
 
@@ -28,7 +28,7 @@ TEST_F(SerialLayer, FirstOpenServesTheWakeDelayOnceAndForcesTheKLineRate) {
     // SetUp's open took the 1600 ms; a second open does not.
     EXPECT_EQ(nowMs(), 1600);
     EXPECT_TRUE(thread.firstOpenDone);
-    thread.OpenCommPort();
+    thread.openCommPort();
     EXPECT_EQ(nowMs(), 1600);
     EXPECT_EQ(serial.baudRate(), 10400);
     EXPECT_EQ(serial.rates, (std::vector<int>{10400, 10400}));
@@ -37,14 +37,14 @@ TEST_F(SerialLayer, FirstOpenServesTheWakeDelayOnceAndForcesTheKLineRate) {
 
 TEST_F(SerialLayer, OverrideOnAClosedPortFails) {
     serial.close();
-    EXPECT_FALSE(thread.OverrideBaudrate(57600));
+    EXPECT_FALSE(thread.overrideBaudrate(57600));
 }
 
 TEST_F(SerialLayer, ReceivedBytesCollectInArrivalOrder) {
     serial.arrive("\x83\xF1", 3);
     serial.arrive("\x10\xC1", 5);
-    EXPECT_EQ(thread.CommInStr(), "");
-    thread.WaitFor(10);
+    EXPECT_EQ(thread.commInStr(), "");
+    thread.waitFor(10);
     EXPECT_EQ(thread.rx.inPkt, "\x83\xF1\x10\xC1");
     EXPECT_TRUE(thread.rx.gotRxEvent);
     EXPECT_TRUE(thread.rx.active);
@@ -54,14 +54,14 @@ TEST_F(SerialLayer, WaitWakesOnTheByteItWaitsFor) {
     serial.arrive("O", 7);
     serial.arrive("K", 9);
     const int64_t before = nowMs();
-    thread.WaitForOK(500);
+    thread.waitForOK(500);
     EXPECT_EQ(nowMs() - before, 9);
 }
 
 TEST_F(SerialLayer, BreakModeLogsAndDiscardsInput) {
     thread.rx.breakMode = true;
     serial.arrive("123", 1);
-    thread.WaitFor(5);
+    thread.waitFor(5);
     EXPECT_EQ(thread.rx.inPkt, "");
     EXPECT_TRUE(thread.rx.breakModeReceipt);
     EXPECT_EQ(serial.bytesWaiting(), 0u);
@@ -72,7 +72,7 @@ TEST_F(SerialLayer, OverrunLeavesOnePlaceholderPerEvent) {
     serial.event(SerialEvent::Overrun, 2);
     serial.arrive("\x82", 3);
     serial.event(SerialEvent::Overrun, 4);
-    thread.WaitFor(5);
+    thread.waitFor(5);
     EXPECT_EQ(thread.rx.inPkt, "\x81\x77\x82\x77");
     EXPECT_EQ(thread.rx.overrun, 2);
     EXPECT_TRUE(thread.rx.overrunFlag);
@@ -83,7 +83,7 @@ TEST_F(SerialLayer, LineErrorsFlushTheDriverButKeepCollectedBytes) {
     serial.event(SerialEvent::Break, 1);
     serial.event(SerialEvent::CtsChange, 1);
     serial.event(SerialEvent::Ring, 1);
-    thread.WaitFor(2);
+    thread.waitFor(2);
     EXPECT_TRUE(thread.rx.breakReceived);
     EXPECT_EQ(thread.rx.inPkt, "kept");
     EXPECT_EQ(thread.rx.lineEventCount, 2);

@@ -13,8 +13,8 @@ protected:
 
 TEST_F(TraceLogTest, DebugModeOffRecordsNothing) {
     ecu.setDebugMode(false);
-    thread.LogEvent("not recorded");
-    EXPECT_FALSE(thread.trace.DumpCommDrops());
+    thread.logEvent("not recorded");
+    EXPECT_FALSE(thread.trace.dumpCommDrops());
     EXPECT_TRUE(thread.trace.traceLines().empty());
     EXPECT_TRUE(thread.trace.ringRecords().empty());
     EXPECT_EQ(ecu.GetInfo(4), "Total # Records in Log = 0, Size = 0 bytes");
@@ -22,13 +22,13 @@ TEST_F(TraceLogTest, DebugModeOffRecordsNothing) {
 }
 
 TEST_F(TraceLogTest, LineCarriesSecondsSinceThePreviousLineAndTheEraseCount) {
-    thread.LogIt("first");
+    thread.logIt("first");
     clock.runForMs(15);
     thread.eraseCount = 3;
-    thread.LogIt("second");
+    thread.logIt("second");
     thread.wide.gFlashAbort = true;
     clock.runForMs(1234);
-    thread.LogIt("third");
+    thread.logIt("third");
     const auto& lines = thread.trace.traceLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "0.015: (ec=3) second");
@@ -38,8 +38,8 @@ TEST_F(TraceLogTest, LineCarriesSecondsSinceThePreviousLineAndTheEraseCount) {
 TEST_F(TraceLogTest, OverflowDumpsAndRestartsTheList) {
     thread.tmrWatchDog->setEnabled(true);
     for (std::size_t i = 0; i < TraceLog::kMaxTraceLines; ++i)
-        thread.LogIt("line " + std::to_string(i));
-    thread.LogIt("after");
+        thread.logIt("line " + std::to_string(i));
+    thread.logIt("after");
     const auto& lines = thread.trace.traceLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("*** rmc2000 TraceLog Cleared on Overflow, at ", 0), 0u);
@@ -54,14 +54,14 @@ TEST_F(TraceLogTest, OverflowDumpsAndRestartsTheList) {
 
 TEST_F(TraceLogTest, RingKeepsTheNewestThousandAndDumpsAtMostNineHundred) {
     for (int i = 1; i <= 1005; ++i)
-        thread.trace.RecordEvent("event " + std::to_string(i));
+        thread.trace.recordEvent("event " + std::to_string(i));
     const auto records = thread.trace.ringRecords();
     ASSERT_EQ(records.size(), 1000u);
     EXPECT_EQ(records.front(), "0 mS: event 6");
     EXPECT_EQ(records.back(), "0 mS: event 1005");
 
     ecu.setClientName("tool");
-    ASSERT_TRUE(thread.trace.DumpCommDrops());
+    ASSERT_TRUE(thread.trace.dumpCommDrops());
     EXPECT_TRUE(thread.trace.ringRecords().empty());
     const auto dump = readLog("commDrops_ALL-", true);
     ASSERT_EQ(dump.size(), 3u + 900u + 2u);
@@ -100,11 +100,11 @@ TEST_F(TraceLogTest, InfoPages) {
 }
 
 TEST_F(TraceLogTest, PageTwoAppendsTheTraceToItsFileAndWipesIt) {
-    thread.LogIt("one");
-    thread.LogIt("two");
+    thread.logIt("one");
+    thread.logIt("two");
     EXPECT_EQ(ecu.GetInfo(2).rfind("TraceLog dumped to ", 0), 0u);
     EXPECT_TRUE(thread.trace.traceLines().empty());
-    thread.LogIt("three");
+    thread.logIt("three");
     ecu.GetInfo(2);
     const auto dump = readLog("CommTrace_2K-", true);
     ASSERT_EQ(dump.size(), 2u * 5u + 3u);

@@ -12,11 +12,11 @@ namespace {
 std::string scan(WatchTable& table, int steps) {
     std::string served;
     for (int step = 0; step < steps;) {
-        table.NextWatchItem();
+        table.nextWatchItem();
         if (table.watchIndex == 0) {
             served += "i";
             ++step;
-        } else if (table.IsDue()) {
+        } else if (table.isDue()) {
             served += std::to_string(table.watchIndex);
             table.nothingPolled = false;
             ++step;

@@ -11,10 +11,10 @@ protected:
         : LinkTest(dev, state) {}
     void SetUp() override {
         startWithOpenPort();
-        thread.DoFastInit();
-        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
+        thread.doFastInit();
+        ASSERT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const std::string& request) { return thread.IsoSendCommand(hex(request)).reply; }
+    Bytes ask(const std::string& request) { return thread.isoSendCommand(hex(request)).reply; }
     int value(const Bytes& frame, std::size_t at, bool bigEndian) const {
         const auto b0 = static_cast<uint8_t>(frame[at]);
         const auto b1 = static_cast<uint8_t>(frame[at + 1]);

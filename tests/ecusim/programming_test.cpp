@@ -18,11 +18,11 @@ protected:
     void SetUp() override {
         startWithOpenPort();
         thread.tmrWatchDog->setEnabled(false);
-        thread.DoFastInit();
+        thread.doFastInit();
         thread.tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread.IsoSendCommand(thread.kwp.StartCommunication).status, 1);
+        ASSERT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const Bytes& request) { return thread.IsoSendCommand(request).reply; }
+    Bytes ask(const Bytes& request) { return thread.isoSendCommand(request).reply; }
 };
 
 class WeberElevenProgramming : public Programming {
@@ -31,7 +31,7 @@ protected:
 
     void unlock() {
         ASSERT_EQ(ask(hex("10 85 64")), hex("50 85"));
-        thread.OverrideBaudrate(57600);
+        thread.overrideBaudrate(57600);
         ASSERT_EQ(ask(hex("83 03 00 28 02 14 00")), hex("C3 03"));
         ASSERT_EQ(ask(hex("3E")), hex("7E"));
         const Bytes seed = ask(thread.kwp.RequestSeed);
@@ -51,7 +51,7 @@ protected:
                                         static_cast<char>(last - first + 1), 0, 0}),
                   hex("74"));
         for (std::size_t at = 0; at < data.size(); at += 128) {
-            ASSERT_EQ(thread.IsoSendCommand(hex("36") + data.substr(at, 128)).status,
+            ASSERT_EQ(thread.isoSendCommand(hex("36") + data.substr(at, 128)).status,
                       statusPositive)
                 << at;
         }
@@ -80,9 +80,9 @@ TEST_F(WeberElevenProgramming, FullImageLandsInFlashAndTheIdentificationReportsI
     ASSERT_TRUE(flash == addressOrder);
 
     // Awake again at 10400: the application runs and reports its CRC, busy at first.
-    thread.OverrideBaudrate(10400);
+    thread.overrideBaudrate(10400);
     clock.runForMs(100);
-    thread.DoFastInit();
+    thread.doFastInit();
     thread.tmrWatchDog->setEnabled(false);
     ASSERT_EQ(ask(thread.kwp.StartCommunication), hex("C1 EF 8F"));
     Bytes id = ask(hex("1A 80"));
@@ -96,7 +96,7 @@ TEST_F(WeberElevenProgramming, FullImageLandsInFlashAndTheIdentificationReportsI
 
 TEST_F(WeberElevenProgramming, WrongKeyOrSegmentCrcIsRefused) {
     ASSERT_EQ(ask(hex("10 85 64")), hex("50 85"));
-    thread.OverrideBaudrate(57600);
+    thread.overrideBaudrate(57600);
     const Bytes seed = ask(thread.kwp.RequestSeed);
     EXPECT_EQ(ask(hex("27 82") + Be32(WeberKey(ReadBe32(seed, 2)) + 1)), hex("7F 27 35"));
     EXPECT_EQ(ask(hex("34 80 00 00 00 01 00 00")), hex("7F 34 33"));
@@ -113,7 +113,7 @@ protected:
         const auto seed16 = static_cast<uint16_t>(static_cast<uint8_t>(seed[2]) << 8 |
                                                   static_cast<uint8_t>(seed[3]));
         ASSERT_EQ(ask(hex("27 02") + Be32(KokusanKey(seed16))), hex("67 02"));
-        thread.OverrideBaudrate(38400);
+        thread.overrideBaudrate(38400);
     }
     void download(const Bytes& image) {
         uint32_t address = ecusim::KokusanController::kFlashBase;
@@ -121,7 +121,7 @@ protected:
             const Bytes data = image.substr(at, 128);
             if (data.find_first_not_of('\xFF') == Bytes::npos)
                 continue; // erased packets are not sent
-            ASSERT_EQ(thread.IsoSendCommand(hex("36") + data + Be32(address).substr(1)).status,
+            ASSERT_EQ(thread.isoSendCommand(hex("36") + data + Be32(address).substr(1)).status,
                       statusPositive)
                 << at;
         }

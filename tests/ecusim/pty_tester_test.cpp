@@ -48,17 +48,17 @@ protected:
         server_->setDevice(static_cast<ecuDevices>(device));
         server_->RunTask(false);
         thread_->firstOpenDone = true;
-        thread_->OpenCommPort();
+        thread_->openCommPort();
         ASSERT_TRUE(serial_->isOpen());
         InitKwpCommands(thread_->kwp, static_cast<ecuDevices>(device));
-        thread_->PresetTimingParams();
+        thread_->presetTimingParams();
     }
     void wake() {
-        thread_->DoFastInit();
+        thread_->doFastInit();
         thread_->tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread_->IsoSendCommand(thread_->kwp.StartCommunication).status, 1);
+        ASSERT_EQ(thread_->isoSendCommand(thread_->kwp.StartCommunication).status, 1);
     }
-    Bytes ask(const Bytes& request) { return thread_->IsoSendCommand(request).reply; }
+    Bytes ask(const Bytes& request) { return thread_->isoSendCommand(request).reply; }
     void stopEcusim() {
         serial_->close();
         ecusim_.terminate();
@@ -89,7 +89,7 @@ TEST_F(PtyTester, WeberElevenAnswersWithLiveValuesThatChange) {
     EXPECT_EQ(ask(hex("1A 80")).size(), 63u);
     const Bytes first = ask(hex("21 A0"));
     ASSERT_EQ(first.substr(0, 2), hex("61 A0"));
-    thread_->WaitFor(1200);
+    thread_->waitFor(1200);
     const Bytes second = ask(hex("21 A0"));
     ASSERT_EQ(second.substr(0, 2), hex("61 A0"));
     EXPECT_NE(first, second);
@@ -125,7 +125,7 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
     ASSERT_EQ(ask(hex("27 02") + Bytes{static_cast<char>(key >> 24), static_cast<char>(key >> 16),
                                        static_cast<char>(key >> 8), static_cast<char>(key)}),
               hex("67 02"));
-    thread_->OverrideBaudrate(38400);
+    thread_->overrideBaudrate(38400);
     ASSERT_EQ(ask(thread_->kwp.RequestDownload), hex("74"));
 
     Bytes image(ecusim::KokusanController::kFlashSize, '\xFF');
@@ -136,7 +136,7 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
         const Bytes transfer = hex("36") + image.substr(at, 128) +
                                Bytes{static_cast<char>(address >> 16),
                                      static_cast<char>(address >> 8), static_cast<char>(address)};
-        ASSERT_EQ(thread_->IsoSendCommand(transfer).status, statusPositive) << [&] {
+        ASSERT_EQ(thread_->isoSendCommand(transfer).status, statusPositive) << [&] {
             std::string all;
             for (const auto& line : thread_->trace.traceLines())
                 all += line + "\n";
