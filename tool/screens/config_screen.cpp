@@ -163,7 +163,7 @@ void ConfigScreen::open() {
     const QStringList table = main_.portTable();
     const int saved = main_.settingsStore().Read("Port").toInt();
     auto isFree = [&free](int n) {
-        return n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
+        return n >= 1 && n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
     };
     for (int n = 1; n <= kHighestPort; ++n) {
         QRadioButton* button = portOption(n);
