@@ -3,7 +3,8 @@
 namespace ecusim {
 
 Bytes BuildLegacyReply(uint8_t source, const Bytes& data) {
-    Bytes message = {static_cast<char>(0x48), static_cast<char>(0x6B), static_cast<char>(source)};
+    Bytes message = eculink::MakeBytes(
+        {eculink::kwp::kLegacyReplyFormat, eculink::kwp::kLegacyReplyTarget, source});
     message += data;
     message += static_cast<char>(eculink::Checksum(message));
     return message;

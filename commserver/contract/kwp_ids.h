@@ -96,6 +96,12 @@ inline constexpr uint8_t kAllGroups = 0xFF;
 inline constexpr uint8_t kTesterAddress = 0xF1;
 inline constexpr uint8_t kEngineAddress = 0x11;
 inline constexpr uint8_t kWeber7AAddress = 0x7A;
+// The older header scheme of the Visteon identification: requests 68 6A F1, replies 48 6B,
+// no length in the header.
+inline constexpr uint8_t kLegacyRequestFormat = 0x68;
+inline constexpr uint8_t kLegacyRequestTarget = 0x6A;
+inline constexpr uint8_t kLegacyReplyFormat = 0x48;
+inline constexpr uint8_t kLegacyReplyTarget = 0x6B;
 // The functional address every controller listens to.
 inline constexpr uint8_t kFunctionalAddress = 0x33;
 

@@ -1,5 +1,7 @@
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
+#include "kline_frame.h"
+#include "kwp_ids.h"
 
 // The older request path with the 68 6A F1 header scheme; only the Visteon identification
 // uses it.
@@ -30,9 +32,11 @@ int CommThread::sendCommand(const Bytes& packet, bool noReply) {
             return statusNoEcho;
         }
         const int code = getResponseCode();
-        status = code < 1 ? statusPositive
-                          : (code == 0x23 ? statusPositive
-                                          : (code == 0x21 ? statusWorking : statusNegative));
+        status = code < 1
+                     ? statusPositive
+                     : (code == kwp::kRoutineNotComplete
+                            ? statusPositive
+                            : (code == kwp::kBusyRepeatRequest ? statusWorking : statusNegative));
         if (lastEcuStatus == ecuNoCableOrPower)
             statusNotify(ecuCommOK);
     } while (status == statusWorking);
@@ -44,7 +48,8 @@ void CommThread::sendPacket(const Bytes& packet) {
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
     Bytes header;
     if (s < 0x10)
-        header = "\x68\x6A\xF1";
+        header =
+            MakeBytes({kwp::kLegacyRequestFormat, kwp::kLegacyRequestTarget, kwp::kTesterAddress});
     else if ((s >= 0x10 && s <= 0x20) || s == 0x33)
         header = "\x44\x10\xF1";
     else if ((s == 0x31 || s == 0x32) && flashMode == flashIdle)
@@ -52,15 +57,12 @@ void CommThread::sendPacket(const Bytes& packet) {
     else
         header = {static_cast<char>((packet.size() + 3) * 16 + 4), 0x10, static_cast<char>(0xF1)};
     message.outPacket = header + packet;
-    unsigned sum = 0;
-    for (char c : message.outPacket)
-        sum += static_cast<uint8_t>(c);
-    message.outPacket += static_cast<char>(sum & 0xFF);
+    message.outPacket += static_cast<char>(Checksum(message.outPacket));
     message.rawPacket = packet;
     serial_.flushInput();
     rx.inPkt.clear();
     commOutStr(message.outPacket);
-    if (s != 0x36)
+    if (s != kwp::kTransferData)
         logIt("> " + HexDump(message.outPacket));
 }
 
@@ -104,7 +106,7 @@ void CommThread::waitForReply() {
     const uint8_t request0 = message.rawPacket.empty() ? 0 : byteAt(message.rawPacket, 0);
     const uint8_t request1 = message.rawPacket.size() < 2 ? 0 : byteAt(message.rawPacket, 1);
     std::size_t total = 0;
-    if (first == 0x48) {
+    if (first == kwp::kLegacyReplyFormat) {
         switch (request0) {
         case 0x01:
             total = request1 == 0x0C ? 8 : (request1 == 0x00 ? 10 : 7);
@@ -144,7 +146,7 @@ void CommThread::waitForReply() {
 int CommThread::getResponseCode() const {
     if (message.replyPacket.empty())
         return 0;
-    if (byteAt(message.replyPacket, 0) == 0x7F)
+    if (byteAt(message.replyPacket, 0) == kwp::kNegativeResponse)
         return byteAt(message.replyPacket, message.replyPacket.size() - 1);
     return -byteAt(message.replyPacket, 0);
 }
