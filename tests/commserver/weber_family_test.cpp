@@ -156,6 +156,21 @@ TEST_F(WeberEleven, ActiveTestsStartAndStop) {
     EXPECT_EQ(thread.commandRequested, 0);
 }
 
+TEST_F(WeberEleven, UnknownCommandFailsWhateverTheLastReplyWas) {
+    connectAsClient();
+    server.command(130);
+    runFor(600);
+    // Right after a successful test, a command no test answers to sends nothing and fails.
+    server.command(5);
+    runFor(600);
+    const auto done = named("CommandComplete");
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].number, 1);
+    EXPECT_EQ(done[1].number, 0);
+    EXPECT_EQ(controller().lastActiveTest, 130);
+    EXPECT_EQ(thread.commandRequested, 0);
+}
+
 TEST_F(WeberEleven, IdentificationRefreshSucceedsAndFails) {
     connectAsClient();
     server.command(301);
