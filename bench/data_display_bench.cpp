@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     };
     tolvar::MainWindow main(options);
     main.SetScreenFactory(tolvar::BarButton::Data,
-                          [](tolvar::MainWindow& m) { return new tolvar::DataDisplay(m); });
+                          [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
     if (!main.Startup()) {
         std::fprintf(stderr, "the tool did not start (is a session bus there?)\n");
         return 1;

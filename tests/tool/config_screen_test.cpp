@@ -47,7 +47,7 @@ protected:
     }
     ConfigScreen* openConfig() {
         main->SetScreenFactory(BarButton::Config,
-                               [](MainWindow& m) { return new ConfigScreen(m); });
+                               [](SystemContext& m) { return new ConfigScreen(m); });
         main->HandleCommStatus(7);
         main->button(BarButton::Config)->click();
         pump(700);

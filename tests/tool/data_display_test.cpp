@@ -24,7 +24,8 @@ class DataDisplayTest : public MainWindowTest {
 protected:
     void open() {
         start();
-        main->SetScreenFactory(BarButton::Data, [](MainWindow& m) { return new DataDisplay(m); });
+        main->SetScreenFactory(BarButton::Data,
+                               [](SystemContext& m) { return new DataDisplay(m); });
         main->HandleCommStatus(7);
         main->button(BarButton::Data)->click();
         pump();

@@ -36,7 +36,7 @@ TEST(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
         options.ports = {link};
         options.vehicle = 2;
         MainWindow main(options);
-        main.SetScreenFactory(BarButton::Data, [](MainWindow& m) { return new DataDisplay(m); });
+        main.SetScreenFactory(BarButton::Data, [](SystemContext& m) { return new DataDisplay(m); });
         ASSERT_TRUE(main.Startup());
         ASSERT_TRUE(waitFor([&] { return main.commStatus() == 7; }, 20000));
         EXPECT_EQ(main.statusLabel()->text(), "Connected.");

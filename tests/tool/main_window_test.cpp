@@ -37,7 +37,7 @@ public:
 };
 
 MainWindow::ScreenFactory standIn(const QString& formName) {
-    return [formName](MainWindow&) { return new StandIn(formName); };
+    return [formName](SystemContext&) { return new StandIn(formName); };
 }
 
 const BarButton kScreenButtons[] = {
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
 
 TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {
     start();
-    main->SetScreenFactory(BarButton::Config, [](MainWindow& m) { return new ConfigScreen(m); });
+    main->SetScreenFactory(BarButton::Config, [](SystemContext& m) { return new ConfigScreen(m); });
     main->HandleCommStatus(7);
     main->settingsStore().Write("Port", 1);
     calls.clear();

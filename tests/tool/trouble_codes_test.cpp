@@ -20,7 +20,7 @@ protected:
     void open() {
         start();
         main->SetScreenFactory(BarButton::DTC,
-                               [](MainWindow& m) { return new TroubleCodesScreen(m); });
+                               [](SystemContext& m) { return new TroubleCodesScreen(m); });
         main->HandleCommStatus(7);
         main->button(BarButton::DTC)->click();
         pump();

@@ -56,13 +56,12 @@ void endOnSignals(tolvar::MainWindow& main) {
 // disabled.
 void registerScreens(tolvar::MainWindow& main) {
     using tolvar::BarButton;
-    using tolvar::MainWindow;
     main.SetScreenFactory(BarButton::Config,
-                          [](MainWindow& m) { return new tolvar::ConfigScreen(m); });
-    main.SetScreenFactory(BarButton::DTC,
-                          [](MainWindow& m) { return new tolvar::TroubleCodesScreen(m); });
+                          [](tolvar::SystemContext& m) { return new tolvar::ConfigScreen(m); });
+    main.SetScreenFactory(
+        BarButton::DTC, [](tolvar::SystemContext& m) { return new tolvar::TroubleCodesScreen(m); });
     main.SetScreenFactory(BarButton::Data,
-                          [](MainWindow& m) { return new tolvar::DataDisplay(m); });
+                          [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
 }
 
 } // namespace

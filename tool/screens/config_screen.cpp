@@ -1,7 +1,8 @@
 #include "config_screen.h"
 
-#include "main_window.h"
-#include "port_probe.h"
+#include "middle_layer.h"
+#include "screen_context.h"
+#include "text_table.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ QString shown(const QString& value) {
 
 } // namespace
 
-ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(main) {
+ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), context_(context) {
     setProperty("tag", "System Config");
     auto* layout = new QGridLayout(this);
 
@@ -78,7 +79,7 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     }
     connect(portGroup, &QButtonGroup::idToggled, this, [this](int n, bool on) {
         if (on)
-            main_.SetPort(static_cast<int16_t>(n));
+            context_.SetPort(static_cast<int16_t>(n));
     });
     layout->addWidget(portBox, 0, 0, 3, 1);
 
@@ -101,7 +102,7 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     balloonsOn_ = balloons.first;
     balloonsOff_ = balloons.second;
     connect(balloonsOn_, &QRadioButton::toggled, this,
-            [this](bool on) { main_.settings().Balloons = on; });
+            [this](bool on) { context_.settings().Balloons = on; });
     layout->addWidget(balloons.box, 1, 1);
 
     const OptionPair quick =
@@ -109,7 +110,7 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     quickOn_ = quick.first;
     quickOff_ = quick.second;
     connect(quickOn_, &QRadioButton::toggled, this,
-            [this](bool on) { main_.settings().Quickstart = on; });
+            [this](bool on) { context_.settings().Quickstart = on; });
     layout->addWidget(quick.box, 2, 1);
 
     auto* shopBox = group(this, "[Workshop Information]");
@@ -133,7 +134,7 @@ ConfigScreen::ConfigScreen(MainWindow& main) : ScreenWindow("FrmConfig"), main_(
     auto* close = new QPushButton("✕", this);
     close->setObjectName("BtnConfigClose");
     close->setProperty("tag", "[BtnConfigClose]");
-    connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
     layout->addWidget(close, 3, 2, Qt::AlignRight);
 }
 
@@ -147,21 +148,20 @@ void ConfigScreen::showEvent(QShowEvent* event) {
 }
 
 void ConfigScreen::open() {
-    if (CommServer* server = main_.binding().Server())
-        server->InitComm(-1);
-    const SettingsValues& values = main_.settings();
-    FixAdapterLatency({});
+    context_.binding().ReleasePort();
+    const SettingsValues& values = context_.settings();
+    context_.FixAdapterLatency();
     // The screen shows what is in use: the port start-up chose (the saved one may be gone)
     // and the units, which F10 switches without saving.
-    openingPort_ = main_.port();
+    openingPort_ = context_.port();
     openingUnits_ = values.Units;
     company_->setText(shown(values.ShopName));
     address1_->setText(shown(values.ShopAddr1));
     address2_->setText(shown(values.ShopAddr2));
     city_->setText(shown(values.ShopCityStateZip));
-    const std::vector<bool> free = main_.ProbePorts();
-    const QStringList table = main_.portTable();
-    const int saved = main_.settingsStore().Read("Port").toInt();
+    const std::vector<bool> free = context_.ProbePorts();
+    const QStringList table = context_.portTable();
+    const int saved = context_.settingsStore().Read("Port").toInt();
     auto isFree = [&free](int n) {
         return n >= 1 && n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
     };
@@ -175,8 +175,8 @@ void ConfigScreen::open() {
         // A port that cannot be chosen says why, where a device was expected there.
         if (!isFree(n) && (listed || n == saved))
             text += QString::fromUtf8("  – ") +
-                    main_.Translate(listed && QFileInfo::exists(table[n - 1]) ? "PortBusy"
-                                                                              : "PortMissing");
+                    QString::fromStdString(context_.texts().Translate(
+                        listed && QFileInfo::exists(table[n - 1]) ? "PortBusy" : "PortMissing"));
         button->setText(text);
     }
     if (isFree(openingPort_))
@@ -187,26 +187,24 @@ void ConfigScreen::open() {
 }
 
 void ConfigScreen::UnitsToggled() {
-    (main_.MetricUnits() ? metric_ : us_)->setChecked(true);
+    (context_.MetricUnits() ? metric_ : us_)->setChecked(true);
 }
 
 void ConfigScreen::Unloading() {
-    SettingsValues& values = main_.settings();
+    SettingsValues& values = context_.settings();
     values.ShopName = company_->text();
     values.ShopAddr1 = address1_->text();
     values.ShopAddr2 = address2_->text();
     values.ShopCityStateZip = city_->text();
-    Settings& store = main_.settingsStore();
-    CommServer* server = main_.binding().Server();
-    const int port = main_.port();
+    Settings& store = context_.settingsStore();
+    const int port = context_.port();
     bool saved = true;
     if (port != openingPort_) {
-        if (server)
-            server->InitComm(-1);
+        context_.binding().ReleasePort();
         saved = store.Write("Port", port);
     }
     if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != values.Units) {
-        main_.SetUnits(pendingUnits_);
+        context_.SetUnits(pendingUnits_);
         saved = store.Write("Units", pendingUnits_);
     }
     for (const auto& [name, value] : {std::pair<const char*, QString>{"ShopName", values.ShopName},
@@ -217,11 +215,10 @@ void ConfigScreen::Unloading() {
                                       {"Quickstart", values.Quickstart ? "On" : "Off"}})
         saved = saved && store.Write(name, value);
     if (!saved)
-        main_.ShowMessage(main_.texts().Translate("ErrorConfigSave"), 0, false);
-    const std::vector<bool>& free = main_.freePorts();
-    if (server && port >= 1 && port < static_cast<int>(free.size()) &&
-        free[static_cast<std::size_t>(port)])
-        server->InitComm(static_cast<int16_t>(port));
+        context_.ShowMessage(context_.texts().Translate("ErrorConfigSave"), 0, false);
+    const std::vector<bool>& free = context_.freePorts();
+    if (port >= 1 && port < static_cast<int>(free.size()) && free[static_cast<std::size_t>(port)])
+        context_.binding().UsePort(static_cast<int16_t>(port));
 }
 
 } // namespace tolvar

@@ -10,13 +10,13 @@ class QRadioButton;
 
 namespace tolvar {
 
-class MainWindow;
+class SystemContext;
 
 // FrmConfig: port, units, help balloons, quick start and the workshop's name and address.
 // Communication stops while it is open; closing writes the changes and starts it again.
 class ConfigScreen final : public ScreenWindow {
 public:
-    explicit ConfigScreen(MainWindow& main);
+    explicit ConfigScreen(SystemContext& context);
 
     void Unloading() override;
     void UnitsToggled() override;
@@ -32,7 +32,7 @@ protected:
 private:
     void open();
 
-    MainWindow& main_;
+    SystemContext& context_;
     std::array<QRadioButton*, kHighestPort> ports_{};
     QRadioButton* us_;
     QRadioButton* metric_;

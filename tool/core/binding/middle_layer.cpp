@@ -260,6 +260,25 @@ void MiddleLayer::appendGap(int position) {
         {recording_.Newest().TimeStamp + 1, static_cast<int16_t>(position), std::string("---")});
 }
 
+int32_t MiddleLayer::ConnectedDevice() {
+    return ecuObj_ ? ecuObj_->Device() : 0;
+}
+
+void MiddleLayer::ClearFaults() {
+    if (ecuObj_)
+        ecuObj_->ClearFaults();
+}
+
+void MiddleLayer::ReleasePort() {
+    if (ecuObj_)
+        ecuObj_->InitComm(-1);
+}
+
+void MiddleLayer::UsePort(int16_t port) {
+    if (ecuObj_)
+        ecuObj_->InitComm(port);
+}
+
 void MiddleLayer::MarkRecordingGap() {
     if (recording_.Empty() || !model_.HasItems())
         return;

@@ -101,6 +101,13 @@ public:
     std::string MatchCodeTags(const std::string& list) const;
 
     CommServer* Server() { return ecuObj_; }
+    // What screens ask of the server, so that none holds it: the device it serves (0
+    // without a server), clearing the trouble codes, letting the port go and starting
+    // communication on a port again.
+    int32_t ConnectedDevice();
+    void ClearFaults();
+    void ReleasePort();
+    void UsePort(int16_t port);
     int ServerKind() const { return serverKind_; }
     const VehicleSettings& Vehicle() const { return vehicle_; }
     const DiagDatabase& Diagnostics() const { return diagnostics_; }

@@ -102,6 +102,10 @@ QString MainWindow::Translate(const QString& key) const {
     return QString::fromStdString(texts_.Translate(key.toStdString()));
 }
 
+void MainWindow::FixAdapterLatency() {
+    tolvar::FixAdapterLatency({});
+}
+
 std::string MainWindow::ProgramFolder() const {
     return values_.AppPath.toStdString();
 }

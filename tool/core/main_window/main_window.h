@@ -3,6 +3,7 @@
 #include "diag_database.h"
 #include "item_model.h"
 #include "middle_layer.h"
+#include "screen_context.h"
 #include "screen_window.h"
 #include "settings.h"
 #include "start_screen.h"
@@ -71,7 +72,7 @@ inline constexpr char kHelpWindowName[] = "frmHelp";
 // frmMain: the button bar along the bottom of the screen area with the communication
 // status. It starts and ends the tool, runs the main loop, reacts to every comm status,
 // switches screens and handles the keyboard.
-class MainWindow final : public QWidget, public BindingHost {
+class MainWindow final : public QWidget, public BindingHost, public SystemContext {
     Q_OBJECT
 public:
     explicit MainWindow(StartOptions options);
@@ -82,7 +83,7 @@ public:
     bool Startup();
 
     // A screen for a navigation button; the screens register theirs.
-    using ScreenFactory = std::function<ScreenWindow*(MainWindow&)>;
+    using ScreenFactory = std::function<ScreenWindow*(SystemContext&)>;
     void SetScreenFactory(BarButton button, ScreenFactory factory);
     // A special test's screen, by the text key of its menu entry.
     void SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory);
@@ -105,30 +106,35 @@ public:
     // State for screens and tests.
     QAbstractButton* button(BarButton which) const;
     QLabel* statusLabel() const { return status_; }
-    int32_t commStatus() const { return commStatus_; }
-    bool superUser() const { return superUser_; }
+    int32_t commStatus() const override { return commStatus_; }
+    bool superUser() const override { return superUser_; }
     ScreenWindow* currentScreenWindow() const { return current_; }
     StartScreen* startScreen() const { return start_; }
-    MiddleLayer& binding() { return *binding_; }
-    ItemModel& model() { return model_; }
-    const TextTable& texts() const { return texts_; }
+    MiddleLayer& binding() override { return *binding_; }
+    ItemModel& model() override { return model_; }
+    const TextTable& texts() const override { return texts_; }
     const DiagDatabase& vehicles() const { return vehicles_; }
-    SettingsValues& settings() { return values_; }
-    Settings& settingsStore() { return *settings_; }
+    SettingsValues& settings() override { return values_; }
+    Settings& settingsStore() override { return *settings_; }
     QRect screenArea() const { return area_; }
-    int16_t port() const { return port_; }
-    void SetPort(int16_t port) { port_ = port; }
-    // Probes ports 1..8 again (the configuration screen); true = free.
-    std::vector<bool> ProbePorts();
-    const std::vector<bool>& freePorts() const { return free_; }
-    const QStringList& portTable() const { return portTable_; }
+    int16_t port() const override { return port_; }
+    void SetPort(int16_t port) override { port_ = port; }
+    std::vector<bool> ProbePorts() override;
+    const std::vector<bool>& freePorts() const override { return free_; }
+    const QStringList& portTable() const override { return portTable_; }
     QString Translate(const QString& key) const;
     void ShowProgressText(const QString& text);
     // The units button's picture: the system it switches to.
     void ApplyUnitsPictures();
     // The units toggle: every item's units, the open screen and a data-item trigger.
     void ToggleUnits();
-    void SetUnits(const QString& units);
+    void SetUnits(const QString& units) override;
+
+    // ScreenContext
+    void ShowStartScreen() override { ShowScreen(start_); }
+    bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
+    void OfferPrint() override { EnableButton(BarButton::Print, true); }
+    void FixAdapterLatency() override;
 
     // BindingHost
     Screen* CurrentScreen() override;

@@ -172,7 +172,7 @@ bool MainWindow::Startup() {
     model_.LoadSystemTable(vehicles_);
     ShowScreen(start_);
     show();
-    FixAdapterLatency(portTable_);
+    tolvar::FixAdapterLatency(portTable_);
     doStuff_.start();
     // The first choice runs from the main loop, once the windows are up.
     QTimer::singleShot(0, this, [this] {

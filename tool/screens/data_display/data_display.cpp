@@ -1,12 +1,15 @@
 #include "data_display.h"
 
 #include "balloons.h"
-#include "comm_status.h"
+#include "ecu_enums.h"
 #include "grid_slots.h"
+#include "item_model.h"
 #include "item_select_window.h"
-#include "main_window.h"
 #include "menu_list.h"
+#include "middle_layer.h"
 #include "resizer.h"
+#include "screen_context.h"
+#include "settings.h"
 #include "time_slider.h"
 
 #include <QApplication>
@@ -46,9 +49,9 @@ QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPix
 
 } // namespace
 
-DataDisplay::DataDisplay(MainWindow& main)
-    : ScreenWindow("frmDataDisplay"), main_(main),
-      session_(main.binding(), main.model(), main.commStatus() == ecuCommOK),
+DataDisplay::DataDisplay(ScreenContext& context)
+    : ScreenWindow("frmDataDisplay"), context_(context),
+      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK),
       title_(new QLabel(this)), linkDown_(new QLabel(this)),
       grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
@@ -101,7 +104,7 @@ DataDisplay::DataDisplay(MainWindow& main)
     connect(save_, &QPushButton::clicked, this,
             [this] { SaveLayout([](QDialog& window) { window.exec(); }); });
     connect(load_, &QPushButton::clicked, this, [this] { LoadLayout(); });
-    connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
 
     auto* bottom = new QHBoxLayout;
     trigger_ = recordButton(this, "BtnTrigger", QStyle::SP_MediaSeekForward);
@@ -145,23 +148,23 @@ DataDisplay::DataDisplay(MainWindow& main)
     new Balloons(*this,
                  BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop", "cmdadd", "cmdremove",
                                   "cmdup", "cmddown", "cmdload", "cmdsave"}),
-                 [this] { return main_.settings().Balloons; });
+                 [this] { return context_.settings().Balloons; });
 }
 
 DataDisplay::~DataDisplay() = default;
 
 QString DataDisplay::translated(const std::string& key) const {
-    return QString::fromStdString(main_.texts().Translate(key));
+    return QString::fromStdString(context_.texts().Translate(key));
 }
 
 void DataDisplay::showMessage(const std::string& key, int timeoutMs) {
-    main_.ShowMessage(main_.texts().Translate(key), timeoutMs, true);
+    context_.ShowMessage(context_.texts().Translate(key), timeoutMs, true);
 }
 
 void DataDisplay::initialise() {
     trigger_->show();
     session_.Open();
-    LiveState& live = main_.binding().Live;
+    LiveState& live = context_.binding().Live;
     FillGrid(live.RestoreGrid);
     const bool defined = live.TriggerSetup.defined;
     frame_->setVisible(defined);
@@ -209,12 +212,12 @@ void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
                     item.tag.empty() ? QString("---") : QString::fromStdString(ValueText(value)));
         return;
     }
-    main_.binding().Live.RestoreGrid = false;
-    main_.binding().StopAllItems();
+    context_.binding().Live.RestoreGrid = false;
+    context_.binding().StopAllItems();
     FillGrid(false);
     SelectRow(1);
-    if (main_.DebugBits() & (1u << 20))
-        main_.ShowMessage("Oops.  Should never happen; DataGrid, row zero problem.", 0, true);
+    if (context_.DebugBits() & (1u << 20))
+        context_.ShowMessage("Oops.  Should never happen; DataGrid, row zero problem.", 0, true);
 }
 
 void DataDisplay::GotFaultCodes(int, const std::string& list) {
@@ -225,20 +228,20 @@ void DataDisplay::GotFaultCodes(int, const std::string& list) {
 void DataDisplay::EnterCell(int row, int column) {
     if (session_.Stopped() || formLoading_ || row <= 0)
         return;
-    main_.binding().Live.SelectedRow = row;
+    context_.binding().Live.SelectedRow = row;
     RequestItem* item = itemOfRow(row);
     if (column == 4 || column == 5) {
         // The meter and chart views come with the Charts and Meters screen.
         showMessage("ScreenNotAvailable");
     } else if (column == 0 && item) {
         if (item->Requested) {
-            main_.binding().StopItem(item->tag, ItemIndexOfRow(row));
+            context_.binding().StopItem(item->tag, ItemIndexOfRow(row));
             setStatus(row, false);
             setCell(row, 2, "---");
-            if (session_.TriggersOn(*item) && main_.binding().Live.TriggerArmed)
+            if (session_.TriggersOn(*item) && context_.binding().Live.TriggerArmed)
                 triggering_->setChecked(false);
         } else {
-            main_.binding().StartItem(item->tag, ItemIndexOfRow(row), static_cast<int16_t>(row));
+            context_.binding().StartItem(item->tag, ItemIndexOfRow(row), static_cast<int16_t>(row));
             setStatus(row, true);
         }
     }
@@ -250,7 +253,7 @@ void DataDisplay::AddItem() {
         showMessage("GridIsFull");
         return;
     }
-    ItemModel& model = main_.model();
+    ItemModel& model = context_.model();
     candidates_.clear();
     ItemSelectWindow window;
     MenuList& list = window.list();
@@ -258,7 +261,7 @@ void DataDisplay::AddItem() {
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
-            if (item.DataGrid && !item.InGrid && (!item.ManufOnly || main_.superUser())) {
+            if (item.DataGrid && !item.InGrid && (!item.ManufOnly || context_.superUser())) {
                 candidates_.push_back(static_cast<int>(k) + 1);
                 list.AddItem(QString::fromStdString(item.TransText));
             }
@@ -282,18 +285,18 @@ void DataDisplay::ChooseAddedItem(int position, const QString& text) {
         position > static_cast<int>(candidates_.size()))
         return;
     const int index = candidates_[static_cast<std::size_t>(position - 1)];
-    RequestItem& item = main_.model().item(index);
+    RequestItem& item = context_.model().item(index);
     const int row = grid_->rowCount() == 2 && ItemIndexOfRow(1) == 0 ? 1 : grid_->rowCount();
     if (row >= kMaxRows)
         return;
     if (row == grid_->rowCount())
         grid_->setRowCount(row + 1);
     setRow(row, index, true);
-    main_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
+    context_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
     if (session_.TriggersOn(item) && triggering_->isVisible())
         triggering_->setEnabled(true);
     item.InGrid = true;
-    main_.binding().Live.GridModified = true;
+    context_.binding().Live.GridModified = true;
 }
 
 void DataDisplay::RemoveItem() {
@@ -302,7 +305,7 @@ void DataDisplay::RemoveItem() {
     const int selected = SelectedRow();
     const int removedIndex = ItemIndexOfRow(selected);
     if (RequestItem* item = itemOfRow(selected)) {
-        main_.binding().StopItem(item->tag, removedIndex);
+        context_.binding().StopItem(item->tag, removedIndex);
         if (session_.TriggersOn(*item)) {
             triggering_->setChecked(false);
             triggering_->setEnabled(false);
@@ -315,8 +318,8 @@ void DataDisplay::RemoveItem() {
         if (RequestItem* moved = itemOfRow(row))
             moved->ID = static_cast<int16_t>(row);
     // The removed item's recorded values are no longer replayed.
-    main_.binding().Recording().ForgetItem(static_cast<int16_t>(removedIndex));
-    main_.binding().Live.GridModified = true;
+    context_.binding().Recording().ForgetItem(static_cast<int16_t>(removedIndex));
+    context_.binding().Live.GridModified = true;
     SelectRow(std::min(selected, grid_->rowCount() - 1));
 }
 
@@ -414,15 +417,15 @@ void DataDisplay::Replay(double seconds) {
 }
 
 void DataDisplay::SetTriggering(bool on) {
-    LiveState& live = main_.binding().Live;
+    LiveState& live = context_.binding().Live;
     triggering_->setText(translated(on ? "ON" : "OFF"));
     live.TriggerArmed = on;
     if (live.TriggerSetup.kind != 1)
         return;
-    if (on && main_.binding().LiveData)
-        main_.binding().StartItem("TCTrigger", -1, static_cast<int16_t>(grid_->rowCount()));
+    if (on && context_.binding().LiveData)
+        context_.binding().StartItem("TCTrigger", -1, static_cast<int16_t>(grid_->rowCount()));
     else if (!on)
-        main_.binding().StopItem("TCTrigger", -1);
+        context_.binding().StopItem("TCTrigger", -1);
 }
 
 void DataDisplay::UnitsToggled() {
@@ -430,16 +433,16 @@ void DataDisplay::UnitsToggled() {
         RequestItem* item = itemOfRow(row);
         if (!item || item->MetricUnits == item->EnglishUnits)
             continue;
-        setCell(row, 3, QString::fromStdString(main_.texts().Translate(item->Units)));
+        setCell(row, 3, QString::fromStdString(context_.texts().Translate(item->Units)));
         setCell(row, 2, "---");
     }
 }
 
 void DataDisplay::Unloading() {
-    ItemModel& model = main_.model();
-    if (main_.binding().LiveData && main_.currentScreenWindow() == this && model.HasItems())
+    ItemModel& model = context_.model();
+    if (context_.binding().LiveData && context_.IsCurrent(this) && model.HasItems())
         model.SavedItems = ItemModel::CloneItems(*model.Items);
-    main_.binding().StopAllItems();
+    context_.binding().StopAllItems();
     filled_ = false;
 }
 

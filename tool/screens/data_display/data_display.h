@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace tolvar {
 
-class MainWindow;
+class ScreenContext;
 class TimeSlider;
 
 // The Data Display: up to 14 items live in a grid (status icon, name, value, units, meter
@@ -26,7 +26,7 @@ public:
     static constexpr int kColumns = 6;
     static constexpr int kMaxRows = 15; // the header and 14 items
 
-    explicit DataDisplay(MainWindow& main);
+    explicit DataDisplay(ScreenContext& context);
     ~DataDisplay() override;
 
     void FillGrid(bool restore);
@@ -88,7 +88,7 @@ private:
     RequestItem* itemOfRow(int row);
     QString translated(const std::string& key) const;
 
-    MainWindow& main_;
+    ScreenContext& context_;
     LiveSession session_;
     QLabel* title_;
     QLabel* linkDown_;

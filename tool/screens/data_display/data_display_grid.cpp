@@ -3,7 +3,10 @@
 #include "data_display.h"
 
 #include "grid_slots.h"
-#include "main_window.h"
+#include "item_model.h"
+#include "middle_layer.h"
+#include "screen_context.h"
+#include "settings.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -47,13 +50,13 @@ QIcon chartIcon() {
 
 void DataDisplay::FillGrid(bool restore) {
     formLoading_ = true;
-    ItemModel& model = main_.model();
-    LiveState& live = main_.binding().Live;
+    ItemModel& model = context_.model();
+    LiveState& live = context_.binding().Live;
     if (!filled_) {
         const int32_t system = model.CurrentSystem.SystemID;
-        const int last = LastGridSlot(main_.settingsStore(), system);
+        const int last = LastGridSlot(context_.settingsStore(), system);
         if (last > 0)
-            LoadGridSlot(main_.settingsStore(), system, last, model, main_.superUser(), live,
+            LoadGridSlot(context_.settingsStore(), system, last, model, context_.superUser(), live,
                          translated("empty"));
         else
             live.GridSlot = 0;
@@ -62,7 +65,7 @@ void DataDisplay::FillGrid(bool restore) {
     if (restore) {
         if (model.HasSavedItems())
             model.Items = model.SavedItems;
-        ApplyUnits(model, main_.MetricUnits());
+        ApplyUnits(model, context_.MetricUnits());
     }
     grid_->clearContents();
     grid_->setRowCount(2);
@@ -72,7 +75,7 @@ void DataDisplay::FillGrid(bool restore) {
         for (RequestItem& item : items) {
             if (live.GridSlot == 0 && !live.GridModified) {
                 item.InGrid = item.DataGrid && grid_->rowCount() < kMaxRows &&
-                              (!item.ManufOnly || main_.superUser());
+                              (!item.ManufOnly || context_.superUser());
                 item.ID = static_cast<int16_t>(counter);
             }
             if (item.InGrid && grid_->rowCount() <= kMaxRows) {
@@ -134,13 +137,13 @@ void DataDisplay::setStatus(int row, bool reading) {
 }
 
 void DataDisplay::setRow(int row, int itemIndex, bool reading) {
-    RequestItem& item = main_.model().item(itemIndex);
+    RequestItem& item = context_.model().item(itemIndex);
     setStatus(row, reading);
-    setCell(row, 1, QString::fromStdString(main_.texts().Translate(item.tag)));
+    setCell(row, 1, QString::fromStdString(context_.texts().Translate(item.tag)));
     grid_->item(row, 1)->setData(kItemRole, itemIndex);
     setCell(row, 2, "---");
     grid_->item(row, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setCell(row, 3, QString::fromStdString(main_.texts().Translate(item.Units)));
+    setCell(row, 3, QString::fromStdString(context_.texts().Translate(item.Units)));
     setCell(row, 4, QString());
     grid_->item(row, 4)->setIcon(meterIcon());
     setCell(row, 5, QString());
@@ -148,17 +151,17 @@ void DataDisplay::setRow(int row, int itemIndex, bool reading) {
 }
 
 void DataDisplay::requestGridItems() {
-    ItemModel& model = main_.model();
+    ItemModel& model = context_.model();
     if (!model.HasItems())
         return;
-    const bool restoring = main_.binding().Live.RestoreGrid;
+    const bool restoring = context_.binding().Live.RestoreGrid;
     for (int row = 1; row < grid_->rowCount(); ++row) {
         const int index = ItemIndexOfRow(row);
         if (index <= 0)
             continue;
         RequestItem& item = model.item(index);
         if (item.InGrid && (item.Requested || !restoring))
-            main_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
+            context_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
     }
 }
 
@@ -183,15 +186,15 @@ int DataDisplay::ItemIndexOfRow(int row) const {
 
 RequestItem* DataDisplay::itemOfRow(int row) {
     const int index = ItemIndexOfRow(row);
-    return index > 0 ? &main_.model().item(index) : nullptr;
+    return index > 0 ? &context_.model().item(index) : nullptr;
 }
 
 int DataDisplay::SelectedRow() const {
-    return main_.binding().Live.SelectedRow;
+    return context_.binding().Live.SelectedRow;
 }
 
 void DataDisplay::SelectRow(int row) {
-    main_.binding().Live.SelectedRow = row;
+    context_.binding().Live.SelectedRow = row;
     grid_->setCurrentCell(row, 1);
     grid_->selectRow(row);
 }

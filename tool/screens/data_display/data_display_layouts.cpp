@@ -3,9 +3,12 @@
 #include "data_display.h"
 
 #include "grid_slots.h"
+#include "item_model.h"
 #include "item_select_window.h"
-#include "main_window.h"
 #include "menu_list.h"
+#include "middle_layer.h"
+#include "screen_context.h"
+#include "settings.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -17,15 +20,15 @@
 namespace tolvar {
 
 void DataDisplay::LoadLayout() {
-    const int32_t system = main_.model().CurrentSystem.SystemID;
+    const int32_t system = context_.model().CurrentSystem.SystemID;
     const QString empty = translated("empty");
     ItemSelectWindow window;
     MenuList& list = window.list();
     list.SetTitle(translated("LoadGridConfig"));
-    for (const QString& entry : GridSlotEntries(main_.settingsStore(), system, empty))
+    for (const QString& entry : GridSlotEntries(context_.settingsStore(), system, empty))
         list.AddItem(entry);
     list.AddItem(translated("Restore Defaults"));
-    main_.binding().Live.RestoreGrid = false;
+    context_.binding().Live.RestoreGrid = false;
     connect(&list, &MenuList::Chosen, &window, [this, &window](int position, const QString& text) {
         window.close();
         ChooseLayoutToLoad(position, text);
@@ -39,41 +42,41 @@ void DataDisplay::ChooseLayoutToLoad(int position, const QString& text) {
     if (text == "CmdQuit" || text == "KeyQuit" || position < 1 || position > 6 ||
         text.startsWith(empty))
         return;
-    LiveState& live = main_.binding().Live;
+    LiveState& live = context_.binding().Live;
     live.GridModified = false;
-    Settings& store = main_.settingsStore();
-    const int32_t system = main_.model().CurrentSystem.SystemID;
+    Settings& store = context_.settingsStore();
+    const int32_t system = context_.model().CurrentSystem.SystemID;
     int slot = position;
     if (position == 6) {
         const QString factory =
-            QString("%1/GridRestore/%2.reg").arg(main_.settings().AppPath).arg(system);
+            QString("%1/GridRestore/%2.reg").arg(context_.settings().AppPath).arg(system);
         if (QFileInfo::exists(factory)) {
             const RegImportResult imported = store.Import(factory);
             if (!imported.ok)
-                main_.ShowMessage(imported.error.toStdString(), 0, true);
+                context_.ShowMessage(imported.error.toStdString(), 0, true);
         } else {
-            main_.ShowMessage("Grid restoration files are missing.  No grid configurations have "
-                              "been modified.",
-                              0, true);
+            context_.ShowMessage("Grid restoration files are missing.  No grid configurations have "
+                                 "been modified.",
+                                 0, true);
         }
         slot = 1;
     }
     title_->setText(GridSlotEntries(store, system, empty).value(slot - 1));
-    LoadGridSlot(store, system, slot, main_.model(), main_.superUser(), live, empty);
-    main_.binding().StopAllItems();
+    LoadGridSlot(store, system, slot, context_.model(), context_.superUser(), live, empty);
+    context_.binding().StopAllItems();
     FillGrid(false);
-    main_.binding().Recording().Clear();
+    context_.binding().Recording().Clear();
     FitGridFont();
 }
 
 void DataDisplay::SaveLayout(const std::function<void(QDialog&)>& show) {
-    const int32_t system = main_.model().CurrentSystem.SystemID;
+    const int32_t system = context_.model().CurrentSystem.SystemID;
     const QString empty = translated("empty");
-    LiveState& live = main_.binding().Live;
+    LiveState& live = context_.binding().Live;
     ItemSelectWindow window;
     MenuList& list = window.list();
     list.SetTitle(translated("SaveGridConfig"));
-    const QStringList entries = GridSlotEntries(main_.settingsStore(), system, empty);
+    const QStringList entries = GridSlotEntries(context_.settingsStore(), system, empty);
     for (const QString& entry : entries)
         list.AddItem(entry);
     auto* name = new QLineEdit(&window);
@@ -137,8 +140,8 @@ void DataDisplay::SaveLayout(const std::function<void(QDialog&)>& show) {
         for (int row = 1; row < grid_->rowCount(); ++row)
             if (const RequestItem* item = itemOfRow(row))
                 tags << QString::fromStdString(item->tag);
-        if (!SaveGridSlot(main_.settingsStore(), system, slot, chosen, tags))
-            main_.ShowMessage(main_.texts().Translate("ErrorConfigSave"), 0, true);
+        if (!SaveGridSlot(context_.settingsStore(), system, slot, chosen, tags))
+            context_.ShowMessage(context_.texts().Translate("ErrorConfigSave"), 0, true);
         live.GridSlot = slot;
         live.GridModified = false;
         window.close();

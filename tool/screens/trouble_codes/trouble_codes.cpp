@@ -1,9 +1,13 @@
 #include "trouble_codes.h"
 
 #include "balloons.h"
-#include "main_window.h"
+#include "ecu_enums.h"
+#include "item_model.h"
 #include "message_box.h"
+#include "middle_layer.h"
 #include "resizer.h"
+#include "screen_context.h"
+#include "settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,8 +28,6 @@ namespace {
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kCodeColumns = 8;
 constexpr int kFreezeColumns = 3;
-constexpr int kMbeDevice = 256;
-constexpr int kFreezeFrameDevice = 4;
 const QColor kMarked(255, 255, 0);
 
 uint hexTag(const std::string& tag) {
@@ -34,15 +36,15 @@ uint hexTag(const std::string& tag) {
 
 } // namespace
 
-TroubleCodesScreen::TroubleCodesScreen(MainWindow& main)
-    : ScreenWindow("frmTCodes"), main_(main), title_(new QLabel(this)),
+TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
+    : ScreenWindow("frmTCodes"), context_(context), title_(new QLabel(this)),
       freezeCode_(new QLabel(this)), grid_(new QTableWidget(1, kCodeColumns, this)) {
     setProperty("tag", "Diagnostic Trouble Codes");
     auto* layout = new QGridLayout(this);
     title_->setObjectName("Label1");
     title_->setProperty("tag", "[Diagnostic Trouble Codes]");
     title_->setAlignment(Qt::AlignCenter);
-    title_->setFont(QFont("Arial", (main_.DebugBits() & (1u << 20)) ? 10 : 18, QFont::Bold));
+    title_->setFont(QFont("Arial", (context_.DebugBits() & (1u << 20)) ? 10 : 18, QFont::Bold));
     title_->setWordWrap(true);
     layout->addWidget(title_, 0, 0, 1, 2);
     freezeCode_->setObjectName("lblFFTC");
@@ -81,11 +83,10 @@ TroubleCodesScreen::TroubleCodesScreen(MainWindow& main)
     connect(clear_, &QPushButton::clicked, this, [this] { ClearCodes(); });
     connect(freezeFrame_, &QPushButton::clicked, this, [this] { ShowFreezeFrame(); });
     connect(troubleCodes_, &QPushButton::clicked, this, [this] { ShowTroubleCodes(); });
-    connect(close, &QPushButton::clicked, this, [this] { main_.ShowScreen(main_.startScreen()); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
 
     FFDisplayed = false;
-    CommServer* server = main_.binding().Server();
-    const bool freezeFrames = server && server->Device() == kFreezeFrameDevice;
+    const bool freezeFrames = context_.binding().ConnectedDevice() == eculink::ecuVisteon;
     freezeFrame_->setVisible(freezeFrames);
     troubleCodes_->setVisible(freezeFrames);
     auto* resizer = new Resizer(*this, QSize(800, 452),
@@ -93,9 +94,9 @@ TroubleCodesScreen::TroubleCodesScreen(MainWindow& main)
                                  [this] {
                                      ResetCodeStates();
                                      grid_->setRowCount(1);
-                                     main_.binding().StartItem("AllTCodes", -1, -1);
-                                     if (main_.model().CurrentSystem.TCFreezeFrame)
-                                         main_.binding().StartItem("FFTC", -1, 2);
+                                     context_.binding().StartItem("AllTCodes", -1, -1);
+                                     if (context_.model().CurrentSystem.TCFreezeFrame)
+                                         context_.binding().StartItem("FFTC", -1, 2);
                                      SetupGridTCodes();
                                  },
                                  [this] {
@@ -105,11 +106,11 @@ TroubleCodesScreen::TroubleCodesScreen(MainWindow& main)
     resizer->SetResizeFonts(true);
     resizer->SetMaxFontSize(1000);
     new Balloons(*this, BalloonsOnlyFor({"btnclearcodes", "btnff", "btntc"}),
-                 [this] { return main_.settings().Balloons; });
+                 [this] { return context_.settings().Balloons; });
 }
 
 QString TroubleCodesScreen::translated(const std::string& key) const {
-    return QString::fromStdString(main_.texts().Translate(key));
+    return QString::fromStdString(context_.texts().Translate(key));
 }
 
 int TroubleCodesScreen::RowCount() const {
@@ -140,10 +141,10 @@ void TroubleCodesScreen::setRowHeight(int row, double factor) {
 }
 
 void TroubleCodesScreen::SetupGridTCodes() {
-    main_.EnableButton(BarButton::Print, true);
+    context_.OfferPrint();
     freezeCode_->clear();
     freezeCode_->hide();
-    const SystemInfo& system = main_.model().CurrentSystem;
+    const SystemInfo& system = context_.model().CurrentSystem;
     if (grid_->columnCount() != kCodeColumns) {
         grid_->clear();
         grid_->setRowCount(1);
@@ -192,9 +193,9 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
         grid_->setColumnWidth(column, static_cast<int>(std::lround(width * widths[column])));
     }
     setRowHeight(0, 1.25);
-    MiddleLayer& binding = main_.binding();
+    MiddleLayer& binding = context_.binding();
     binding.StartItem("FFTC", -1, -2);
-    ItemModel& model = main_.model();
+    ItemModel& model = context_.model();
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
@@ -217,18 +218,18 @@ void TroubleCodesScreen::cutToHeader() {
 }
 
 void TroubleCodesScreen::ResetCodeStates() {
-    ItemModel& model = main_.model();
+    ItemModel& model = context_.model();
     if (!model.HasTroubleCodes())
         return;
     for (TroubleCodeDef& code : *model.TroubleCodes)
         code.StatusBits = 0;
     cutToHeader();
     if (model.CurrentSystem.TCFreezeFrame)
-        main_.binding().StartItem("FFTC", -1, -1);
+        context_.binding().StartItem("FFTC", -1, -1);
 }
 
 bool TroubleCodesScreen::anyCodeFlagged() const {
-    const ItemModel& model = main_.model();
+    const ItemModel& model = context_.model();
     if (!model.HasTroubleCodes())
         return false;
     for (const TroubleCodeDef& code : *model.TroubleCodes)
@@ -260,7 +261,7 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
             cell->setTextAlignment(Qt::AlignCenter);
         grid_->setItem(row, column, cell);
     }
-    if (main_.model().CurrentSystem.SystemID != 2)
+    if (context_.model().CurrentSystem.SystemID != 2)
         grid_->item(row, 0)->setData(kTagRole, hexTag(code.CSTag));
     auto* info = new QTableWidgetItem;
     info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
@@ -274,7 +275,7 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
 }
 
 int TroubleCodesScreen::findRow(const TroubleCodeDef& code, const QString& statusText) const {
-    const bool byText = main_.model().CurrentSystem.SystemID == 2;
+    const bool byText = context_.model().CurrentSystem.SystemID == 2;
     for (int row = 1; row < grid_->rowCount(); ++row) {
         const QTableWidgetItem* cell = grid_->item(row, 0);
         if (!cell)
@@ -302,16 +303,15 @@ void TroubleCodesScreen::removeRows(const TroubleCodeDef& code, const QString& s
 void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
     if (grid_->columnCount() < 6)
         return;
-    ItemModel& model = main_.model();
-    MiddleLayer& binding = main_.binding();
+    ItemModel& model = context_.model();
+    MiddleLayer& binding = context_.binding();
     if (!binding.MatchCodeTags(list).empty() && !anyCodeFlagged())
         cutToHeader();
     if (model.HasTroubleCodes() && model.HasItems() && position >= 1 &&
         position <= static_cast<int>(model.Items->size())) {
         const RequestItem& reporter = model.item(position);
         const int32_t bit = 1 << reporter.BitPos;
-        CommServer* server = binding.Server();
-        const bool mbe = server && server->Device() == kMbeDevice;
+        const bool mbe = binding.ConnectedDevice() == eculink::ecuMBE;
         for (TroubleCodeDef& code : *model.TroubleCodes) {
             if (code.CSTag.empty())
                 continue;
@@ -354,7 +354,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
 
 void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
     const QString text = QString::fromStdString(ValueText(value));
-    ItemModel& model = main_.model();
+    ItemModel& model = context_.model();
     if (grid_->columnCount() == kFreezeColumns) {
         if (item.ID == -2) {
             const int position = model.FindCodeByPCode(text.toStdString());
@@ -387,7 +387,7 @@ void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int
         return;
     }
     if (item.ID >= 0)
-        main_.binding().StopItem("", item.ReqID);
+        context_.binding().StopItem("", item.ReqID);
 }
 
 bool TroubleCodesScreen::KeyHandler(int key, bool) {
@@ -399,22 +399,20 @@ bool TroubleCodesScreen::KeyHandler(int key, bool) {
 }
 
 void TroubleCodesScreen::ClearCodes() {
-    CommServer* server = main_.binding().Server();
     MessageOptions options;
     options.alignment = 2;
-    if (server && server->Device() == kMbeDevice) {
+    if (context_.binding().ConnectedDevice() == eculink::ecuMBE) {
         options.buttons = msgOkCancel;
-        ShowMessage(translated("MBEClearTCInst"), main_.texts(), options);
+        ShowMessage(translated("MBEClearTCInst"), context_.texts(), options);
         return;
     }
     clear_->setEnabled(false);
     options.buttons = msgYesNo;
     options.defaultButton = resultNo; // the codes are gone for good
-    if (ShowMessage(translated("Clear codes?"), main_.texts(), options) == resultYes) {
-        if (server)
-            server->ClearFaults();
-        if (main_.model().CurrentSystem.TCFreezeFrame)
-            main_.binding().StartItem("FFTC", -1, -1);
+    if (ShowMessage(translated("Clear codes?"), context_.texts(), options) == resultYes) {
+        context_.binding().ClearFaults();
+        if (context_.model().CurrentSystem.TCFreezeFrame)
+            context_.binding().StartItem("FFTC", -1, -1);
     } else {
         clear_->setEnabled(true);
     }
@@ -429,7 +427,7 @@ void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
 }
 
 void TroubleCodesScreen::ShowFreezeFrame() {
-    main_.binding().StopAllItems();
+    context_.binding().StopAllItems();
     clear_->setEnabled(false);
     title_->setText(translated("Freeze Frame"));
     SetupGridFreezeFrame();
@@ -441,16 +439,16 @@ void TroubleCodesScreen::ShowTroubleCodes() {
     SetupGridTCodes();
     clear_->setEnabled(true);
     title_->setText(translated("Diagnostic Trouble Codes"));
-    main_.binding().StopAllItems();
+    context_.binding().StopAllItems();
     ResetCodeStates();
-    main_.binding().StartItem("AllTCodes", -1, -1);
+    context_.binding().StartItem("AllTCodes", -1, -1);
 }
 
 void TroubleCodesScreen::CellClicked(int row, int column) {
     if (row < 1 || grid_->columnCount() != kCodeColumns || (column != 6 && column != 7))
         return;
     // Code details and the manual browser come with the diagnosis screens.
-    main_.ShowMessage(main_.texts().Translate("ScreenNotAvailable"), 0, true);
+    context_.ShowMessage(context_.texts().Translate("ScreenNotAvailable"), 0, true);
 }
 
 void TroubleCodesScreen::ConnectionRestored() {
@@ -461,7 +459,7 @@ void TroubleCodesScreen::ConnectionRestored() {
 }
 
 void TroubleCodesScreen::Unloading() {
-    main_.binding().StopAllItems();
+    context_.binding().StopAllItems();
 }
 
 } // namespace tolvar

@@ -8,14 +8,14 @@ class QTableWidget;
 
 namespace tolvar {
 
-class MainWindow;
+class ScreenContext;
 
 // frmTcodes: the codes the ECU reports, one row per code and fault-list item (current,
 // historic), with blink code, description, status, time stamp and count; clearing them;
 // and the freeze frame where the system keeps one.
 class TroubleCodesScreen final : public ScreenWindow {
 public:
-    explicit TroubleCodesScreen(MainWindow& main);
+    explicit TroubleCodesScreen(ScreenContext& context);
 
     void SetupGridTCodes();
     void SetupGridFreezeFrame();
@@ -53,7 +53,7 @@ private:
     bool anyCodeFlagged() const;
     QString translated(const std::string& key) const;
 
-    MainWindow& main_;
+    ScreenContext& context_;
     QLabel* title_;
     QLabel* freezeCode_;
     QTableWidget* grid_;

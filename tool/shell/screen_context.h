@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvar {
+
+class ItemModel;
+class MiddleLayer;
+class ScreenWindow;
+class Settings;
+struct SettingsValues;
+class TextTable;
+
+// What a screen may do with the rest of the tool: go back to the start screen, reach the
+// comm server only through the binding, look up texts, read and write settings and see the
+// link status. Screens know nothing of the main window behind it.
+class ScreenContext {
+public:
+    virtual ~ScreenContext() = default;
+
+    virtual void ShowStartScreen() = 0;
+    // Is this the screen shown now?
+    virtual bool IsCurrent(const ScreenWindow* screen) const = 0;
+    // Print is offered on the screens that have a report.
+    virtual void OfferPrint() = 0;
+
+    virtual MiddleLayer& binding() = 0;
+    virtual ItemModel& model() = 0;
+    virtual const TextTable& texts() const = 0;
+    // A message box (font 18); timeoutMs <= 0 waits for the button.
+    virtual void ShowMessage(const std::string& text, int timeoutMs, bool centred) = 0;
+
+    virtual SettingsValues& settings() = 0;
+    virtual Settings& settingsStore() = 0;
+
+    virtual int32_t commStatus() const = 0;
+    virtual bool superUser() const = 0;
+    virtual uint32_t DebugBits() const = 0;
+    virtual bool MetricUnits() const = 0;
+};
+
+// What the configuration screen needs beyond that: the ports and the units in use.
+class SystemContext : public ScreenContext {
+public:
+    // Probes ports 1..8 again; true = free.
+    virtual std::vector<bool> ProbePorts() = 0;
+    virtual const std::vector<bool>& freePorts() const = 0;
+    virtual const QStringList& portTable() const = 0;
+    virtual int16_t port() const = 0;
+    virtual void SetPort(int16_t port) = 0;
+    virtual void SetUnits(const QString& units) = 0;
+    // The serial adapters' latency set for the K-line's short gaps.
+    virtual void FixAdapterLatency() = 0;
+};
+
+} // namespace tolvar
