@@ -1,6 +1,6 @@
 // Measures ConvertValue for an Equation item shown in US units, its formula compiled once
 // (target under 1 µs a value).
-#include "value_conversion.h"
+#include "conversion/value_conversion.h"
 
 #include <benchmark/benchmark.h>
 

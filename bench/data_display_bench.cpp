@@ -3,8 +3,8 @@
 // pseudo-terminal on the real clock. Prints the tool's CPU share of one core (the whole
 // process minus the engine alone) and how long a value takes from the engine to its cell.
 #include "bench_support.h"
-#include "data_display.h"
-#include "main_window.h"
+#include "data_display/data_display.h"
+#include "main_window/main_window.h"
 #include "qt_clock.h"
 #include "qt_serial_line.h"
 

@@ -1,7 +1,7 @@
 // Measures what choosing a vehicle costs the tool's data core: reading and decoding the
 // vehicle database file, then loading the largest demo vehicle's items (together under
 // 50 ms).
-#include "item_model.h"
+#include "items/item_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
-#include "config_screen.h"
-#include "data_display.h"
+#include "config/config_screen.h"
+#include "data_display/data_display.h"
 #include "demo_simulator.h"
-#include "main_window.h"
-#include "presence_service.h"
+#include "main_window/main_window.h"
+#include "presence/presence_service.h"
 #include "session_bus.h"
-#include "theme.h"
-#include "trouble_codes.h"
+#include "trouble_codes/trouble_codes.h"
+#include "windows/theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

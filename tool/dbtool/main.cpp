@@ -1,6 +1,6 @@
 // tolvar-dbtool: builds the tool's database files from their SQL sources, and turns them
 // into plain SQLite files for inspection and back.
-#include "diag_database.h"
+#include "database/diag_database.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "item_registrar.h"
-#include "value_conversion.h"
+#include "conversion/value_conversion.h"
+#include "items/item_registrar.h"
 
 #include <cstdint>
 #include <string>

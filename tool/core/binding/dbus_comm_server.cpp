@@ -1,4 +1,4 @@
-#include "dbus_comm_server.h"
+#include "binding/dbus_comm_server.h"
 
 #include "clsecu2000_interface.h"
 

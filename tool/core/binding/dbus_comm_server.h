@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm_server.h"
+#include "binding/comm_server.h"
 
 #include <QDBusMessage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "middle_layer.h"
+#include "binding/middle_layer.h"
 
 #include <QtGlobal>
 

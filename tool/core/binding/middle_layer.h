@@ -1,13 +1,13 @@
 #pragma once
 
-#include "comm_server.h"
-#include "diag_database.h"
-#include "event_queue.h"
-#include "item_model.h"
-#include "record_buffer.h"
-#include "screen.h"
-#include "text_table.h"
-#include "value_conversion.h"
+#include "binding/comm_server.h"
+#include "binding/event_queue.h"
+#include "binding/record_buffer.h"
+#include "binding/screen.h"
+#include "conversion/value_conversion.h"
+#include "database/diag_database.h"
+#include "items/item_model.h"
+#include "texts/text_table.h"
 
 #include <functional>
 #include <memory>

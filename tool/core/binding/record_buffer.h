@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value_conversion.h"
+#include "conversion/value_conversion.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "request_item.h"
-#include "value_conversion.h"
+#include "conversion/value_conversion.h"
+#include "items/request_item.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "value_conversion.h"
+#include "conversion/value_conversion.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "item_model.h"
-#include "unit_converter.h"
+#include "items/item_model.h"
+#include "units/unit_converter.h"
 
 #include <cstdint>
 #include <string>

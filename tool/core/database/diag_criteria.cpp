@@ -1,4 +1,4 @@
-#include "diag_criteria.h"
+#include "database/diag_criteria.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag_value.h"
+#include "database/diag_value.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "diag_database.h"
+#include "database/diag_database.h"
 
-#include "diag_criteria.h"
-#include "diag_decoder.h"
+#include "database/diag_criteria.h"
+#include "database/diag_decoder.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag_recordset.h"
+#include "database/diag_recordset.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "diag_decoder.h"
+#include "database/diag_decoder.h"
 
 namespace tolvar {
 

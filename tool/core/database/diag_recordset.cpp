@@ -1,6 +1,6 @@
-#include "diag_recordset.h"
+#include "database/diag_recordset.h"
 
-#include "diag_criteria.h"
+#include "database/diag_criteria.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "diag_value.h"
+#include "database/diag_value.h"
 
 #include <charconv>
 #include <cstdlib>

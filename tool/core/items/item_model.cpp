@@ -1,4 +1,4 @@
-#include "item_model.h"
+#include "items/item_model.h"
 
 #include <algorithm>
 #include <cctype>

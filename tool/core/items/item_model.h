@@ -1,9 +1,9 @@
 #pragma once
 
-#include "diag_database.h"
-#include "item_registrar.h"
-#include "request_item.h"
-#include "text_table.h"
+#include "database/diag_database.h"
+#include "items/item_registrar.h"
+#include "items/request_item.h"
+#include "texts/text_table.h"
 
 #include <optional>
 #include <vector>

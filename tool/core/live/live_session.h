@@ -1,6 +1,6 @@
 #pragma once
 
-#include "middle_layer.h"
+#include "binding/middle_layer.h"
 
 #include <functional>
 #include <map>

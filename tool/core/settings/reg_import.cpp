@@ -1,4 +1,4 @@
-#include "reg_import.h"
+#include "settings/reg_import.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "reg_import.h"
+#include "settings/reg_import.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag_database.h"
+#include "database/diag_database.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,16 +1,16 @@
-#include "data_display.h"
+#include "data_display/data_display.h"
 
-#include "balloons.h"
+#include "binding/middle_layer.h"
+#include "data_display/grid_slots.h"
+#include "display/menu_list.h"
+#include "display/resizer.h"
+#include "display/time_slider.h"
 #include "ecu_enums.h"
-#include "grid_slots.h"
-#include "item_model.h"
-#include "item_select_window.h"
-#include "menu_list.h"
-#include "middle_layer.h"
-#include "resizer.h"
-#include "screen_context.h"
-#include "settings.h"
-#include "time_slider.h"
+#include "forms/balloons.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "windows/item_select_window.h"
+#include "windows/screen_context.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "live_session.h"
-#include "screen_window.h"
+#include "live/live_session.h"
+#include "windows/screen_window.h"
 
 #include <functional>
 

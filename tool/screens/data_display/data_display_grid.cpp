@@ -1,12 +1,12 @@
 // The Data Display's grid: filling it from the item list, its rows and cells, and the
 // font that fits them.
-#include "data_display.h"
+#include "data_display/data_display.h"
 
-#include "grid_slots.h"
-#include "item_model.h"
-#include "middle_layer.h"
-#include "screen_context.h"
-#include "settings.h"
+#include "binding/middle_layer.h"
+#include "data_display/grid_slots.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "windows/screen_context.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,14 +1,14 @@
 // The Data Display's named grid layouts: five slots per system, saved and loaded through
 // the shared selection window, and the factory set restored from its registry file.
-#include "data_display.h"
+#include "data_display/data_display.h"
 
-#include "grid_slots.h"
-#include "item_model.h"
-#include "item_select_window.h"
-#include "menu_list.h"
-#include "middle_layer.h"
-#include "screen_context.h"
-#include "settings.h"
+#include "binding/middle_layer.h"
+#include "data_display/grid_slots.h"
+#include "display/menu_list.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "windows/item_select_window.h"
+#include "windows/screen_context.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "grid_slots.h"
+#include "data_display/grid_slots.h"
 
 namespace tolvar {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "item_model.h"
-#include "middle_layer.h"
-#include "settings.h"
+#include "binding/middle_layer.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
 
 namespace tolvar {
 

@@ -1,13 +1,13 @@
-#include "trouble_codes.h"
+#include "trouble_codes/trouble_codes.h"
 
-#include "balloons.h"
+#include "binding/middle_layer.h"
+#include "display/resizer.h"
 #include "ecu_enums.h"
-#include "item_model.h"
-#include "message_box.h"
-#include "middle_layer.h"
-#include "resizer.h"
-#include "screen_context.h"
-#include "settings.h"
+#include "forms/balloons.h"
+#include "forms/message_box.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "windows/screen_context.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_window.h"
+#include "windows/screen_window.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "menu_list.h"
+#include "display/menu_list.h"
 
 #include <QKeyEvent>
 #include <QLabel>

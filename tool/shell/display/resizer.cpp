@@ -1,4 +1,4 @@
-#include "resizer.h"
+#include "display/resizer.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "text_meter.h"
+#include "display/text_meter.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

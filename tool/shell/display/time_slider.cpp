@@ -1,4 +1,4 @@
-#include "time_slider.h"
+#include "display/time_slider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,0 +1,319 @@
+#include "support/binding_fixture.h"
+#include "support/requests_schema.h"
+
+#include "units/unit_converter.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+using testing::NamedScreen;
+using testing::ScriptedHost;
+using testing::ScriptedServer;
+using testing::ServerCall;
+
+// Items of vehicle 1 in map order: 1 RPM, 2 MAP's selector, 3 MAP (two-step), 4 ECT,
+// 5 Running (flags bit 0), 6 Mil (flags bit 3, same address), 7 current codes, 8 historic
+// codes, 9 group Engine, 10 RPM2 (same address as RPM).
+const char* const kData = R"sql(
+CREATE TABLE "English US" (Tag TEXT, Text TEXT);
+INSERT INTO "English US" VALUES ('RPM', 'Engine Speed'), ('TPSHigh', 'Throttle high');
+CREATE TABLE Vehicles (VehicleID INTEGER, DiagNoCommsTag TEXT, NoCodesLink TEXT,
+  NoCodesTag TEXT, QuickstartLink TEXT, Brand TEXT, STVector1 INTEGER, Manual TEXT,
+  RMC INTEGER, DiagnosticDB TEXT, ReflashDB TEXT, Device INTEGER, SystemID INTEGER,
+  Splash TEXT);
+INSERT INTO Vehicles VALUES
+  (1, 'NoComms', '', '', '', 'Tolvar', 38, '', 2, '', '', 32, 1, 'a.jpg'),
+  (2, 'NoComms', '', '', '', 'Other', 0, '', 2, '', '', 1, 1, 'b.jpg'),
+  (3, 'NoComms', '', '', '', 'Tolvar', 0, '', 1, '', '', 1, 1, 'c.jpg'),
+  (4, 'NoComms', '', '', '', 'Tolvar', 0, '', 2, 'missing.ddb', '', 32, 1, 'd.jpg');
+CREATE TABLE Tree (VehicleID INTEGER, Parent INTEGER, Tag TEXT, Access INTEGER);
+INSERT INTO Tree VALUES (1, 10, 'TS 125', 1);
+CREATE TABLE SystemID (SystemID INTEGER, IDTag TEXT, Access INTEGER, TCBlinkCode INTEGER,
+  TCFreezeFrame INTEGER, TCStatus INTEGER, TCCount INTEGER, TCTimeStamp INTEGER,
+  Other INTEGER, Description TEXT);
+INSERT INTO SystemID VALUES (1, 'ME744-11', 1, 1, 0, 1, 0, 0, 0, 'Weber-11');
+CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
+INSERT INTO RequestMap VALUES (1, 10), (1, 11), (1, 12), (1, 13), (1, 14), (1, 15), (1, 16),
+  (1, 17), (1, 18), (2, 10), (2, 15), (2, 16), (3, 10), (4, 10);
+INSERT INTO Requests VALUES
+  (10, 'RPM', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 1, 0, 0, NULL, NULL, NULL, NULL, 8000, 0, 1, 1, 0, '', NULL, 1, 0),
+  (11, 'MAP', 'RAM', 1, 65544, 'Equation', '', 0, 'kPa', 'kPa', 0, 1, 0, 1, 65546, 2, 2, 0, NULL, NULL, 1, 1, 0, '', NULL, 1, 0),
+  (12, 'ECT', 'RAM', 1, 65539, 'Equation', '', 0, 'C', 'C', 0, 1, -40, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, 0, '', NULL, 1, 0),
+  (13, 'Running', 'RAM', 1, 65546, 'Bitmap', '', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, '', NULL, 0, 0),
+  (14, 'Mil', 'RAM', 1, 65546, 'Bitmap', '', 3, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, '', NULL, 0, 0),
+  (15, 'ReadCurrent', 'RTC', 3, 0, '', '', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', NULL, 0, 0),
+  (16, 'ReadHistoric', 'RTC', 3, 0, '', '', 1, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', NULL, 0, 0),
+  (17, 'Engine', 'GROUP', 0, 0, '', '', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', 'RPM/ECT/', 0, 0),
+  (18, 'RPM2', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 2, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, '', NULL, 0, 0);
+CREATE TABLE TCs (VehicleID INTEGER, Phrase TEXT, CSTag TEXT, PCode TEXT, BlinkCode TEXT,
+  DetailTag TEXT, WDFileName TEXT, ChartID TEXT, ManualLink TEXT);
+INSERT INTO TCs VALUES (1, 'TPSHigh', '1202', 'P1202', '12', '', '', '', ''),
+  (1, 'O2', '3501', 'P3501', '35', '', '', '', '');
+)sql";
+
+class Binding : public ::testing::Test {
+protected:
+    Binding() {
+        DiagLoader::Load(DiagLoader::BuildImage({testing::RequestsSchema(), kData}), db, true);
+        texts = TextTable(db, "English US");
+        model.LoadSystemTable(db);
+    }
+    void select(int32_t vehicle) {
+        binding.SelectVehicle(vehicle);
+        calls.clear();
+    }
+    ShownValue sent(int16_t item, int32_t ts, int32_t raw) {
+        binding.OnNewData(item, ts, raw);
+        return raw;
+    }
+
+    DiagDatabase db;
+    TextTable texts;
+    ItemModel model;
+    UnitConverter units{db};
+    ValueConverter converter{model, units};
+    ScriptedHost host;
+    std::vector<ServerCall> calls;
+    int serversMade = 0;
+    ScriptedServer* server = nullptr;
+    MiddleLayer binding{db, texts, model, converter, host, [this](int, ServerEventSink&) {
+                            ++serversMade;
+                            auto made = std::make_unique<ScriptedServer>(calls);
+                            server = made.get();
+                            return made;
+                        }};
+};
+
+TEST_F(Binding, SelectingAVehicleStartsItsServerAndRegistersItsItems) {
+    binding.SelectVehicle(1);
+    EXPECT_EQ(host.storedVehicle, 1);
+    ASSERT_EQ(serversMade, 1);
+    EXPECT_EQ(server->device, 32);
+    EXPECT_EQ(server->clientName, "Tolvar Diagnostic System");
+    EXPECT_EQ(calls.front(), (ServerCall{"RunTask"}));
+    EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1}));
+    EXPECT_EQ(host.startScreen, (std::pair<std::string, std::string>{"a.jpg", "TS 125"}));
+    EXPECT_EQ(binding.Vehicle().BrandAccess, -1);
+    EXPECT_EQ(model.Items->size(), 10u);
+
+    // The same server kind keeps the server; another kind replaces it, the old one told to
+    // end itself first.
+    ScriptedServer* first = server;
+    binding.SelectVehicle(2);
+    EXPECT_EQ(serversMade, 1);
+    EXPECT_EQ(binding.Vehicle().BrandAccess, 0);
+    binding.SelectVehicle(3);
+    EXPECT_EQ(serversMade, 2);
+    EXPECT_EQ(first->clientName, "Killing - Tolvar Diagnostic System");
+    EXPECT_EQ(binding.ServerKind(), kOlderServer);
+}
+
+TEST_F(Binding, UnknownVehicleAndMissingDiagnosticsAreReported) {
+    binding.SelectVehicle(99);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "VehicleID NOT FOUND. (snh)");
+    EXPECT_EQ(serversMade, 0);
+    binding.SelectVehicle(4);
+    EXPECT_FALSE(binding.Vehicle().DiagnosticsAvailable);
+    EXPECT_EQ(host.messages.back().first, "*ErrLoadingDiagnostics*");
+    EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1})) << "communication goes on";
+}
+
+TEST_F(Binding, GroupsTwoStepPairsAndSharedAddresses) {
+    select(1);
+    binding.StartItem("Engine", -1, 5);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 1, 1}, {"Watch", 4, 1}}));
+    EXPECT_EQ(model.item(1).ID, 0) << "group members take ids from 0";
+    EXPECT_EQ(model.item(4).ID, 1);
+
+    calls.clear();
+    binding.StartItem("MAP", -1, 3);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 2, 1}, {"Watch", 3, 1}}));
+    EXPECT_EQ(model.item(2).ID, -3) << "the selector has no display slot";
+    EXPECT_TRUE(model.item(2).Requested);
+
+    calls.clear();
+    binding.StopItem("MAP", -1);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 2, 0}, {"Watch", 3, 0}}));
+
+    // RPM2 shares RPM's address: stopping RPM re-watches RPM2 before unwatching RPM.
+    binding.StartItem("RPM2", -1, 7);
+    calls.clear();
+    binding.StopItem("RPM", -1);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 10, 1}, {"Watch", 1, 0}}));
+
+    // By translated text, the last matching item.
+    binding.StartItem("RPM", -1, 0);
+    calls.clear();
+    binding.StopItem("Engine Speed", -1);
+    EXPECT_EQ(calls.back(), (ServerCall{"Watch", 1, 0}));
+}
+
+TEST_F(Binding, CodesOfDeviceOneShareOneRequest) {
+    select(2);
+    server->device = 1;
+    binding.StartItem("ReadCurrent", -1, 0);
+    binding.StartItem("ReadHistoric", -1, 1);
+    calls.clear();
+    binding.StopItem("ReadCurrent", -1);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 3, 1}}))
+        << "the historic item keeps the shared request; no stop is sent";
+    calls.clear();
+    binding.StopItem("ReadHistoric", -1);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 3, 0}}));
+}
+
+TEST_F(Binding, DataIsConvertedRecordedAndDelivered) {
+    select(1);
+    NamedScreen screen("frmdatadisplay");
+    host.screen = &screen;
+    binding.StartItem("RPM", -1, 1);
+    binding.StartItem("ECT", -1, 2);
+    binding.StartItem("Running", -1, 3);
+    binding.StartItem("Mil", -1, 4);
+    binding.OnNewData(1, 5000, 1500);
+    binding.OnNewData(4, 5100, 120);
+    binding.OnNewData(5, 5200, 9); // bits 0 and 3: both flag items from one value
+    binding.ProcessEvents();
+    ASSERT_EQ(screen.data.size(), 4u);
+    EXPECT_EQ(screen.data[0].tag, "RPM");
+    EXPECT_EQ(screen.data[0].ts, 0) << "the first value sets the time base";
+    EXPECT_DOUBLE_EQ(std::get<double>(screen.data[1].value), 80.0);
+    EXPECT_EQ(screen.data[1].ts, 100);
+    EXPECT_EQ(screen.data[2].tag, "Running");
+    EXPECT_EQ(screen.data[3].tag, "Mil");
+    EXPECT_TRUE(std::get<bool>(screen.data[3].value));
+    EXPECT_EQ(binding.Recording().Count(), 4);
+
+    // A value for an item no longer requested unwatches it (RPM at its address is watched
+    // again first) and is not delivered.
+    calls.clear();
+    binding.OnNewData(10, 5300, 1);
+    binding.ProcessEvents();
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 1, 1}, {"Watch", 10, 0}}));
+    EXPECT_EQ(screen.data.size(), 4u);
+
+    // A negative relative time drops the event and ends the tick.
+    binding.OnNewData(1, 4000, 1);
+    binding.OnNewData(1, 6000, 2);
+    binding.ProcessEvents();
+    EXPECT_EQ(screen.data.size(), 4u);
+    binding.ProcessEvents();
+    EXPECT_EQ(screen.data.size(), 5u) << "the next tick goes on";
+
+    // The selector bit picks the second equation of the two-step item.
+    binding.StartItem("MAP", -1, 5);
+    binding.OnNewData(2, 6100, 4);
+    binding.OnNewData(3, 6200, 50);
+    binding.ProcessEvents();
+    EXPECT_TRUE(model.item(3).UseSecondConversion);
+    EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), 100.0);
+}
+
+// A busy link delivers more values between two ticks than a few dozen: every one of them
+// reaches the screen, in the order the server sent them, and each item ends on its newest.
+TEST_F(Binding, EveryQueuedValueIsDeliveredInOrderWhateverTheBurst) {
+    select(1);
+    NamedScreen screen("frmdatadisplay");
+    host.screen = &screen;
+    binding.StartItem("RPM", -1, 1);
+    binding.StartItem("ECT", -1, 2);
+    int32_t stamp = 1000;
+    for (const int burst : {40, 50, 54, 120}) {
+        screen.data.clear();
+        for (int i = 0; i < burst; ++i, stamp += 4)
+            binding.OnNewData(i % 2 ? 4 : 1, stamp, i);
+        binding.ProcessEvents();
+        ASSERT_EQ(screen.data.size(), static_cast<std::size_t>(burst)) << burst;
+        for (std::size_t k = 1; k < screen.data.size(); ++k)
+            EXPECT_LT(screen.data[k - 1].ts, screen.data[k].ts) << burst;
+        EXPECT_EQ(screen.data[screen.data.size() - 2].tag, "RPM");
+        EXPECT_DOUBLE_EQ(std::get<double>(screen.data[screen.data.size() - 2].value), burst - 2);
+        EXPECT_EQ(screen.data.back().tag, "ECT");
+        EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), burst - 1 - 40.0);
+        EXPECT_FALSE(binding.Queue().Pending());
+    }
+    EXPECT_EQ(binding.Queue().Dropped(), 0u);
+}
+
+// Only a UI that has not ticked for many seconds fills the queue: the oldest events go and
+// are counted, the newest stay.
+TEST(EventQueue, AFullQueueDropsAndCountsTheOldest) {
+    EventQueue queue;
+    const int total = static_cast<int>(EventQueue::kCapacity) + 5;
+    for (int i = 0; i < total; ++i)
+        queue.Put({1, i, RawData(i), EventKind::Data});
+    EXPECT_EQ(queue.Dropped(), 5u);
+    EXPECT_EQ(queue.Size(), EventQueue::kCapacity);
+    EXPECT_EQ(queue.Take().TimeStamp, 5);
+}
+
+TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {
+    select(1);
+    NamedScreen screen("frmtcodes");
+    host.screen = &screen;
+    host.debug = 1u << 20;
+    binding.StartItem("ReadCurrent", -1, 0);
+    binding.StartItem("ReadHistoric", -1, 1);
+    binding.OnNewFaults(6, 100, "C1202/H3501/C0117/");
+    binding.OnFaultsCleared(false);
+    binding.ProcessEvents();
+    EXPECT_EQ(screen.faults,
+              (std::vector<std::pair<int, std::string>>{{7, "1202/0117/"}, {8, "3501/"}}));
+    EXPECT_EQ(screen.cleared, 1);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(),
+              (std::pair<std::string, int>{"*FAILURE: Faults NOT successfully cleared!*", 1000}));
+    EXPECT_EQ(binding.MatchCodeTags("C1202/H3501/"), "1202/3501/");
+    EXPECT_EQ(SplitFaultList("C1202/H3501/C0117", 'C'), "1202/") << "a tail without / is ignored";
+}
+
+TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {
+    select(1);
+    NamedScreen screen("frmdatadisplay");
+    host.screen = &screen;
+    RecordBuffer& ring = binding.Recording();
+    for (int i = 0; i < RecordBuffer::kEntries; ++i)
+        ring.Append({i, 1, 1.0});
+    EXPECT_TRUE(ring.Wrapped());
+    EXPECT_EQ(ring.Count(), 0);
+    EXPECT_EQ(ring.Newest().TimeStamp, 3000);
+    ring.Append({3001, 1, 2.0});
+    EXPECT_EQ(ring.At(0).TimeStamp, 3001) << "the 3002nd entry overwrites entry 0";
+
+    binding.StartItem("RPM", -1, 1);
+    binding.StopItem("RPM", -1);
+    EXPECT_EQ(ring.Newest().TimeStamp, 3002);
+    EXPECT_TRUE(IsGap(ring.Newest().Value));
+    binding.StartItem("ECT", -1, 2);
+    binding.MarkRecordingGap();
+    EXPECT_EQ(ring.Newest().ItemIndex, 4);
+    EXPECT_TRUE(IsGap(ring.Newest().Value));
+
+    binding.ResetDataBuffers();
+    EXPECT_TRUE(ring.Empty());
+    EXPECT_EQ(binding.TimeBase(), 0);
+}
+
+TEST_F(Binding, OnlyTheServerInUseEndingIsALostLink) {
+    select(1);
+    ScriptedServer* first = server;
+    binding.SelectVehicle(3); // another kind: the first server is told to end
+    binding.OnServerGone(first);
+    EXPECT_TRUE(host.statuses.empty());
+    binding.OnServerGone(server);
+    EXPECT_EQ(host.statuses, (std::vector<int32_t>{8}));
+}
+
+TEST_F(Binding, FlashStatusNotesOfEitherServer) {
+    binding.OnDamnIt("flashStatus=6");
+    EXPECT_TRUE(binding.flashStatusReceived);
+    EXPECT_EQ(binding.flashStatus, 6);
+    binding.OnDamnIt("something else");
+    EXPECT_EQ(binding.flashStatus, 6);
+}
+
+} // namespace
+} // namespace tolvar

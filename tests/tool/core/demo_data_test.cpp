@@ -1,0 +1,212 @@
+// The shipped demo databases: complete, consistent with each other, and describing the
+// simulated controllers' data as the controllers really send it.
+#include "code_keys.h"
+#include "conversion/value_conversion.h"
+#include "engine_model.h"
+#include "items/item_model.h"
+#include "live_data_layout.h"
+#include "units/unit_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace tolvar {
+namespace {
+
+class CountingRegistrar final : public ItemRegistrar {
+public:
+    void ClearItems() override {}
+    void AddItem(int16_t, int32_t, int16_t, int32_t) override { ++added; }
+    int added = 0;
+};
+
+class DemoData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/tdata.ddb", data());
+        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", texts());
+    }
+    static DiagDatabase& data() {
+        static DiagDatabase db;
+        return db;
+    }
+    static DiagDatabase& texts() {
+        static DiagDatabase db;
+        return db;
+    }
+    static std::set<std::string> column(const std::string& table, const std::string& name,
+                                        const std::string& filter = {}) {
+        std::set<std::string> values;
+        for (DiagRecordset rows = data().Query(table, filter); !rows.Eof(); rows.MoveNext())
+            if (!FieldText(rows.Field(name)).empty())
+                values.insert(FieldText(rows.Field(name)));
+        return values;
+    }
+};
+
+TEST_F(DemoData, HasEveryTableAndColumnTheToolReads) {
+    const std::map<std::string, std::vector<std::string>> expected{
+        {"Vehicles",
+         {"DiagNoCommsTag", "NoCodesLink", "NoCodesTag", "QuickstartLink", "Brand", "STVector1",
+          "Manual", "RMC", "DiagnosticDB", "ReflashDB", "Device", "SystemID", "Splash"}},
+        {"Tree", {"Tag", "Access", "VehicleID", "Parent"}},
+        {"VehTree", {"ModelYear"}},
+        {"SystemID",
+         {"SystemID", "IDTag", "Access", "TCBlinkCode", "TCFreezeFrame", "TCStatus", "TCCount",
+          "TCTimeStamp", "Other", "Description"}},
+        {"VehicleID", {"VehicleID", "IDTag"}},
+        {"RequestMap", {"VehicleID", "RequestID"}},
+        {"TCs",
+         {"Phrase", "CSTag", "PCode", "BlinkCode", "DetailTag", "WDFileName", "ChartID",
+          "ManualLink"}},
+        {"Units", {"FromUnits", "ToUnits", "Formula"}},
+        {"VehIndCharts", {"VehicleID", "ChartID"}},
+        {"ReflashInfo",
+         {"Icon1", "Icon2", "Icon1Tag", "Icon2Tag", "Picture1", "Picture2", "IconStep",
+          "ProgramEnableTag", "FailedIdentTag", "VerifyTimeout", "TranslatePrefix", "startBlock",
+          "endBlock", "ChecksumMethod", "CRCSize", "dataDevice", "reflashDevice", "ReflashDatabase",
+          "rleByte"}},
+        {"ReflashVerification", {"VehicleID", "ECUPartNo"}},
+    };
+    for (const auto& [table, columns] : expected) {
+        DiagRecordset rows = data().Query(table);
+        EXPECT_GT(rows.RecordCount(), 0) << table;
+        for (const auto& name : columns)
+            EXPECT_NO_THROW(rows.Field(name)) << table << "." << name;
+    }
+    for (const auto& table : column("Requests", "ConversionName", "ConversionType = Table"))
+        EXPECT_GE(data().Query(table).RecordCount(), 2) << table;
+}
+
+TEST_F(DemoData, CoversEveryKindOfVehicleAndItem) {
+    const auto devices = column("Vehicles", "Device");
+    for (const char* device : {"16", "32", "128", "16384", "64", "4", "2048"})
+        EXPECT_TRUE(devices.count(device)) << device;
+    EXPECT_GE(data().Query("Vehicles").RecordCount(), 8);
+    const auto kinds = column("Requests", "ConversionType");
+    for (const char* kind : {"Equation", "Table", "Bitmap", "BCD", "RevHex", "Special"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
+    const auto tags = column("Requests", "Tag");
+    for (const char* tag :
+         {"ReadCurrent", "ReadHistoric", "AllTCodes", "FFTC", "TCTrigger", "BaseTime"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
+    EXPECT_FALSE(column("Requests", "Tag", "TwoStepConversion = 1").empty());
+}
+
+TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
+    const TextTable english(texts(), "English US");
+    std::set<std::string> keys = column("Requests", "Tag");
+    for (const auto& units : {"EnglishUnits", "MetricUnits"})
+        keys.merge(column("Requests", units));
+    for (const auto& name : {"Phrase", "DetailTag", "ChartID"})
+        keys.merge(column("TCs", name));
+    keys.merge(column("VehIndCharts", "ChartID"));
+    keys.merge(column("Vehicles", "DiagNoCommsTag"));
+    keys.merge(column("Vehicles", "NoCodesTag"));
+    for (const auto& name : {"Icon1Tag", "Icon2Tag", "ProgramEnableTag", "FailedIdentTag"})
+        keys.merge(column("ReflashInfo", name));
+    for (const auto& key : keys)
+        EXPECT_EQ(english.Translate(key).front() == '*', false) << key;
+}
+
+// Every key the tool's code asks for, found in its sources, so a text is missing neither
+// where the data names it nor where only the code does.
+TEST_F(DemoData, EveryKeyTheCodeAsksForHasAnEnglishText) {
+    const TextTable english(texts(), "English US");
+    const auto keys = testing::KeysAskedByCode(TOLVAR_SOURCE_DIR "/tool");
+    for (const char* known : {"ScanningPorts", "Connected.", "Comm Port", "Comm 1", "cwbData",
+                              "frmSplash", "TCTimeStamp", "System Config"})
+        EXPECT_TRUE(keys.count(known)) << known << ": the scan finds the code's keys";
+    for (const auto& [key, file] : keys)
+        EXPECT_NE(english.Translate(key).front(), '*') << key << " (" << file << ")";
+}
+
+TEST_F(DemoData, SecondLanguageCoversTheStatusTexts) {
+    const TextTable german(texts(), "Deutsch");
+    for (const char* key : {"Starting up...", "NoCableOrPower", "Not connected", "Initializing...",
+                            "Connected.", "Unknown ECU", "Communications lost.", "RunSwitchOff",
+                            "UnprogrammedECU", "Unknown state.", "cwbData", "btnExit"})
+        EXPECT_NE(german.Translate(key).front(), '*') << key;
+}
+
+TEST_F(DemoData, TreeLeavesAreVehiclesAndEveryVehicleLoads) {
+    const TextTable english(texts(), "English US");
+    const auto vehicles = column("Vehicles", "VehicleID");
+    const auto parents = column("Tree", "Parent");
+    for (const auto& node : column("Tree", "VehicleID")) {
+        if (!parents.count(node)) {
+            EXPECT_TRUE(vehicles.count(node)) << "leaf " << node;
+        }
+    }
+    ItemModel model;
+    model.LoadSystemTable(data());
+    for (const auto& id : vehicles) {
+        const int32_t vehicle = std::stoi(id);
+        DiagRecordset row = data().Query("Vehicles", "VehicleID = " + id);
+        model.CurrentSystem =
+            model.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
+        EXPECT_NE(model.CurrentSystem.SystemID, 0) << "vehicle " << id;
+        CountingRegistrar server;
+        model.LoadRequestItems(data(), vehicle, server, true, english);
+        const auto mapped = data().Query("RequestMap", "VehicleID = " + id).RecordCount();
+        if (mapped == 0)
+            continue;
+        EXPECT_LE(model.Items->size(), 200u) << "vehicle " << id;
+        EXPECT_GT(server.added, 0) << "vehicle " << id;
+    }
+}
+
+// The items of the Weber-11 demo vehicle, read from the simulated controller's own frames
+// at the database's addresses and converted, give the engine's values back.
+TEST_F(DemoData, ItemsDecodeTheSimulatedControllersFrames) {
+    const TextTable english(texts(), "English US");
+    ItemModel model;
+    model.LoadSystemTable(data());
+    model.CurrentSystem = model.FindSystemByID(1);
+    CountingRegistrar server;
+    model.LoadRequestItems(data(), 2, server, true, english);
+    UnitConverter units(data(), {});
+    ValueConverter converter(model, units);
+    const ecusim::EngineState engine = ecusim::EngineAt(95'000);
+    const ecusim::ControllerValues own{0x1202};
+    auto raw = [&](const RequestItem& item) {
+        const int frame = item.AddressLow >> 16;
+        const std::string bytes =
+            ecusim::BuildFrame(ecusim::LayoutFamily::Weber, frame, engine, own, true);
+        int32_t value = 0;
+        for (int i = 0; i < item.DataBytes; ++i)
+            value = value * 256 + static_cast<uint8_t>(bytes.at(
+                                      static_cast<std::size_t>((item.AddressLow & 0xFF) - 1 + i)));
+        return value;
+    };
+    auto number = [&](const char* tag) {
+        RequestItem* item = model.FindItemByTag(tag);
+        EXPECT_NE(item, nullptr) << tag;
+        RequestItem plain = *item;
+        plain.FormatString.clear();
+        return std::get<double>(converter.ConvertValue(plain, raw(plain)));
+    };
+    EXPECT_DOUBLE_EQ(number("EngineSpeed"), engine.rpm);
+    EXPECT_NEAR(number("CoolantTemp"), engine.coolantC, 0.01);
+    EXPECT_NEAR(number("AirTemp"), engine.airC, 0.01);
+    EXPECT_NEAR(number("Throttle"), engine.throttlePct10 / 10.0, 0.5);
+    EXPECT_NEAR(number("Battery"), engine.batteryMv / 1000.0, 0.1);
+    EXPECT_NEAR(number("OxygenSensor"), engine.o2Mv, 5);
+    EXPECT_DOUBLE_EQ(number("ManifoldPressure"), engine.mapKpa);
+    EXPECT_NEAR(number("IgnitionAdvance"), engine.timingDeg10 / 10.0, 0.5);
+    EXPECT_NEAR(number("InjectorPulse"), engine.injectorUs / 1000.0, 0.001);
+    RequestItem* fftc = model.FindItemByTag("FFTC");
+    ASSERT_NE(fftc, nullptr);
+    EXPECT_EQ(std::get<std::string>(converter.ConvertValue(*fftc, raw(*fftc))), "P1202");
+    EXPECT_GT(model.FindCodeByPCode("P1202"), 0);
+    RequestItem* running = model.FindItemByTag("EngineRunning");
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(std::get<bool>(converter.ConvertValue(*running, raw(*running))),
+              (engine.flags & 1) != 0);
+}
+
+} // namespace
+} // namespace tolvar

@@ -1,0 +1,163 @@
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tolvar {
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath("Tolvar Diagnostic System.ini"); }
+};
+
+TEST_F(SettingsStore, DefaultsAreWrittenOnceOnAFreshStart) {
+    SettingsValues values;
+    {
+        Settings settings("/opt/tolvar/share/tolvar", file());
+        ASSERT_TRUE(settings.Load(values));
+    }
+    EXPECT_EQ(values.Language, "English US");
+    EXPECT_EQ(values.Units, "English");
+    EXPECT_EQ(values.RefreshTimer, 200);
+    EXPECT_EQ(values.ImgPath, "/opt/tolvar/share/tolvar/Images");
+    EXPECT_TRUE(values.Balloons);
+    EXPECT_EQ(values.Port, 0);
+    EXPECT_EQ(values.DebugMode, 0u);
+
+    QFile ini(file());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray first = ini.readAll();
+    ini.close();
+    EXPECT_TRUE(first.contains("RefreshTimer=200"));
+    EXPECT_FALSE(first.contains("Port=")) << "values without a default are not written";
+
+    {
+        Settings settings("/elsewhere", file());
+        settings.Write("Units", "Metric");
+        SettingsValues again;
+        ASSERT_TRUE(settings.Load(again));
+        EXPECT_EQ(again.Units, "Metric");
+        EXPECT_EQ(again.AppPath, "/opt/tolvar/share/tolvar") << "kept, not written again";
+    }
+}
+
+TEST_F(SettingsStore, TrailingSlashOfTheProgramFolderIsDropped) {
+    Settings settings("/data/", file());
+    SettingsValues values;
+    settings.Load(values);
+    EXPECT_EQ(values.AppPath, "/data");
+}
+
+TEST_F(SettingsStore, UnwritableStoreIsReported) {
+    // A file where the store's folder should be: no one, not even root, can write there.
+    const QString notAFolder = dir.filePath("not-a-folder");
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Settings settings("/data", notAFolder + "/settings.ini");
+    SettingsValues values;
+    EXPECT_FALSE(settings.Load(values));
+    EXPECT_EQ(values.Language, "English US") << "the defaults still apply";
+}
+
+// A value outside its range gives the default, never a value the tool cannot run with
+// (a zero or negative main-loop interval, an unknown unit system, a port beyond 8).
+TEST_F(SettingsStore, ValuesOutOfRangeGiveTheirDefaults) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::function<QVariant(const SettingsValues&)> field;
+        QVariant expected;
+    };
+    const auto refresh = [](const SettingsValues& v) { return QVariant(v.RefreshTimer); };
+    const auto port = [](const SettingsValues& v) { return QVariant(v.Port); };
+    const Case cases[] = {
+        {"RefreshTimer", "-5", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "0", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "fast", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "86400000", refresh, kRefreshTimerDefault},
+        {"RefreshTimer", "50", refresh, 50},
+        {"Units", "Imperial", [](const SettingsValues& v) { return QVariant(v.Units); }, "English"},
+        {"Units", "Metric", [](const SettingsValues& v) { return QVariant(v.Units); }, "Metric"},
+        {"Balloons", "yes", [](const SettingsValues& v) { return QVariant(v.Balloons); }, true},
+        {"Quickstart", "Off", [](const SettingsValues& v) { return QVariant(v.Quickstart); },
+         false},
+        {"Port", "9", port, 0},
+        {"Port", "COM3", port, 0},
+        {"Port", "8", port, 8},
+        {"DebugMode", "-1", [](const SettingsValues& v) { return QVariant(v.DebugMode); }, 0u},
+        {"AutoUpdate", "soon", [](const SettingsValues& v) { return QVariant(v.AutoUpdate); }, 0},
+        {"Language", "", [](const SettingsValues& v) { return QVariant(v.Language); },
+         "English US"},
+        {"AppPath", " ", [](const SettingsValues& v) { return QVariant(v.AppPath); }, "/data"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file());
+        Settings settings("/data", file());
+        settings.Write(c.name, c.stored);
+        SettingsValues values;
+        settings.Load(values);
+        EXPECT_EQ(c.field(values), c.expected) << c.name << "=" << c.stored;
+        EXPECT_EQ(settings.Read(c.name).toString(), c.stored) << "the user's value is kept";
+    }
+}
+
+TEST(KnownLanguage, AnUnknownLanguageFallsBackToEnglish) {
+    const auto exists = [](const QString& language) {
+        return language == "English US" || language == "Deutsch";
+    };
+    EXPECT_EQ(KnownLanguage("Deutsch", exists), "Deutsch");
+    EXPECT_EQ(KnownLanguage("Klingon", exists), "English US");
+}
+
+TEST_F(SettingsStore, AnUnparsableFileIsKeptAsideNotOverwritten) {
+    const QByteArray broken = "RefreshTimer=50\n[Grid\nthis line is not a setting\n";
+    {
+        QFile ini(file());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(broken);
+    }
+    Settings settings("/data", file());
+    ASSERT_FALSE(settings.keptFile().isEmpty());
+    SettingsValues values;
+    ASSERT_TRUE(settings.Load(values));
+    EXPECT_EQ(values.RefreshTimer, kRefreshTimerDefault) << "a fresh store with the defaults";
+    QFile kept(settings.keptFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken) << "the user's file is untouched";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    Settings again("/data", file());
+    EXPECT_TRUE(again.keptFile().isEmpty()) << "the new file reads";
+}
+
+TEST_F(SettingsStore, ScreenAreaTakesTheStoredValuesThatExist) {
+    Settings settings("/data", file());
+    const QRect work(0, 30, 1920, 1050);
+    EXPECT_EQ(ComputeScreenArea(settings, work), work);
+    settings.Write("sHeight", 600);
+    settings.Write("xPix", 100);
+    settings.Write("yPix", 50);
+    EXPECT_EQ(ComputeScreenArea(settings, work), work) << "ScreenMode is off";
+    settings.Write("ScreenMode", true);
+    EXPECT_EQ(ComputeScreenArea(settings, work), QRect(100, 50, 1920, 600));
+}
+
+TEST(DebugBits, Meanings) {
+    EXPECT_TRUE(DebugCommServer(0xFF));
+    EXPECT_FALSE(DebugCommServer(0x7F));
+    EXPECT_TRUE(DebugPlainVehicleDb(1u << 16));
+    EXPECT_TRUE(DebugPlainTextDb(1u << 18));
+    EXPECT_TRUE(DebugExtraDisplays(1u << 20));
+    EXPECT_FALSE(DebugAny(0));
+}
+
+} // namespace
+} // namespace tolvar

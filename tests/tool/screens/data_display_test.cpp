@@ -1,0 +1,335 @@
+// The Data Display on the Weber-11 demo vehicle, values fed through the binding as the
+// comm server would send them.
+#include "data_display/data_display.h"
+#include "display/menu_list.h"
+#include "display/time_slider.h"
+#include "support/main_window_fixture.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::pump;
+using testing::ServerCall;
+
+class DataDisplayTest : public MainWindowTest {
+protected:
+    void open() {
+        start();
+        main->SetScreenFactory(BarButton::Data,
+                               [](SystemContext& m) { return new DataDisplay(m); });
+        main->HandleCommStatus(7);
+        main->button(BarButton::Data)->click();
+        pump();
+        display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+        ASSERT_NE(display, nullptr);
+    }
+    int position(const char* tag) { return main->model().FindItemByTag(tag)->ReqID; }
+    int rowOf(const char* tag) { return main->model().FindItemByTag(tag)->ID; }
+    // A value from the server at an absolute time stamp (ms), delivered at the next tick.
+    void send(const char* tag, int32_t stamp, int32_t raw) {
+        main->binding().OnNewData(static_cast<int16_t>(position(tag)), stamp, raw);
+        main->binding().ProcessEvents();
+    }
+    // Answers the next message box by closing it, keeping its text.
+    void closeNextMessage() {
+        QTimer::singleShot(50, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                if (auto* label = box->findChild<QLabel*>("lblMsg"))
+                    message = label->text();
+                box->close();
+            }
+        });
+    }
+    DataDisplay* display = nullptr;
+    QString message;
+};
+
+TEST_F(DataDisplayTest, DefaultGridShowsTheFirstFourteenGridItems) {
+    open();
+    EXPECT_EQ(display->RowCount(), DataDisplay::kMaxRows);
+    int offered = 0;
+    for (const RequestItem& item : *main->model().Items)
+        offered += item.DataGrid && !item.ManufOnly;
+    EXPECT_GT(offered, 14);
+    EXPECT_EQ(display->CellText(1, 1), "Engine Speed");
+    EXPECT_EQ(display->CellText(0, 1), "Data Item");
+    EXPECT_EQ(display->StatusIcon(1), "GREENCHK");
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    send("EngineSpeed", 10'000, 1450);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "1450");
+    send("CoolantTemp", 10'050, 120); // 80 °C, shown in US units
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "176");
+}
+
+TEST_F(DataDisplayTest, RemovingARowRenumbersTheRowsBelow) {
+    open();
+    display->SelectRow(2);
+    const int coolant = position("CoolantTemp");
+    const int air = position("AirTemp");
+    display->RemoveItem();
+    EXPECT_FALSE(main->model().item(coolant).InGrid);
+    EXPECT_EQ(display->ItemIndexOfRow(2), air);
+    EXPECT_EQ(main->model().item(air).ID, 2);
+    send("AirTemp", 10'000, 65);
+    EXPECT_EQ(display->CellText(2, 2), "77") << "the value lands in the item's new row";
+    display->SelectRow(display->RowCount() - 1);
+    display->RemoveItem();
+    EXPECT_EQ(display->SelectedRow(), display->RowCount() - 1) << "selection to the new last";
+}
+
+TEST_F(DataDisplayTest, PausedItemStaysPausedAcrossStopAndResume) {
+    open();
+    const int row = rowOf("Battery");
+    display->EnterCell(row, 0);
+    EXPECT_EQ(display->StatusIcon(row), "REDX");
+    EXPECT_FALSE(main->model().FindItemByTag("Battery")->Requested);
+    send("EngineSpeed", 10'000, 1000);
+    display->Mark();
+    display->Stop();
+    EXPECT_TRUE(display->resumeButton()->isEnabled());
+    display->Resume();
+    EXPECT_FALSE(main->model().FindItemByTag("Battery")->Requested);
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_EQ(display->StatusIcon(row), "REDX");
+}
+
+TEST_F(DataDisplayTest, DataItemTriggerComparisons) {
+    open();
+    struct Case {
+        int comparison;
+        double threshold;
+        int32_t raw; // engine speed in rpm
+        bool fires;
+    };
+    const Case cases[] = {{0, 3000, 3000, true},  {0, 3000, 3001, false}, {1, 3000, 3001, true},
+                          {1, 3000, 3000, false}, {2, 3000, 2999, true},  {2, 3000, 3000, false}};
+    int32_t stamp = 10'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comparison);
+        display->Resume();
+        send("EngineSpeed", stamp, 1000); // something recorded before the trigger is armed
+        LiveState& live = main->binding().Live;
+        live.TriggerSetup = {true, 0, static_cast<int16_t>(position("EngineSpeed")), c.comparison,
+                             c.threshold};
+        live.TriggerArmed = true;
+        if (c.fires)
+            closeNextMessage();
+        send("EngineSpeed", stamp += 100, c.raw);
+        EXPECT_EQ(display->stopButton()->isEnabled(), c.fires) << "the mark is set";
+        EXPECT_EQ(live.TriggerArmed, !c.fires);
+        display->Stop();
+    }
+}
+
+TEST_F(DataDisplayTest, TroubleCodeTriggerFiresOnAnyCode) {
+    open();
+    LiveState& state = main->binding().Live;
+    state.TriggerSetup = {true, 1, static_cast<int16_t>(position("TCTrigger")), 0, -1};
+    send("EngineSpeed", 10'000, 1000);
+    display->triggeringBox()->show();
+    display->triggeringBox()->setChecked(true);
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 10'100, "H3501/");
+    main->binding().ProcessEvents();
+    EXPECT_FALSE(display->stopButton()->isEnabled()) << "a historic code does not fire";
+    closeNextMessage();
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 10'200,
+                                "C1202/H3501/");
+    main->binding().ProcessEvents();
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "the mark is set";
+    EXPECT_FALSE(state.TriggerArmed);
+    EXPECT_FALSE(display->triggeringBox()->isEnabled());
+
+    // Stopped and resumed with the box still checked: armed again, and the trigger item
+    // is polled in the restored item list, so the next code fires again.
+    display->Stop();
+    display->Resume();
+    EXPECT_TRUE(state.TriggerArmed);
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
+    send("EngineSpeed", 20'000, 1000);
+    closeNextMessage();
+    main->binding().OnNewFaults(static_cast<int16_t>(position("TCTrigger")), 20'100, "C1202/");
+    main->binding().ProcessEvents();
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "fired after the resume";
+}
+
+TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
+    open();
+    send("EngineSpeed", 50'000, 1000);
+    send("EngineSpeed", 52'000, 1100);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_X, false)) << "X marks the display";
+    EXPECT_TRUE(display->stopButton()->isEnabled());
+    EXPECT_EQ(main->binding().Live.TriggerTime, 2001);
+    send("EngineSpeed", 61'900, 1200);
+    EXPECT_TRUE(display->stopButton()->isEnabled()) << "9.9 s after the mark: still live";
+    send("EngineSpeed", 62'100, 1300);
+    EXPECT_FALSE(display->stopButton()->isEnabled()) << "stopped 10 s after the mark";
+    EXPECT_TRUE(display->resumeButton()->isEnabled());
+    EXPECT_FALSE(main->binding().LiveData);
+    EXPECT_FALSE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Period, false)) << "full stop resumes";
+    EXPECT_TRUE(main->binding().LiveData);
+    EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
+    EXPECT_TRUE(display->triggerButton()->isEnabled());
+}
+
+TEST_F(DataDisplayTest, ReplayShowsTheLastValueAtOrBeforeTheSlider) {
+    open();
+    send("EngineSpeed", 100'000, 1000); // t = 0 s
+    send("EngineSpeed", 103'000, 2000); // t = 3 s
+    send("CoolantTemp", 104'000, 100);  // t = 4 s: 60 °C = 140 °F
+    display->triggerButton()->click();
+    display->Stop();
+    display->Replay(3.5);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "2000");
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "---") << "nothing at or before";
+    display->Replay(2.9);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "1000");
+    display->Replay(4);
+    EXPECT_EQ(display->CellText(rowOf("CoolantTemp"), 2), "140");
+    display->Replay(4300);
+    EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "---") << "older than 4250 s";
+}
+
+// A busy link over 40 s: 14 items, about 250 values a second, taken 54 at a tick. The
+// ring's 3001 entries hold only the last seconds of it (each flag value is recorded for
+// every flag of its byte): after the automatic stop the slider's axis starts at the oldest
+// of them, and every row replays a value from there to the end.
+TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
+    open();
+    std::vector<int> positions;
+    for (int row = 1; row < display->RowCount(); ++row)
+        positions.push_back(display->ItemIndexOfRow(row));
+    ASSERT_EQ(positions.size(), 14u);
+    int32_t stamp = 100'000;
+    for (int tick = 0; tick < 250 && main->binding().LiveData; ++tick) {
+        for (int i = 0; i < 54; ++i, stamp += 4)
+            main->binding().OnNewData(static_cast<int16_t>(positions[i % 14]), stamp, 1);
+        main->binding().ProcessEvents();
+        if (tick == 150)
+            display->Mark();
+    }
+    ASSERT_TRUE(display->resumeButton()->isEnabled()) << "stopped 10 s after the mark";
+    const RecordBuffer& ring = main->binding().Recording();
+    ASSERT_TRUE(ring.Wrapped());
+    const TimeSlider& slider = *display->slider();
+    EXPECT_DOUBLE_EQ(slider.AxisMinimum(), ring.At(ring.Count()).TimeStamp / 1000.0);
+    EXPECT_GT(slider.AxisMinimum(), slider.AxisMaximum() - 30);
+    for (const double at : {slider.AxisMinimum() + 0.5, slider.AxisMaximum()}) {
+        display->Replay(at);
+        for (int row = 1; row < display->RowCount(); ++row)
+            EXPECT_NE(display->CellText(row, 2), "---") << "row " << row << " at " << at;
+    }
+}
+
+TEST_F(DataDisplayTest, ALostLinkBlanksTheGridUntilItIsBack) {
+    open();
+    send("EngineSpeed", 10'000, 1450);
+    const int row = rowOf("EngineSpeed");
+    main->HandleCommStatus(8); // the cable is pulled
+    EXPECT_TRUE(display->linkBanner()->isVisibleTo(display));
+    EXPECT_EQ(display->linkBanner()->text(), "Communications lost.");
+    EXPECT_EQ(display->CellText(row, 2), "---");
+    EXPECT_EQ(display->StatusIcon(row), "WAITING") << "no stale green tick";
+    EXPECT_FALSE(main->HandleKey(Qt::Key_X, false) && display->stopButton()->isEnabled())
+        << "no mark without a link";
+    main->HandleCommStatus(6);
+    EXPECT_EQ(display->linkBanner()->text(), "Initializing...");
+    main->HandleCommStatus(7);
+    EXPECT_FALSE(display->linkBanner()->isVisibleTo(display));
+    EXPECT_EQ(display->StatusIcon(row), "GREENCHK");
+    send("EngineSpeed", 12'000, 1500);
+    EXPECT_EQ(display->CellText(row, 2), "1500");
+}
+
+TEST_F(DataDisplayTest, ANewVehicleStartsFromItsDefaultGrid) {
+    open();
+    display->SelectRow(2);
+    display->RemoveItem();
+    ASSERT_EQ(display->RowCount(), DataDisplay::kMaxRows - 1);
+    main->ShowScreen(main->startScreen());
+    main->binding().SelectVehicle(3);
+    main->HandleCommStatus(7);
+    main->button(BarButton::Data)->click();
+    pump();
+    display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->RowCount(), DataDisplay::kMaxRows);
+    EXPECT_EQ(display->CellText(2, 1), "Coolant Temperature");
+}
+
+TEST_F(DataDisplayTest, KeysAndTheGridLimits) {
+    open();
+    closeNextMessage();
+    EXPECT_TRUE(display->KeyHandler(Qt::Key_Plus, false));
+    EXPECT_EQ(message, "The grid is full. Remove an item first.");
+    EXPECT_FALSE(display->KeyHandler(Qt::Key_Down, false));
+    EXPECT_EQ(display->SelectedRow(), 2);
+    EXPECT_TRUE(display->KeyHandler(Qt::Key_Space, false));
+    EXPECT_EQ(display->StatusIcon(2), "REDX");
+    EXPECT_EQ(display->SelectedRow(), 3);
+    EXPECT_FALSE(display->KeyHandler(Qt::Key_F, false));
+}
+
+// Saves the grid into a slot under a name through the save dialog; returns the
+// instruction the dialog shows afterwards.
+QString saveAs(DataDisplay& display, int slot, const QString& name) {
+    QString said;
+    display.SaveLayout([&](QDialog& window) {
+        window.findChild<MenuList*>()->SetSelected(slot);
+        window.findChild<QLineEdit*>("txtNewName")->setText(name);
+        window.findChild<QPushButton*>("cmdSaveNew")->click();
+        said = window.findChild<QLabel*>("lblSaveInst")->text();
+    });
+    return said;
+}
+
+TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
+    open();
+    saveAs(*display, 2, "Everything");
+    Settings& store = main->settingsStore();
+    EXPECT_EQ(store.Read("Grid/1/2/Name").toString(), "Everything");
+    EXPECT_EQ(store.Read("Grid/1/2/14").toString(), "O2Rich");
+    EXPECT_EQ(store.Read("Grid/1/Last").toInt(), 2);
+
+    while (display->RowCount() > 6) { // five items left
+        display->SelectRow(display->RowCount() - 1);
+        display->RemoveItem();
+    }
+    saveAs(*display, 2, "Five");
+    EXPECT_EQ(store.Read("Grid/1/2/5").toString(), "Battery");
+    EXPECT_FALSE(store.Contains("Grid/1/2/6")) << "rows past the last are removed";
+    saveAs(*display, 4, "Five again");
+
+    EXPECT_EQ(saveAs(*display, 3, "   "), "The name may not be empty.");
+    EXPECT_EQ(saveAs(*display, 3, "Five"), "That name is in use already.");
+    EXPECT_FALSE(store.Read("Grid/1/3/Name").toString().startsWith("Five"));
+
+    main->binding().Live.RestoreGrid = false; // as the load dialog leaves it
+    display->ChooseLayoutToLoad(6, "Restore Defaults");
+    EXPECT_EQ(display->RowCount(), 6) << "the factory slot 1: five items";
+    EXPECT_EQ(display->CellText(4, 1), "Idle Air Control");
+    EXPECT_EQ(store.Read("Grid/1/1/Name").toString(), "Warm-up");
+
+    display->ChooseLayoutToLoad(4, "Five again");
+    EXPECT_EQ(display->RowCount(), 6);
+    EXPECT_EQ(display->CellText(2, 1), "Coolant Temperature");
+    EXPECT_EQ(main->binding().Live.GridSlot, 4);
+    EXPECT_TRUE(main->model().FindItemByTag("Battery")->Requested);
+    EXPECT_FALSE(main->model().FindItemByTag("OxygenSensor")->Requested);
+
+    display->ChooseLayoutToLoad(5, "empty 5");
+    EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
+}
+
+} // namespace
+} // namespace tolvar

@@ -1,0 +1,133 @@
+// The trouble-code screen on the Weber-11 demo vehicle, fault lists fed through the
+// binding as the comm server sends them.
+#include "support/main_window_fixture.h"
+#include "trouble_codes/trouble_codes.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::pump;
+using testing::ServerCall;
+
+class TroubleCodesTest : public MainWindowTest {
+protected:
+    void open() {
+        start();
+        main->SetScreenFactory(BarButton::DTC,
+                               [](SystemContext& m) { return new TroubleCodesScreen(m); });
+        main->HandleCommStatus(7);
+        main->button(BarButton::DTC)->click();
+        pump();
+        screen = dynamic_cast<TroubleCodesScreen*>(main->currentScreenWindow());
+        ASSERT_NE(screen, nullptr);
+    }
+    // One fault list from the server, as the comm server writes it.
+    void faults(const std::string& list) {
+        main->binding().OnNewFaults(
+            static_cast<int16_t>(main->model().FindItemByTag("ReadCurrent")->ReqID), 1000, list);
+        main->binding().ProcessEvents();
+    }
+    std::vector<std::pair<QString, QString>> rows() {
+        std::vector<std::pair<QString, QString>> out;
+        for (int row = 1; row < screen->RowCount(); ++row)
+            out.emplace_back(screen->CellText(row, 0), screen->CellText(row, 3));
+        return out;
+    }
+    TroubleCodesScreen* screen = nullptr;
+};
+
+using Rows = std::vector<std::pair<QString, QString>>;
+
+TEST_F(TroubleCodesTest, RowsPerCodeAndItemComeAndGo) {
+    open();
+    EXPECT_TRUE(main->model().FindItemByTag("ReadCurrent")->Requested) << "AllTCodes started";
+    faults("C1202/H1202/H3501/");
+    EXPECT_EQ(rows(), (Rows{{"P1202", "Current Codes"},
+                            {"P1202", "Historic Codes"},
+                            {"P3501", "Historic Codes"}}));
+    EXPECT_EQ(screen->CellText(1, 2), "Throttle position sensor voltage high");
+    EXPECT_EQ(screen->CellText(1, 1), "12");
+
+    faults("C1202/H3501/");
+    EXPECT_EQ(rows(), (Rows{{"P1202", "Current Codes"}, {"P3501", "Historic Codes"}}))
+        << "gone from the historic list only: its historic row goes";
+
+    faults("");
+    ASSERT_EQ(screen->RowCount(), 2) << "the last code gone leaves the no-codes row";
+    EXPECT_EQ(screen->CellText(1, 2), "No trouble codes were found.");
+    EXPECT_EQ(screen->CellText(1, 0), "");
+
+    faults("C3501/");
+    EXPECT_EQ(rows(), (Rows{{"P3501", "Current Codes"}})) << "the no-codes row makes way";
+}
+
+TEST_F(TroubleCodesTest, TimeStampsAndCountsBelongToTheirOwnEntry) {
+    open();
+    faults("C1202 @ 12:30 # 4/C3501/");
+    ASSERT_EQ(screen->RowCount(), 3);
+    EXPECT_EQ(screen->CellText(1, 4), "12:30");
+    EXPECT_EQ(screen->CellText(1, 5), "4");
+    EXPECT_EQ(screen->CellText(2, 4), "") << "an entry without @ has no time stamp";
+    EXPECT_EQ(screen->CellText(2, 5), "");
+}
+
+TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
+    open();
+    faults("C1202/C3501/");
+    RequestItem* fftc = main->model().FindItemByTag("FFTC");
+    ASSERT_TRUE(fftc->Requested);
+    main->binding().OnNewData(static_cast<int16_t>(fftc->ReqID), 2000, 0x3501);
+    main->binding().ProcessEvents();
+    EXPECT_FALSE(screen->RowMarked(1));
+    EXPECT_TRUE(screen->RowMarked(2));
+}
+
+TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
+    open();
+    QString asked;
+    QTimer::singleShot(50, [&asked] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            asked = box->findChild<QLabel*>("lblMsg")->text();
+            box->findChild<QPushButton*>("cmdYes")->click();
+        }
+    });
+    calls.clear();
+    EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
+    EXPECT_EQ(asked, "Clear all trouble codes?");
+    EXPECT_FALSE(screen->clearButton()->isEnabled()) << "until the server answers";
+    EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false)) << "handled, nothing asked";
+    main->binding().OnFaultsCleared(true);
+    QTimer::singleShot(50, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    main->binding().ProcessEvents();
+    EXPECT_TRUE(screen->clearButton()->isEnabled());
+    EXPECT_FALSE(screen->KeyHandler(Qt::Key_A, false));
+}
+
+// Clearing cannot be undone: Return, the key a technician presses without reading, answers
+// No.
+TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {
+    open();
+    QString focused;
+    QTimer::singleShot(50, [&focused] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            focused = box->focusWidget() ? box->focusWidget()->objectName() : QString();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        }
+    });
+    EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
+    EXPECT_EQ(focused, "cmdNo");
+    EXPECT_TRUE(screen->clearButton()->isEnabled()) << "not cleared: nothing to wait for";
+}
+
+} // namespace
+} // namespace tolvar

@@ -1,0 +1,160 @@
+// The shell windows' rules on fixture data: the vehicle menu and the special tests menu.
+#include "display/menu_list.h"
+#include "display/resizer.h"
+#include "display/text_meter.h"
+#include "windows/util_menu.h"
+#include "windows/vehicle_menu.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+// Brand 100 has one model (110) with two vehicles; brand 200 has a single vehicle; brand
+// 300 is hidden; 400 holds only hidden rows; 500 has two rows of the same tag.
+const char* const kTree = R"sql(
+CREATE TABLE "English US" (Tag TEXT, Text TEXT);
+INSERT INTO "English US" VALUES ('Choose Vehicle', 'Choose Vehicle'), ('Utilities', 'Tests'),
+  ('BaseTimeTitle', 'Base Timing'), ('TPSAutoLearn', 'TPS Auto-Learn'),
+  ('DiagTPSInitTitle', 'TPS Init'), ('Reflash', 'Reflash'), ('Diag Procs', 'Procedures');
+CREATE TABLE Tree (VehicleID INTEGER, Parent INTEGER, Tag TEXT, Access INTEGER);
+INSERT INTO Tree VALUES
+  (100, 0, 'Tolvar', 1), (200, 0, 'Norvane', 1), (300, 0, 'Hidden', 0), (400, 0, 'Empty', 1),
+  (500, 0, 'Twins', 1),
+  (110, 100, 'TS', 1), (1, 110, 'TS 125', 1), (2, 110, 'TS 150', 1),
+  (3, 200, 'NK 250', 1),
+  (4, 400, 'Secret', 0),
+  (5, 500, 'Same', 1), (6, 500, 'Same', 1);
+)sql";
+
+class Shell : public ::testing::Test {
+protected:
+    Shell() {
+        DiagLoader::Load(DiagLoader::BuildImage({kTree}), db, true);
+        texts = TextTable(db, "English US");
+    }
+    // Walks the tree choosing the given texts in turn; records the titles of shown levels.
+    int32_t walk(std::vector<QString> choices) {
+        return WalkVehicleTree(db, texts, false, [&](VehicleMenu& menu) {
+            shown.push_back(menu.list().Count());
+            if (choices.empty()) {
+                menu.EntryChosen(0, "CmdQuit");
+                return;
+            }
+            const QString text = choices.front();
+            choices.erase(choices.begin());
+            for (int p = 1; p <= menu.list().Count(); ++p)
+                if (menu.list().ItemText(p) == text)
+                    menu.EntryChosen(p, text);
+        });
+    }
+    DiagDatabase db;
+    TextTable texts;
+    std::vector<int> shown;
+};
+
+TEST_F(Shell, VehicleMenuWalksDownAndPassesSingleEntriesThrough) {
+    EXPECT_EQ(walk({"Tolvar", "TS 150"}), 2);
+    // The top level (4 offered: hidden brand left out), then TS's two vehicles: the brand's
+    // single model was passed through without a window.
+    EXPECT_EQ(shown, (std::vector<int>{4, 2}));
+
+    shown.clear();
+    EXPECT_EQ(walk({"Norvane"}), 3) << "a brand with a single vehicle selects it at once";
+    EXPECT_EQ(shown, (std::vector<int>{4}));
+}
+
+TEST_F(Shell, VehicleMenuEdgeCases) {
+    shown.clear();
+    EXPECT_EQ(walk({"Empty"}), 0) << "a level of hidden rows shows an empty menu";
+    EXPECT_EQ(shown, (std::vector<int>{4, 0}));
+
+    shown.clear();
+    EXPECT_EQ(walk({}), 0) << "closing without a choice selects nothing";
+
+    EXPECT_EQ(walk({"Twins", "Same"}), 5) << "the first row of a tag wins";
+
+    VehicleMenu leaf(db, texts, true);
+    EXPECT_FALSE(leaf.ShowChildren(1)) << "a level without rows shows nothing";
+    EXPECT_EQ(leaf.outcome(), VehicleMenu::Outcome::Nothing);
+    VehicleMenu top(db, texts, false);
+    ASSERT_TRUE(top.ShowChildren(0));
+    top.EntryChosen(3, "No such entry");
+    EXPECT_EQ(top.outcome(), VehicleMenu::Outcome::Nothing) << "an unknown text does nothing";
+}
+
+TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
+    struct Case {
+        SpecialTestConditions conditions;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {{0x80000 | 512 | 32 | 4 | 2, true, "MSE1.1 x", true, true},
+         {"BaseTimeTitle", "TPSAutoLearn", "DiagTPSInitTitle", "Reflash", "Diag Procs"}},
+        {{0x80000 | 512 | 32 | 4 | 2, false, "MSE1.1 x", true, true},
+         {"DiagTPSInitTitle", "Reflash", "Diag Procs"}},
+        {{512 | 2, true, "MSE1.0", false, false}, {"BaseTimeTitle"}},
+        {{4, true, "", false, false}, {}},
+        {{0, true, "MSE1.1", true, true}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpecialTestEntries(c.conditions), c.keys);
+
+    SpecialTestsMenu menu(texts, cases[0].conditions);
+    EXPECT_EQ(menu.list().Count(), 5);
+    menu.EntryChosen(0, "KeyQuit");
+    EXPECT_TRUE(menu.chosenKey().empty()) << "KeyQuit leaves the menu open";
+    menu.EntryChosen(4, "Reflash");
+    EXPECT_EQ(menu.chosenKey(), "Reflash");
+}
+
+TEST(TextMeter, ShowsAValueLargeAndReportsClicks) {
+    TextMeter meter(nullptr, 60);
+    EXPECT_EQ(meter.ValueText(), "---") << "no value yet";
+    meter.SetCaptionText("Engine Speed");
+    meter.SetValueText("1450");
+    meter.SetUnitsText("rpm");
+    EXPECT_EQ(meter.UnitsText(), "rpm");
+    int clicks = 0;
+    QObject::connect(&meter, &TextMeter::Clicked, [&clicks] { ++clicks; });
+    meter.show();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&meter, &release);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Resizer, TellsTheScreenInOrderAndScalesFonts) {
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    auto* label = new QLabel("1234 rpm", &screen);
+    QFont font = label->font();
+    font.setPointSizeF(20);
+    label->setFont(font);
+    layout->addWidget(label);
+    std::vector<std::string> told;
+    Resizer resizer(screen, QSize(400, 300),
+                    {[&] { told.push_back("initialise"); }, [&] { told.push_back("initialised"); },
+                     [&] { told.push_back("resized"); }});
+    resizer.SetResizeFonts(true);
+    resizer.SetMaxFontSize(30);
+    screen.resize(400, 300);
+    screen.show();
+    EXPECT_EQ(told, (std::vector<std::string>{"initialise", "initialised"}));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 20);
+    screen.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(told.back(), "resized");
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 30) << "twice the size, capped at 30 points";
+    screen.resize(200, 600);
+    QApplication::processEvents();
+    EXPECT_LT(label->font().pointSizeF(), 12) << "the narrower side decides";
+}
+
+} // namespace
+} // namespace tolvar

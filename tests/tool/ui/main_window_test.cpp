@@ -1,0 +1,337 @@
+// The main window against the demo data with a scripted comm server: start-up, the comm
+// status table and the configuration screen.
+#include "config/config_screen.h"
+#include "main_window/verify_system.h"
+#include "support/contrast.h"
+#include "support/main_window_fixture.h"
+#include "windows/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::pump;
+using testing::ServerCall;
+
+// A screen that only has its name.
+class StandIn final : public ScreenWindow {
+public:
+    explicit StandIn(const QString& formName) : ScreenWindow(formName) {}
+};
+
+MainWindow::ScreenFactory standIn(const QString& formName) {
+    return [formName](SystemContext&) { return new StandIn(formName); };
+}
+
+const BarButton kScreenButtons[] = {
+    BarButton::DTC,          BarButton::Data,   BarButton::SensorData, BarButton::Snapshot,
+    BarButton::CustomerInfo, BarButton::Config, BarButton::Manuals};
+
+void registerEveryScreen(MainWindow& main) {
+    for (BarButton b : kScreenButtons)
+        main.SetScreenFactory(b, standIn("frmStandIn"));
+    main.SetSpecialTestFactory("Diag Procs", standIn("frmDiagProcs"));
+    main.SetReportPrinter([](ScreenWindow&) {});
+}
+
+QWidget* topLevel(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Closes the modal window that is about to open and keeps what it said.
+void closeModalLater(QString& said, QString& window) {
+    QTimer::singleShot(50, [&said, &window] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            window = box->objectName();
+            if (auto* label = box->findChild<QLabel*>("lblMsg"))
+                said = label->text();
+            box->close();
+        }
+    });
+}
+
+TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
+    start();
+    const QString ini = iniText();
+    EXPECT_TRUE(ini.contains("RefreshTimer=200"));
+    EXPECT_TRUE(ini.contains("Balloons=On"));
+    EXPECT_TRUE(ini.contains("Vehicle=2"));
+    EXPECT_EQ(main->freePorts()[1], true) << "the pseudo-terminal is free";
+    EXPECT_EQ(main->freePorts()[2], false) << "a missing device is busy";
+    EXPECT_EQ(main->port(), 1);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->device, 32);
+    EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1}));
+    EXPECT_EQ(main->windowTitle(), "Tolvar Diagnostic System");
+    EXPECT_EQ(main->startScreen()->VehicleText(), "TS 125 (Weber-11)");
+}
+
+TEST_F(MainWindowTest, CommStatusTable) {
+    start();
+    registerEveryScreen(*main);
+    struct Case {
+        int32_t status;
+        QString text;
+        bool data, tests, vehicleMenu, config;
+    };
+    const Case cases[] = {
+        {0, "Starting up...", false, false, false, true},
+        {3, "No cable or no power", false, true, true, true},
+        {4, "Not connected", false, true, true, true},
+        {6, "Initializing...", false, true, true, true},
+        {8, "Communications lost.", false, true, false, true}, // special tests unchanged
+        {9, "Run switch off", false, true, true, true},
+        {10, "Unprogrammed ECU", false, true, true, true},
+        {42, "Unknown state.", false, true, false, true},
+        {7, "Connected.", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        main->HandleCommStatus(c.status);
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(main->statusLabel()->text(), c.text);
+        for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
+                            BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Units})
+            EXPECT_EQ(enabled(b), c.data);
+        EXPECT_EQ(enabled(BarButton::TPSInit), c.tests);
+        EXPECT_EQ(enabled(BarButton::ECUToggle), c.vehicleMenu);
+        EXPECT_EQ(enabled(BarButton::Config), c.config);
+        EXPECT_TRUE(enabled(BarButton::Exit));
+        EXPECT_TRUE(enabled(BarButton::Help));
+    }
+    // Another controller's identification: "Unknown ECU" and back to the start screen.
+    server->hardware = "ME744-7A";
+    main->HandleCommStatus(7);
+    EXPECT_EQ(main->statusLabel()->text(), "Unknown ECU");
+    EXPECT_FALSE(enabled(BarButton::Data));
+    EXPECT_TRUE(enabled(BarButton::ECUToggle));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
+}
+
+TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
+    start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    main->HandleCommStatus(4);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F2 while disabled";
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
+    ASSERT_NE(main->currentScreenWindow(), main->startScreen());
+    EXPECT_EQ(main->currentScreenWindow()->FormName(), "frmdatadisplay");
+    EXPECT_FALSE(enabled(BarButton::Data)) << "the pressed screen button is disabled";
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
+    EXPECT_TRUE(enabled(BarButton::Data));
+    EXPECT_FALSE(main->button(BarButton::Data)->isChecked());
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false)) << "swallowed on the start screen";
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
+}
+
+// Buttons whose screen (or report) this version lacks stay grey through every comm status
+// and their balloons say why; registering the screen is all it takes to offer them.
+TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
+    start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    const BarButton missing[] = {
+        BarButton::DTC,    BarButton::SensorData, BarButton::Snapshot,     BarButton::TPSInit,
+        BarButton::Config, BarButton::Print,      BarButton::CustomerInfo, BarButton::Manuals};
+    EXPECT_FALSE(enabled(BarButton::SensorData)) << "grey from the start";
+    for (int32_t status : {7, 4, 8, 10, 7}) {
+        main->HandleCommStatus(status);
+        for (BarButton b : missing) {
+            SCOPED_TRACE(main->button(b)->objectName().toStdString());
+            EXPECT_FALSE(enabled(b)) << status;
+            EXPECT_EQ(main->button(b)->property("balloonNote").toString(),
+                      "This screen is not available in this version of the tool.");
+        }
+    }
+    EXPECT_TRUE(enabled(BarButton::Data));
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F3, false));
+    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F3 does nothing";
+
+    main->button(BarButton::Data)->click();
+    EXPECT_FALSE(enabled(BarButton::Print)) << "a printable screen, but no report yet";
+    main->HandleKey(Qt::Key_Escape, false);
+    main->SetReportPrinter([](ScreenWindow&) {});
+    main->SetScreenFactory(BarButton::SensorData, standIn("frmSensorData"));
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(enabled(BarButton::SensorData));
+    main->button(BarButton::Data)->click();
+    EXPECT_TRUE(enabled(BarButton::Print));
+    EXPECT_EQ(main->button(BarButton::Print)->property("balloonNote").toString(), "");
+}
+
+// The whole bar fits a 1024 x 768 screen (the bar is 2/9 of its height) with each status
+// text, the longest included, and the status shows whole inside the window.
+TEST_F(MainWindowTest, BarFitsA1024PixelScreen) {
+    start();
+    const QRect bar(0, 0, 1024, 768 * 2 / 9);
+    main->resize(bar.size());
+    pump();
+    ASSERT_EQ(main->size(), bar.size());
+    for (int32_t status : {0, 3, 4, 6, 7, 8, 9, 10, 42}) {
+        main->HandleCommStatus(status);
+        main->layout()->activate();
+        const QLabel* label = main->statusLabel();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(main->minimumSizeHint().width(), bar.width());
+        EXPECT_LE(main->minimumSizeHint().height(), bar.height());
+        EXPECT_TRUE(bar.contains(label->geometry()));
+        EXPECT_GE(label->contentsRect().width(),
+                  label->fontMetrics().horizontalAdvance(label->text()) + label->indent());
+        for (QAbstractButton* button : main->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(bar.contains(button->geometry())) << button->objectName().toStdString();
+    }
+}
+
+// In the tool's dark look an enabled button reads lighter than a disabled one, and the
+// status reads on its ground in every colour, black ("Communications lost.") included.
+TEST_F(MainWindowTest, BarReadsInTheTheme) {
+    ApplyTheme(*qApp);
+    start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    for (int32_t status : {0, 3, 6, 7, 8, 42}) {
+        main->HandleCommStatus(status);
+        SCOPED_TRACE(status);
+        const QImage on = main->button(BarButton::Help)->grab().toImage();
+        const QImage off = main->button(BarButton::SensorData)->grab().toImage();
+        EXPECT_GT(testing::MeanLightness(on), testing::MeanLightness(off) + 40);
+        // Large bold text: WCAG asks 3 to 1.
+        QLabel* label = main->statusLabel();
+        EXPECT_GE(testing::TextContrast(label->grab().toImage(), QPoint(1, 1)), 3.0);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
+    start();
+    main->HandleCommStatus(7);
+    QString said, window;
+    closeModalLater(said, window);
+    calls.clear();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_V, true));
+    EXPECT_EQ(window, "frmBrand");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1}));
+    EXPECT_TRUE(main->button(BarButton::ECUToggle)
+                    ->property("balloonNote")
+                    .toString()
+                    .contains(QKeySequence(kVehicleMenuKey).toString(QKeySequence::NativeText)));
+
+    main->HandleCommStatus(8); // the vehicle button is disabled
+    calls.clear();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_V, true));
+    EXPECT_TRUE(calls.empty());
+}
+
+// Help opens in the tool's own window, without a desktop browser; Escape closes it. Without
+// the pages the tool says so.
+TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
+    start();
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
+    QWidget* help = topLevel(kHelpWindowName);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->findChild<QTextBrowser*>()->toPlainText().contains("Connecting"));
+    EXPECT_EQ(help->findChild<QLabel*>("menuTitle")->text(),
+              QString::fromUtf8("Tolvar Diagnostic System — Help"));
+    help->activateWindow();
+    pump();
+    ASSERT_EQ(QApplication::activeWindow(), help);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
+    pump();
+    EXPECT_EQ(topLevel(kHelpWindowName), nullptr);
+
+    main->settings().AppPath = config.path() + "/no-help-here";
+    QString said, window;
+    closeModalLater(said, window);
+    EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
+    EXPECT_EQ(said, "The help pages could not be opened.");
+    EXPECT_EQ(topLevel(kHelpWindowName), nullptr);
+}
+
+TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {
+    start();
+    main->SetScreenFactory(BarButton::Config, [](SystemContext& m) { return new ConfigScreen(m); });
+    main->HandleCommStatus(7);
+    main->settingsStore().Write("Port", 1);
+    calls.clear();
+    main->button(BarButton::Config)->click();
+    pump(700);
+    auto* screen = dynamic_cast<ConfigScreen*>(main->currentScreenWindow());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1})) << "communication stops";
+    EXPECT_TRUE(screen->portOption(1)->isEnabled());
+    EXPECT_FALSE(screen->portOption(2)->isEnabled()) << "a busy port cannot be chosen";
+    EXPECT_TRUE(screen->portOption(1)->text().contains(ptyName));
+    screen->balloonsOff()->setChecked(true);
+    screen->companyName()->setText("Werkstatt Nord");
+    calls.clear();
+    main->HandleKey(Qt::Key_Escape, false);
+    const QString ini = iniText();
+    EXPECT_TRUE(ini.contains("Balloons=Off"));
+    EXPECT_TRUE(ini.contains("ShopName=Werkstatt Nord"));
+    EXPECT_TRUE(ini.contains("Port=1")) << "the port was not changed";
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"InitComm", 1}})) << "restarts on the same port";
+    EXPECT_FALSE(main->settings().Balloons);
+}
+
+// Each simulated controller's identification, as the comm server reports it, belongs to
+// its demo vehicle's system and to no other.
+TEST(VerifyConnectedSystem, DemoVehiclesKnowTheirControllers) {
+    DiagDatabase vehicles;
+    DiagLoader::LoadFile(TOLVAR_DATA_DIR "/tdata.ddb", vehicles);
+    ItemModel model;
+    model.LoadSystemTable(vehicles);
+    struct Case {
+        int32_t vehicle;
+        const char* hardware;
+        const char* software;
+        bool known;
+    };
+    const Case cases[] = {
+        {1, "ME744-7A", "Weber Controller", true},
+        {2, "ME744-11", "Weber Controller", true},
+        {3, "ME744-11", "Weber Controller", true},
+        {4, "M74-7000123", "Weber Controller", true},
+        {5, "Model Unknown", "Delphi Controller", true},
+        {7, "Visteon Controller", "PVM-100 (10 04 00 23)", true},
+        {9, "UNKNOWN", "MA1.7", true},
+        {2, "ME744-7A", "Weber Controller", false},
+        {1, "ME744-11", "Weber Controller", false},
+        {2, "BOSCH???", "Weber Controller", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        DiagRecordset row = vehicles.Query("Vehicles", "VehicleID = " + std::to_string(c.vehicle));
+        model.CurrentSystem =
+            model.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
+        EXPECT_EQ(VerifyConnectedSystem(vehicles, model, c.vehicle, -1, c.hardware, c.software),
+                  c.known)
+            << c.hardware;
+    }
+    model.CurrentSystem = model.FindSystemByID(1);
+    EXPECT_FALSE(VerifyConnectedSystem(vehicles, model, 2, 0, "ME744-11", "Weber Controller"))
+        << "a brand without access";
+}
+
+} // namespace
+} // namespace tolvar

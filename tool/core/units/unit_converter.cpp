@@ -1,0 +1,84 @@
+#include "units/unit_converter.h"
+
+#include "database/diag_criteria.h"
+
+#include <muParser.h>
+
+namespace tolvar {
+
+struct UnitConverter::Formula {
+    bool usable = false;
+    double value = 0;
+    mu::Parser parser;
+};
+
+namespace {
+
+constexpr const char* kValueName = "unitvalue";
+
+// Only numbers, the value, + - * / ^, parentheses and blanks: nothing a formula could call.
+bool arithmeticOnly(const std::string& expression) {
+    std::string rest = expression;
+    for (auto at = rest.find(kValueName); at != std::string::npos; at = rest.find(kValueName))
+        rest.replace(at, std::char_traits<char>::length(kValueName), " ");
+    for (char c : rest) {
+        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '+' ||
+                             c == '-' || c == '*' || c == '/' || c == '^' || c == '(' || c == ')';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UnitConverter::UnitConverter(const DiagDatabase& data, Report report)
+    : data_(data), report_(std::move(report)) {}
+
+UnitConverter::~UnitConverter() = default;
+
+UnitConverter::Formula* UnitConverter::compile(const std::string& from, const std::string& to) {
+    auto& slot = formulas_[{from, to}];
+    if (slot)
+        return slot.get();
+    slot = std::make_unique<Formula>();
+    if (from.empty() || !data_.HasTable("Units"))
+        return slot.get();
+    DiagRecordset rows = data_.Query("Units", "ToUnits = " + QuotedCriteriaValue(to));
+    for (; !rows.Eof(); rows.MoveNext()) {
+        if (FieldText(rows.Field("FromUnits")) != from)
+            continue;
+        std::string expression = FieldText(rows.Field("Formula"));
+        for (auto at = expression.find(from); at != std::string::npos;
+             at = expression.find(from, at + std::char_traits<char>::length(kValueName)))
+            expression.replace(at, from.size(), kValueName);
+        if (!arithmeticOnly(expression)) {
+            if (report_)
+                report_("unit formula " + from + " -> " + to +
+                        " is not plain arithmetic: " + FieldText(rows.Field("Formula")));
+            return slot.get();
+        }
+        try {
+            slot->parser.DefineVar(kValueName, &slot->value);
+            slot->parser.SetExpr(expression);
+            slot->parser.Eval();
+            slot->usable = true;
+        } catch (const mu::Parser::exception_type& error) {
+            if (report_)
+                report_("unit formula " + from + " -> " + to +
+                        " does not evaluate: " + error.GetMsg());
+        }
+        break;
+    }
+    return slot.get();
+}
+
+double UnitConverter::ConvertUnits(double value, const std::string& from, const std::string& to) {
+    Formula* formula = compile(from, to);
+    if (!formula->usable)
+        return value;
+    formula->value = value;
+    return formula->parser.Eval();
+}
+
+} // namespace tolvar

@@ -1,0 +1,224 @@
+#include "config/config_screen.h"
+
+#include "binding/middle_layer.h"
+#include "texts/text_table.h"
+#include "windows/screen_context.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+namespace {
+
+QGroupBox* group(QWidget* parent, const char* tag) {
+    auto* box = new QGroupBox(parent);
+    box->setProperty("tag", tag);
+    return box;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& tag) {
+    auto* button = new QRadioButton(parent);
+    button->setObjectName(name);
+    button->setProperty("tag", tag);
+    return button;
+}
+
+// A framed choice between two options.
+struct OptionPair {
+    QGroupBox* box;
+    QRadioButton* first;
+    QRadioButton* second;
+};
+
+OptionPair optionPair(QWidget* parent, const char* tag, const char* firstName, const char* firstTag,
+                      const char* secondName, const char* secondTag) {
+    QGroupBox* box = group(parent, tag);
+    auto* layout = new QVBoxLayout(box);
+    QRadioButton* first = option(box, firstName, firstTag);
+    QRadioButton* second = option(box, secondName, secondTag);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    return {box, first, second};
+}
+
+QLineEdit* field(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QString shown(const QString& value) {
+    return value == "-1" ? QString() : value;
+}
+
+} // namespace
+
+ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), context_(context) {
+    setProperty("tag", "System Config");
+    auto* layout = new QGridLayout(this);
+
+    auto* portBox = group(this, "[Comm Port]");
+    auto* portLayout = new QVBoxLayout(portBox);
+    auto* portGroup = new QButtonGroup(this);
+    for (int n = 1; n <= kHighestPort; ++n) {
+        QRadioButton* button =
+            option(portBox, QString("optCOM_%1").arg(n), QString("[Comm %1]").arg(n));
+        button->setEnabled(false);
+        portGroup->addButton(button, n);
+        portLayout->addWidget(button);
+        ports_[static_cast<std::size_t>(n - 1)] = button;
+    }
+    connect(portGroup, &QButtonGroup::idToggled, this, [this](int n, bool on) {
+        if (on)
+            context_.SetPort(static_cast<int16_t>(n));
+    });
+    layout->addWidget(portBox, 0, 0, 3, 1);
+
+    const OptionPair units =
+        optionPair(this, "[Units of Measure]", "OptUnitsUS", "[US]", "OptUnitsMetric", "[Metric]");
+    us_ = units.first;
+    metric_ = units.second;
+    connect(us_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pendingUnits_ = "English";
+    });
+    connect(metric_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pendingUnits_ = "Metric";
+    });
+    layout->addWidget(units.box, 0, 1);
+
+    const OptionPair balloons =
+        optionPair(this, "[Help Balloons]", "optBalloonsOn", "[On]", "optBalloonsOff", "[Off]");
+    balloonsOn_ = balloons.first;
+    balloonsOff_ = balloons.second;
+    connect(balloonsOn_, &QRadioButton::toggled, this,
+            [this](bool on) { context_.settings().Balloons = on; });
+    layout->addWidget(balloons.box, 1, 1);
+
+    const OptionPair quick =
+        optionPair(this, "[QuickStart]", "optQuickstartOn", "[On]", "optQuickstartOff", "[Off]");
+    quickOn_ = quick.first;
+    quickOff_ = quick.second;
+    connect(quickOn_, &QRadioButton::toggled, this,
+            [this](bool on) { context_.settings().Quickstart = on; });
+    layout->addWidget(quick.box, 2, 1);
+
+    auto* shopBox = group(this, "[Workshop Information]");
+    auto* shopLayout = new QGridLayout(shopBox);
+    company_ = field(shopBox, "txtCompanyName");
+    address1_ = field(shopBox, "txtAddress1");
+    address2_ = field(shopBox, "txtAddress2");
+    city_ = field(shopBox, "txtCityStateZip");
+    auto* companyLabel = new QLabel(shopBox);
+    companyLabel->setProperty("tag", "[Company Name]");
+    auto* addressLabel = new QLabel(shopBox);
+    addressLabel->setProperty("tag", "[Address]");
+    shopLayout->addWidget(companyLabel, 0, 0);
+    shopLayout->addWidget(company_, 0, 1);
+    shopLayout->addWidget(addressLabel, 1, 0);
+    shopLayout->addWidget(address1_, 1, 1);
+    shopLayout->addWidget(address2_, 2, 1);
+    shopLayout->addWidget(city_, 3, 1);
+    layout->addWidget(shopBox, 0, 2, 3, 1);
+
+    auto* close = new QPushButton("✕", this);
+    close->setObjectName("BtnConfigClose");
+    close->setProperty("tag", "[BtnConfigClose]");
+    connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
+    layout->addWidget(close, 3, 2, Qt::AlignRight);
+}
+
+void ConfigScreen::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    if (!opened_) {
+        opened_ = true;
+        // The opening steps run once the screen is laid out.
+        QTimer::singleShot(0, this, [this] { open(); });
+    }
+}
+
+void ConfigScreen::open() {
+    context_.binding().ReleasePort();
+    const SettingsValues& values = context_.settings();
+    context_.FixAdapterLatency();
+    // The screen shows what is in use: the port start-up chose (the saved one may be gone)
+    // and the units, which F10 switches without saving.
+    openingPort_ = context_.port();
+    openingUnits_ = values.Units;
+    company_->setText(shown(values.ShopName));
+    address1_->setText(shown(values.ShopAddr1));
+    address2_->setText(shown(values.ShopAddr2));
+    city_->setText(shown(values.ShopCityStateZip));
+    const std::vector<bool> free = context_.ProbePorts();
+    const QStringList table = context_.portTable();
+    const int saved = context_.settingsStore().Read("Port").toInt();
+    auto isFree = [&free](int n) {
+        return n >= 1 && n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
+    };
+    for (int n = 1; n <= kHighestPort; ++n) {
+        QRadioButton* button = portOption(n);
+        button->setEnabled(isFree(n));
+        QString text = button->text();
+        const bool listed = n <= table.size();
+        if (listed)
+            text += "  (" + table[n - 1] + ")";
+        // A port that cannot be chosen says why, where a device was expected there.
+        if (!isFree(n) && (listed || n == saved))
+            text += QString::fromUtf8("  – ") +
+                    QString::fromStdString(context_.texts().Translate(
+                        listed && QFileInfo::exists(table[n - 1]) ? "PortBusy" : "PortMissing"));
+        button->setText(text);
+    }
+    if (isFree(openingPort_))
+        portOption(openingPort_)->setChecked(true);
+    (openingUnits_ == "Metric" ? metric_ : us_)->setChecked(true);
+    (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
+    (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
+}
+
+void ConfigScreen::UnitsToggled() {
+    (context_.MetricUnits() ? metric_ : us_)->setChecked(true);
+}
+
+void ConfigScreen::Unloading() {
+    SettingsValues& values = context_.settings();
+    values.ShopName = company_->text();
+    values.ShopAddr1 = address1_->text();
+    values.ShopAddr2 = address2_->text();
+    values.ShopCityStateZip = city_->text();
+    Settings& store = context_.settingsStore();
+    const int port = context_.port();
+    bool saved = true;
+    if (port != openingPort_) {
+        context_.binding().ReleasePort();
+        saved = store.Write("Port", port);
+    }
+    if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != values.Units) {
+        context_.SetUnits(pendingUnits_);
+        saved = store.Write("Units", pendingUnits_);
+    }
+    for (const auto& [name, value] : {std::pair<const char*, QString>{"ShopName", values.ShopName},
+                                      {"ShopAddr1", values.ShopAddr1},
+                                      {"ShopAddr2", values.ShopAddr2},
+                                      {"ShopCityStateZip", values.ShopCityStateZip},
+                                      {"Balloons", values.Balloons ? "On" : "Off"},
+                                      {"Quickstart", values.Quickstart ? "On" : "Off"}})
+        saved = saved && store.Write(name, value);
+    if (!saved)
+        context_.ShowMessage(context_.texts().Translate("ErrorConfigSave"), 0, false);
+    const std::vector<bool>& free = context_.freePorts();
+    if (port >= 1 && port < static_cast<int>(free.size()) && free[static_cast<std::size_t>(port)])
+        context_.binding().UsePort(static_cast<int16_t>(port));
+}
+
+} // namespace tolvar

@@ -1,0 +1,26 @@
+#include "windows/item_select_window.h"
+
+#include "display/menu_list.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+ItemSelectWindow::ItemSelectWindow()
+    : QDialog(nullptr, Qt::FramelessWindowHint), list_(new MenuList(this)) {
+    setObjectName("frmSelectItem");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+    resize(285, 461);
+}
+
+void ItemSelectWindow::FitToList() {
+    resize(list_->PreferredSize());
+    if (QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+} // namespace tolvar

@@ -1,0 +1,105 @@
+#include "forms/message_box.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+namespace {
+
+class MessageDialog final : public QDialog {
+public:
+    MessageDialog(const QString& text, const TextTable& texts, const MessageOptions& options,
+                  QWidget* parent)
+        : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+        setObjectName("frmMsgBox");
+        setStyleSheet("QDialog#frmMsgBox { background: #0000A0; border: 2px solid yellow; }"
+                      "QLabel { color: white; }"
+                      "QPushButton { background: #C0FFFF; color: black; min-width: 90px; "
+                      "min-height: 30px; border: 2px solid #C0FFFF; border-radius: 4px; }"
+                      "QPushButton:default { border-color: yellow; }"
+                      "QPushButton:pressed { background: #80E0E0; }");
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(text, this);
+        label->setObjectName("lblMsg");
+        QFont font("MS Sans Serif");
+        font.setPointSize(options.fontSize);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(options.alignment == 1   ? Qt::AlignRight
+                            : options.alignment == 2 ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft);
+        layout->addWidget(label);
+        auto* row = new QHBoxLayout;
+        layout->addLayout(row);
+        QPushButton* first = nullptr;
+        QPushButton* named = nullptr;
+        auto add = [&](const char* name, const char* key, int result) {
+            auto* button = new QPushButton(QString::fromStdString(texts.Translate(key)), this);
+            button->setObjectName(name);
+            button->setAutoDefault(false);
+            if (!first)
+                first = button;
+            if (result == options.defaultButton)
+                named = button;
+            connect(button, &QPushButton::clicked, this, [this, result] {
+                result_ = result;
+                accept();
+            });
+            row->addWidget(button);
+        };
+        row->addStretch();
+        switch (options.buttons) {
+        case msgOkCancel:
+            add("cmdOk", "Ok", resultOk);
+            add("cmdCancel", "Cancel", resultCancel);
+            break;
+        case msgYesNoNever:
+            add("cmdYes", "Yes", resultYes);
+            add("cmdNo", "No", resultNo);
+            add("cmdCancel", "Never", resultCancel);
+            break;
+        case msgYesNo:
+            add("cmdYes", "Yes", resultYes);
+            add("cmdNo", "No", resultNo);
+            break;
+        default:
+            add("cmdOk", "Ok", resultOk);
+            break;
+        }
+        row->addStretch();
+        // Return presses the default button: the one named, else the first.
+        QPushButton* byDefault = named ? named : first;
+        byDefault->setDefault(true);
+        byDefault->setFocus();
+        if (options.timeoutMs >= 1)
+            QTimer::singleShot(options.timeoutMs, this, &QDialog::reject);
+    }
+    int result() const { return result_; }
+
+private:
+    int result_ = resultNone;
+};
+
+} // namespace
+
+int ShowMessage(const QString& text, const TextTable& texts, const MessageOptions& options,
+                QWidget* parent) {
+    auto* box = new MessageDialog(text, texts, options, parent);
+    if (options.modeless) {
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        return resultNone;
+    }
+    box->exec();
+    const int result = box->result();
+    delete box;
+    return result;
+}
+
+} // namespace tolvar

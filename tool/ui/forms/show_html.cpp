@@ -1,0 +1,61 @@
+#include "forms/show_html.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+void ShowHtml(QTextBrowser* browser, const QString& html) {
+    if (!browser)
+        return;
+    // Start from a blank page so that nothing of the previous one (its address, its
+    // scroll position) carries over to the written one.
+    browser->setSource(QUrl());
+    browser->clear();
+    browser->setHtml(html);
+}
+
+HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
+    : QWidget(nullptr, Qt::FramelessWindowHint), title_(new QLabel(this)),
+      browser_(new QTextBrowser(this)) {
+    setObjectName(objectName);
+    setAccessibleName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    title_->setObjectName("menuTitle");
+    title_->setAccessibleName("lblTitle");
+    QFont big = title_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    title_->setFont(big);
+    top->addWidget(title_, 1);
+    auto* close = new QPushButton(closeText, this);
+    close->setObjectName("cmdClose");
+    close->setAccessibleName("cmdClose");
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    top->addWidget(close);
+    layout->addLayout(top);
+    browser_->setObjectName("txtPage");
+    browser_->setAccessibleName("txtPage");
+    layout->addWidget(browser_, 1);
+    connect(browser_, &QTextBrowser::sourceChanged, this,
+            [this] { title_->setText(browser_->documentTitle()); });
+}
+
+bool HtmlWindow::Open(const QString& path) {
+    const QFileInfo page(path);
+    if (!page.isFile() || !page.isReadable())
+        return false;
+    browser_->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    title_->setText(browser_->documentTitle());
+    return true;
+}
+
+} // namespace tolvar

@@ -1,0 +1,199 @@
+// The main window's button bar: two rows of function-key buttons beside the vehicle button
+// and the communication status.
+#include "main_window/button_bar.h"
+
+#include "main_window/main_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvar {
+
+namespace {
+
+struct ButtonSpec {
+    BarButton which;
+    const char* name;
+    bool toggle;
+    QStyle::StandardPixmap picture;
+};
+
+// In key order, F1 to F12: the first row holds F1 to F6, the second F7 to F12.
+const ButtonSpec kButtons[] = {
+    {BarButton::DTC, "cwbDTC", true, QStyle::SP_MessageBoxWarning},
+    {BarButton::Data, "cwbData", true, QStyle::SP_FileDialogDetailedView},
+    {BarButton::SensorData, "cwbSensorData", true, QStyle::SP_ComputerIcon},
+    {BarButton::Snapshot, "cwbSnapshot", true, QStyle::SP_MediaPlay},
+    {BarButton::TPSInit, "cwbTPSInit", false, QStyle::SP_FileDialogContentsView},
+    {BarButton::CustomerInfo, "cwbCustomerInfo", true, QStyle::SP_FileDialogInfoView},
+    {BarButton::Config, "cwbConfig", true, QStyle::SP_DriveHDIcon},
+    {BarButton::Print, "cwbPrint", false, QStyle::SP_DialogSaveButton},
+    {BarButton::Manuals, "cwbManuals", true, QStyle::SP_DirOpenIcon},
+    {BarButton::Units, "cmdUnits", false, QStyle::SP_BrowserReload},
+    {BarButton::Help, "cwbHelp", false, QStyle::SP_DialogHelpButton},
+    {BarButton::Exit, "btnExit", false, QStyle::SP_DialogCloseButton},
+};
+constexpr int kButtonsPerRow = 6;
+constexpr int kMargin = 4;
+constexpr int kSmallestIcon = 16;
+constexpr int kLargestIcon = 48;
+
+} // namespace
+
+QString TwoLineCaption(const QString& caption, const QFontMetrics& metrics) {
+    const QStringList words = caption.split(' ', Qt::SkipEmptyParts);
+    QString best = caption;
+    int bestWidth = -1;
+    for (int split = 1; split < words.size(); ++split) {
+        const QString first = words.mid(0, split).join(' ');
+        const QString second = words.mid(split).join(' ');
+        const int width =
+            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (bestWidth < 0 || width < bestWidth) {
+            bestWidth = width;
+            best = first + '\n' + second;
+        }
+    }
+    return best;
+}
+
+BarToolButton::BarToolButton(QWidget* parent) : QToolButton(parent) {
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BarToolButton::SetKeyName(const QString& keyName) {
+    keyName_ = keyName;
+    updateGeometry();
+    update();
+}
+
+QString BarToolButton::ShownCaption() const {
+    const QString caption = keyName_.isEmpty() ? text() : text() + " (" + keyName_ + ")";
+    return TwoLineCaption(caption, fontMetrics());
+}
+
+QSize BarToolButton::sizeHint() const {
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QFontMetrics metrics = fontMetrics();
+    const QSize text =
+        metrics.size(0, ShownCaption()) + QSize(2 * metrics.horizontalAdvance(' '), 0);
+    const QSize icon = option.iconSize;
+    const QSize contents =
+        toolButtonStyle() == Qt::ToolButtonTextBesideIcon
+            ? QSize(icon.width() + 4 + text.width(), std::max(icon.height(), text.height()))
+            : QSize(std::max(icon.width(), text.width()), icon.height() + 4 + text.height());
+    return style()->sizeFromContents(QStyle::CT_ToolButton, &option, contents, this);
+}
+
+void BarToolButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = ShownCaption();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+void MainWindow::buildBar() {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    // The window's size comes from the screen area; the pictures follow its height.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(kMargin);
+    int position = 0;
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new BarToolButton(this);
+        button->setObjectName(spec.name);
+        button->setProperty("tag", "[ ]");
+        button->setCheckable(spec.toggle);
+        button->setIcon(style()->standardIcon(spec.picture));
+        button->setText(QString("F%1").arg(position + 1));
+        // The units button's caption is the unit it switches to: it names its key as well.
+        if (spec.which == BarButton::Units)
+            button->SetKeyName(QKeySequence(Qt::Key_F10).toString(QKeySequence::NativeText));
+        buttons_.insert(spec.which, button);
+        grid->addWidget(button, position / kButtonsPerRow, position % kButtonsPerRow);
+        ++position;
+        const BarButton which = spec.which;
+        if (spec.toggle)
+            connect(button, &QToolButton::toggled, this,
+                    [this, which](bool pressed) { navigationToggled(which, pressed); });
+    }
+    layout->addLayout(grid, 4);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(2);
+    auto* vehicle = new BarToolButton(this);
+    vehicle->setObjectName("BtnECUToggle");
+    vehicle->setProperty("tag", "[ ]");
+    vehicle->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    vehicle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QString key = QKeySequence(kVehicleMenuKey).toString(QKeySequence::NativeText);
+    vehicle->SetKeyName(key);
+    vehicle->setProperty("keyNote", key);
+    vehicle->setProperty("balloonNote", key);
+    buttons_.insert(BarButton::ECUToggle, vehicle);
+    side->addWidget(vehicle, 1);
+    statusText_ = new QLabel("Communications Status", this);
+    statusText_->setObjectName("lblStatusText");
+    statusText_->setProperty("tag", "[Communications Status]");
+    statusText_->installEventFilter(this);
+    side->addWidget(statusText_);
+    status_ = new QLabel(this);
+    status_->setObjectName("lblStatus");
+    status_->setIndent(8);
+    QFont bold = status_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    status_->setFont(bold);
+    side->addWidget(status_);
+    auto* flags = new QHBoxLayout;
+    super_ = new QLabel("SUPER USER", this);
+    super_->setObjectName("lblSuper");
+    super_->setStyleSheet("color: #ffff00;");
+    super_->hide();
+    debug_ = new QLabel("DEBUG MODE", this);
+    debug_->setObjectName("lblDebugMode");
+    debug_->setStyleSheet("color: #ff8000;");
+    debug_->hide();
+    flags->addWidget(super_);
+    flags->addWidget(debug_);
+    side->addLayout(flags);
+    layout->addLayout(side, 1);
+
+    connect(button(BarButton::TPSInit), &QAbstractButton::clicked, this,
+            [this] { openSpecialTests(); });
+    connect(button(BarButton::Print), &QAbstractButton::clicked, this, [this] { printReport(); });
+    connect(button(BarButton::Units), &QAbstractButton::clicked, this, [this] { ToggleUnits(); });
+    connect(button(BarButton::Help), &QAbstractButton::clicked, this, [this] { openHelp(); });
+    connect(button(BarButton::Exit), &QAbstractButton::clicked, this, [this] { PressExit(); });
+    connect(vehicle, &QAbstractButton::clicked, this, [this] { PressVehicleMenu(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Two rows of buttons share the bar's height: the pictures take what the captions
+    // leave.
+    QToolButton* sample = static_cast<QToolButton*>(button(BarButton::DTC));
+    const int chrome = sample->sizeHint().height() - sample->iconSize().height();
+    const int row = (height() - 3 * kMargin) / 2;
+    const int side = std::clamp(row - chrome, kSmallestIcon, kLargestIcon);
+    for (const ButtonSpec& spec : kButtons)
+        static_cast<QToolButton*>(button(spec.which))->setIconSize(QSize(side, side));
+    static_cast<QToolButton*>(button(BarButton::ECUToggle))->setIconSize(QSize(side, side));
+}
+
+} // namespace tolvar

@@ -1,0 +1,30 @@
+#include "main_window/key_filter.h"
+
+#include "main_window/main_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace tolvar {
+
+KeyFilter::KeyFilter(MainWindow& main) : main_(main) {
+    qApp->installEventFilter(this);
+}
+
+KeyFilter::~KeyFilter() {
+    qApp->removeEventFilter(this);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // Each key press reaches the application once per widget in its path: act on the
+    // window's own delivery only.
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != QApplication::focusWidget() && widget != widget->window())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return main_.HandleKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+}
+
+} // namespace tolvar

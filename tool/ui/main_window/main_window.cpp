@@ -1,0 +1,572 @@
+#include "main_window/main_window.h"
+
+#include "binding/dbus_comm_server.h"
+#include "forms/balloons.h"
+#include "forms/message_box.h"
+#include "forms/show_html.h"
+#include "forms/translate_form.h"
+#include "main_window/comm_status.h"
+#include "main_window/key_filter.h"
+#include "main_window/port_probe.h"
+#include "main_window/verify_system.h"
+#include "presence/presence_service.h"
+#include "windows/comm_info_window.h"
+#include "windows/progress_window.h"
+#include "windows/screen_window.h"
+#include "windows/start_screen.h"
+#include "windows/util_menu.h"
+#include "windows/vehicle_menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+namespace {
+
+const std::initializer_list<BarButton> kDataButtons = {BarButton::DTC,          BarButton::Data,
+                                                       BarButton::SensorData,   BarButton::Snapshot,
+                                                       BarButton::CustomerInfo, BarButton::Units};
+
+} // namespace
+
+MainWindow::MainWindow(StartOptions options)
+    : QWidget(nullptr, Qt::FramelessWindowHint), options_(std::move(options)) {
+    setObjectName("frmMain");
+    setProperty("tag", "frmMain");
+    setWindowTitle("Tolvar Diagnostic System");
+    doStuff_.setInterval(85);
+    connect(&doStuff_, &QTimer::timeout, this, [this] {
+        if (!shuttingDown_ && binding_)
+            binding_->ProcessEvents();
+    });
+    blink_.setInterval(500);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        blinkOn_ = !blinkOn_;
+        status_->setStyleSheet(
+            QString("color: %1;").arg((blinkOn_ ? kStatusYellow : kStatusOrange).name()));
+    });
+    buildBar();
+}
+
+MainWindow::~MainWindow() {
+    doStuff_.stop();
+    // Screens go before the binding they talk to.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && qobject_cast<ScreenWindow*>(window))
+            delete window;
+}
+
+QAbstractButton* MainWindow::button(BarButton which) const {
+    return buttons_.value(which);
+}
+
+void MainWindow::SetScreenFactory(BarButton which, ScreenFactory factory) {
+    factories_.insert(which, std::move(factory));
+}
+
+void MainWindow::SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory) {
+    specialTests_[entryKey] = std::move(factory);
+}
+
+void MainWindow::SetReportPrinter(ReportPrinter printer) {
+    printer_ = std::move(printer);
+}
+
+bool MainWindow::Available(BarButton which) const {
+    switch (which) {
+    case BarButton::TPSInit:
+        return !specialTests_.empty();
+    case BarButton::Print:
+        return static_cast<bool>(printer_);
+    case BarButton::Units:
+    case BarButton::Help:
+    case BarButton::Exit:
+    case BarButton::ECUToggle:
+        return true;
+    default:
+        return factories_.contains(which);
+    }
+}
+
+QString MainWindow::Translate(const QString& key) const {
+    return QString::fromStdString(texts_.Translate(key.toStdString()));
+}
+
+void MainWindow::FixAdapterLatency() {
+    tolvar::FixAdapterLatency({});
+}
+
+std::string MainWindow::ProgramFolder() const {
+    return values_.AppPath.toStdString();
+}
+
+std::string MainWindow::MainCaption() const {
+    return windowTitle().toStdString();
+}
+
+Screen* MainWindow::CurrentScreen() {
+    return current_.data();
+}
+
+void MainWindow::ShowMessage(const std::string& text, int timeoutMs, bool centred) {
+    MessageOptions options;
+    options.timeoutMs = timeoutMs;
+    options.alignment = centred ? 2 : 0;
+    tolvar::ShowMessage(QString::fromStdString(text), texts_, options);
+}
+
+void MainWindow::ShowProgressText(const QString& text) {
+    if (!progress_)
+        progress_ =
+            std::make_unique<ProgressWindow>(options_.programFolder + "/Images/tStartup.png");
+    progress_->SetText(text);
+    progress_->show();
+    progress_->raise();
+    QApplication::processEvents();
+}
+
+void MainWindow::ShowProgress(const std::string& text) {
+    ShowProgressText(QString::fromStdString(text));
+}
+
+void MainWindow::HideProgress() {
+    progress_.reset();
+}
+
+void MainWindow::ProcessUiEvents() {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+}
+
+void MainWindow::StoreVehicle(int32_t vehicleId) {
+    settings_->Write("Vehicle", vehicleId);
+}
+
+void MainWindow::ShowVehicleOnStartScreen(const std::string& splashFile,
+                                          const std::string& vehicleText) {
+    if (!start_)
+        return;
+    const bool tall =
+        start_->width() > 0 && static_cast<double>(start_->height()) / start_->width() >= 0.5;
+    start_->SetPicture(values_.ImgPath + "/" +
+                       (tall ? QString::fromStdString(splashFile) : QString("tSplashWide.jpg")));
+    start_->SetVersionText(values_.DisplayVersion);
+    start_->SetVehicleText(QString::fromStdString(vehicleText));
+}
+
+void MainWindow::CloseModalDialogs() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+void MainWindow::enable(std::initializer_list<BarButton> which, bool on) {
+    for (BarButton b : which)
+        EnableButton(b, on);
+}
+
+void MainWindow::EnableButton(BarButton which, bool on) {
+    QAbstractButton* control = button(which);
+    const bool available = Available(which);
+    control->setEnabled(on && available);
+    // The balloon tells why a button stays grey; otherwise it names the button's key.
+    const QString note =
+        available ? control->property("keyNote").toString() : Translate("ScreenNotAvailable");
+    control->setProperty("balloonNote", note);
+    control->setAccessibleDescription(note);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    for (auto button = buttons_.cbegin(); button != buttons_.cend(); ++button)
+        if (!Available(button.key()))
+            EnableButton(button.key(), false);
+}
+
+void MainWindow::applyConfigRule() {
+    const bool configOpen = current_ && current_->FormName() == "frmconfig";
+    enable({BarButton::Config}, !configOpen);
+}
+
+void MainWindow::setStatus(const QString& tag, const QColor& colour) {
+    status_->setProperty("tag", tag);
+    status_->setText(Translate(tag.mid(1, tag.size() - 2)));
+    // A status colour too dark for the bar ("Communications lost." is black) gets a light
+    // ground, so that it reads and still stands apart from the others.
+    status_->setStyleSheet(
+        colour.lightness() < kDarkStatus
+            ? QString("color: %1; background: %2;").arg(colour.name(), kStatusGround.name())
+            : QString("color: %1;").arg(colour.name()));
+}
+
+void MainWindow::HandleCommStatus(int32_t signal) {
+    commStatus_ = signal;
+    blink_.stop();
+    if (binding_ && binding_->flashStatus != 0 && signal != ecuNoCableOrPower) {
+        setStatus("[ReflashMode]", kStatusRed);
+        enable({BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot,
+                BarButton::TPSInit, BarButton::CustomerInfo, BarButton::Config, BarButton::Print,
+                BarButton::Units, BarButton::ECUToggle},
+               false);
+        return;
+    }
+    switch (signal) {
+    case ecuReady:
+        enable(kDataButtons, false);
+        enable({BarButton::TPSInit, BarButton::ECUToggle}, false);
+        enable({BarButton::Config}, true);
+        break;
+    case ecuNoCableOrPower:
+    case ecuNoComm:
+    case ecuInitializing:
+    case ecuRunSwitchOff:
+    case ecuFinished:
+        enable(kDataButtons, false);
+        enable({BarButton::TPSInit, BarButton::ECUToggle}, true);
+        applyConfigRule();
+        if (signal == ecuInitializing) {
+            idSoftware_.clear();
+            idHardware_.clear();
+            idCustomer_.clear();
+            blink_.start();
+        }
+        break;
+    case ecuCommOK:
+        handleCommOk();
+        enable({BarButton::Exit, BarButton::Help}, true);
+        return;
+    default:
+        enable(kDataButtons, false);
+        enable({BarButton::ECUToggle}, false);
+        break;
+    }
+    const StatusLabel label = StatusLabelFor(signal);
+    setStatus(label.tag, label.colour);
+    enable({BarButton::Exit, BarButton::Help}, true);
+    if (current_)
+        current_->LinkStatusShown(false, status_->text());
+}
+
+void MainWindow::handleCommOk() {
+    CommServer* server = binding_ ? binding_->Server() : nullptr;
+    if (server) {
+        idSoftware_ = server->idSoftware();
+        idHardware_ = server->idHardware();
+        idCustomer_ = server->idCustomer();
+    }
+    const VehicleSettings& vehicle = binding_->Vehicle();
+    const bool known = model_.CurrentSystem.SystemID > 8 ||
+                       VerifyConnectedSystem(vehicles_, model_, vehicle.VehicleID,
+                                             vehicle.BrandAccess, idHardware_, idSoftware_);
+    if (known) {
+        enable({BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot,
+                BarButton::TPSInit, BarButton::CustomerInfo, BarButton::Config, BarButton::Manuals,
+                BarButton::Units, BarButton::Help, BarButton::ECUToggle, BarButton::Exit},
+               true);
+        for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
+                            BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Config})
+            if (button(b)->isChecked())
+                EnableButton(b, false);
+        if (current_)
+            current_->ConnectionRestored();
+        if (server && idSoftware_ == "MSE1.0")
+            server->SetPullup(false);
+        previousHardware_ = idHardware_;
+        binding_->MarkRecordingGap();
+    } else {
+        if (current_ != start_)
+            ShowScreen(start_);
+        enable({BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot,
+                BarButton::TPSInit, BarButton::Units},
+               false);
+        enable({BarButton::ECUToggle}, true);
+        enable({BarButton::CustomerInfo}, server && server->Device() == 1);
+        applyConfigRule();
+    }
+    const StatusLabel label = StatusLabelFor(ecuCommOK, known);
+    setStatus(label.tag, label.colour);
+    if (current_)
+        current_->LinkStatusShown(known, status_->text());
+}
+
+bool MainWindow::unloadScreen(ScreenWindow* screen) {
+    if (!screen || screen->RefusesUnload())
+        return false;
+    screen->Unloading();
+    if (screen->navigationButton) {
+        QAbstractButton* nav = screen->navigationButton;
+        screen->navigationButton = nullptr;
+        const QSignalBlocker block(nav);
+        nav->setChecked(false);
+        EnableButton(buttons_.key(nav), true);
+        if (currentButton_ == nav)
+            currentButton_ = nullptr;
+    }
+    current_ = dynamic_cast<ScreenWindow*>(screen->prevForm);
+    if (!current_)
+        current_ = start_;
+    screen->hide();
+    screen->deleteLater();
+    return true;
+}
+
+void MainWindow::ShowScreen(ScreenWindow* target) {
+    navigating_ = true;
+    if (target != start_ && target == current_) {
+        navigating_ = false;
+        return;
+    }
+    start_->ShowPicture(false);
+    if (current_ && current_ != start_) {
+        for (int tries = 0; tries < 5 && current_ && current_ != start_; ++tries)
+            if (!unloadScreen(current_))
+                break;
+        if (current_ && current_ != start_)
+            current_ = start_;
+    } else {
+        currentButton_ = nullptr;
+    }
+    if (target != current_ || target == start_) {
+        target->prevForm = current_ == target ? nullptr : current_.data();
+        current_ = target;
+        TranslateForm(*target, texts_);
+        target->setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
+        target->show();
+        target->raise();
+    }
+    const std::string name = target->FormName();
+    enable({BarButton::Print}, name == "frmbigmeter" || name == "frmdatadisplay" ||
+                                   name == "frmtcodes" || name == "frmsensordata" ||
+                                   name == "frmdiagnose" || name == "frmfichtreport");
+    if (binding_)
+        binding_->ResetDataBuffers();
+    start_->ShowPicture(true);
+    navigating_ = false;
+}
+
+void MainWindow::navigationToggled(BarButton which, bool pressed) {
+    QAbstractButton* nav = button(which);
+    if (!pressed) {
+        EnableButton(which, true);
+        if (nav == currentButton_ && !navigating_) {
+            currentButton_ = nullptr;
+            if (current_ && current_ != start_ && current_->navigationButton == nav)
+                ShowScreen(start_);
+        }
+        return;
+    }
+    if (nav == currentButton_)
+        return;
+    if (navigating_ || (binding_ && binding_->flashStatus != 0 && currentButton_)) {
+        const QSignalBlocker block(nav);
+        nav->setChecked(false);
+        return;
+    }
+    const auto factory = factories_.find(which);
+    if (factory == factories_.end()) {
+        const QSignalBlocker block(nav);
+        nav->setChecked(false);
+        return;
+    }
+    if (which == BarButton::Config || which == BarButton::Manuals || commStatus_ == ecuCommOK)
+        EnableButton(which, false);
+    QAbstractButton* previous = currentButton_;
+    currentButton_ = nav;
+    if (previous && previous != nav) {
+        const QSignalBlocker block(previous);
+        previous->setChecked(false);
+        EnableButton(buttons_.key(previous), true);
+    }
+    ScreenWindow* screen = (*factory)(*this);
+    screen->navigationButton = nav;
+    ShowScreen(screen);
+}
+
+void MainWindow::ToggleSuper() {
+    superUser_ = !superUser_;
+    super_->setVisible(superUser_);
+    if (current_ != start_)
+        ShowScreen(start_);
+}
+
+void MainWindow::PressVehicleMenu() {
+    CommServer* server = binding_ ? binding_->Server() : nullptr;
+    if (server && server->Device() != 0)
+        server->InitComm(-1);
+    CloseModalDialogs();
+    currentButton_ = nullptr;
+    if (current_ != start_)
+        ShowScreen(start_);
+    const bool firstStart = server == nullptr;
+    const int32_t vehicle =
+        WalkVehicleTree(vehicles_, texts_, firstStart, [this](VehicleMenu& menu) { menu.exec(); });
+    if (vehicle != 0)
+        chooseVehicle(vehicle);
+    else if (server && server->Device() != 0 && server->Ready()) {
+        server->InitComm(port_);
+    }
+    if (current_ != start_)
+        ShowScreen(start_);
+}
+
+void MainWindow::PressExit() {
+    close();
+}
+
+void MainWindow::openSpecialTests() {
+    SpecialTestConditions conditions;
+    const VehicleSettings& vehicle = binding_->Vehicle();
+    conditions.stVector = vehicle.STVector1;
+    conditions.commOk = commStatus_ == ecuCommOK;
+    conditions.idSoftware = idSoftware_;
+    conditions.tpsInitChart = vehicle.DiagnosticsAvailable &&
+                              binding_->Diagnostics().HasTable("Charts") &&
+                              !binding_->Diagnostics().Query("Charts", "ChartID = TPSInit").Eof();
+    conditions.reflashFile =
+        !vehicle.ReflashDB.empty() && QFileInfo::exists(values_.AppPath + "/reflash/" +
+                                                        QString::fromStdString(vehicle.ReflashDB));
+    SpecialTestsMenu menu(texts_, conditions);
+    menu.move(area_.width() / 2 - menu.width() / 2, area_.height() / 2 - menu.height() / 2);
+    menu.exec();
+    EnableButton(BarButton::TPSInit, true);
+    if (menu.chosenKey().empty())
+        return;
+    const auto test = specialTests_.find(menu.chosenKey());
+    if (test != specialTests_.end())
+        ShowScreen(test->second(*this));
+    else
+        ShowMessage(texts_.Translate(menu.chosenKey()) + "\n" +
+                        texts_.Translate("ScreenNotAvailable"),
+                    0, true);
+}
+
+void MainWindow::printReport() {
+    if (printer_ && current_)
+        printer_(*current_);
+}
+
+void MainWindow::openCommInfo() {
+    CloseModalDialogs();
+    if (commInfo_) {
+        commInfo_->raise();
+        return;
+    }
+    auto* window = new CommInfoWindow([this](int16_t index) {
+        CommServer* server = binding_ ? binding_->Server() : nullptr;
+        return server ? QString::fromStdString(server->GetInfo(index)) : QString();
+    });
+    window->setProperty("tag", "frmCommInfo");
+    TranslateForm(*window, texts_);
+    window->show();
+    commInfo_ = window;
+}
+
+void MainWindow::openHelp() {
+    if (help_) {
+        help_->raise();
+        help_->activateWindow();
+        return;
+    }
+    auto* window = new HtmlWindow(kHelpWindowName, Translate("Close"));
+    if (!window->Open(values_.AppPath + "/help/index.html")) {
+        delete window;
+        ShowMessage(texts_.Translate("FailedHelpFileLoad"), 0, false);
+        return;
+    }
+    window->setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    help_ = window;
+}
+
+void MainWindow::ToggleUnits() {
+    SetUnits(MetricUnits() ? "English" : "Metric");
+}
+
+void MainWindow::SetUnits(const QString& units) {
+    const bool wasMetric = MetricUnits();
+    values_.Units = units;
+    ApplyUnits(model_, MetricUnits());
+    // A data-item trigger keeps comparing in the units shown.
+    TriggerDefinition& trigger = binding_->Live.TriggerSetup;
+    if (trigger.defined && trigger.kind == 0 && model_.HasItems() && trigger.item >= 1 &&
+        trigger.item <= static_cast<int>(model_.Items->size())) {
+        const RequestItem& item = model_.item(trigger.item);
+        if (item.MetricUnits != item.EnglishUnits && wasMetric != MetricUnits())
+            trigger.value = units_->ConvertUnits(
+                trigger.value, wasMetric ? item.MetricUnits : item.EnglishUnits, item.Units);
+    }
+    if (current_)
+        current_->UnitsToggled();
+    ApplyUnitsPictures();
+}
+
+void MainWindow::ApplyUnitsPictures() {
+    // The button shows the system it switches to.
+    button(BarButton::Units)
+        ->setText(MetricUnits() ? QString::fromUtf8("°F") : QString::fromUtf8("°C"));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (shuttingDown_) {
+        close();
+        return;
+    }
+    if (current_)
+        current_->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusText_ && event->type() == QEvent::MouseButtonDblClick && lastAlt_)
+        ToggleSuper();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!shuttingDown_)
+        shutdown();
+    event->accept();
+}
+
+void MainWindow::shutdown() {
+    CloseModalDialogs();
+    hide();
+    shuttingDown_ = true;
+    texts_.setShuttingDown(true);
+    doStuff_.stop();
+    if (start_)
+        start_->SetShuttingDown(true);
+    if (current_ && current_ != start_)
+        unloadScreen(current_);
+    if (commInfo_)
+        commInfo_->close();
+    if (help_)
+        help_->close();
+    if (start_)
+        start_->hide();
+    if (binding_ && binding_->Server()) {
+        binding_->Server()->InitComm(-1);
+        QThread::msleep(350);
+    }
+    if (settings_ && binding_ && !binding_->Vehicle().Brand.empty())
+        settings_->Write("Brand", QString::fromStdString(binding_->Vehicle().Brand));
+    keys_.reset();
+    captions_.reset();
+    presence_.reset();
+    QApplication::quit();
+}
+
+} // namespace tolvar

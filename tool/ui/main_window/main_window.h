@@ -1,0 +1,223 @@
+#pragma once
+
+#include "binding/middle_layer.h"
+#include "conversion/value_conversion.h"
+#include "database/diag_database.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "texts/text_table.h"
+#include "units/unit_converter.h"
+#include "windows/screen_context.h"
+#include "windows/screen_window.h"
+#include "windows/start_screen.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+
+namespace tolvar {
+
+class Balloons;
+class CaptionTracker;
+class PresenceService;
+class ProgressWindow;
+class KeyFilter;
+
+// How the tool was started.
+struct StartOptions {
+    QString programFolder; // the data folder ("AppPath" default)
+    QString programDir;    // where the comm server programs are
+    QStringList ports;     // the port table; empty: the "PortDevices" setting or detection
+    int32_t vehicle = 0;   // select this vehicle instead of opening the vehicle menu
+    // Called before a vehicle's server is configured, with the vehicle's device (the demo
+    // switches its simulated ECU).
+    std::function<void(int32_t device)> deviceChosen;
+    // Makes the comm servers; unset: server processes on the session bus.
+    ServerFactory serverFactory;
+};
+
+// The main window's buttons.
+enum class BarButton {
+    DTC,
+    Data,
+    SensorData,
+    Snapshot,
+    TPSInit,
+    CustomerInfo,
+    Config,
+    Print,
+    Manuals,
+    Units,
+    Help,
+    Exit,
+    ECUToggle
+};
+
+// Opens the vehicle menu from the keyboard (the function keys all have their buttons).
+inline constexpr QKeyCombination kVehicleMenuKey(Qt::AltModifier, Qt::Key_V);
+
+// The help pages' window (F11).
+inline constexpr char kHelpWindowName[] = "frmHelp";
+
+// frmMain: the button bar along the bottom of the screen area with the communication
+// status. It starts and ends the tool, runs the main loop, reacts to every comm status,
+// switches screens and handles the keyboard.
+class MainWindow final : public QWidget, public BindingHost, public SystemContext {
+    Q_OBJECT
+public:
+    explicit MainWindow(StartOptions options);
+    ~MainWindow() override;
+
+    // The start-up steps; false when the tool is to end (another copy runs, the screen is
+    // too small, a database cannot be read).
+    bool Startup();
+
+    // A screen for a navigation button; the screens register theirs.
+    using ScreenFactory = std::function<ScreenWindow*(SystemContext&)>;
+    void SetScreenFactory(BarButton button, ScreenFactory factory);
+    // A special test's screen, by the text key of its menu entry.
+    void SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory);
+    // The printed report of the open screen.
+    using ReportPrinter = std::function<void(ScreenWindow& screen)>;
+    void SetReportPrinter(ReportPrinter printer);
+    // A button whose screen (or report) this version does not have stays disabled, whatever
+    // the comm status; registering the screen makes it available.
+    bool Available(BarButton which) const;
+    // Every bar button is enabled through here, so that an unavailable one stays grey.
+    void EnableButton(BarButton which, bool on);
+
+    void ShowScreen(ScreenWindow* target);
+    bool HandleKey(int key, bool alt);
+    void CloseModalDialogs() override;
+    void ToggleSuper();
+    void PressVehicleMenu();
+    void PressExit();
+
+    // State for screens and tests.
+    QAbstractButton* button(BarButton which) const;
+    QLabel* statusLabel() const { return status_; }
+    int32_t commStatus() const override { return commStatus_; }
+    bool superUser() const override { return superUser_; }
+    ScreenWindow* currentScreenWindow() const { return current_; }
+    StartScreen* startScreen() const { return start_; }
+    MiddleLayer& binding() override { return *binding_; }
+    ItemModel& model() override { return model_; }
+    const TextTable& texts() const override { return texts_; }
+    const DiagDatabase& vehicles() const { return vehicles_; }
+    SettingsValues& settings() override { return values_; }
+    Settings& settingsStore() override { return *settings_; }
+    QRect screenArea() const { return area_; }
+    int16_t port() const override { return port_; }
+    void SetPort(int16_t port) override { port_ = port; }
+    std::vector<bool> ProbePorts() override;
+    const std::vector<bool>& freePorts() const override { return free_; }
+    const QStringList& portTable() const override { return portTable_; }
+    QString Translate(const QString& key) const;
+    void ShowProgressText(const QString& text);
+    // The units button's picture: the system it switches to.
+    void ApplyUnitsPictures();
+    // The units toggle: every item's units, the open screen and a data-item trigger.
+    void ToggleUnits();
+    void SetUnits(const QString& units) override;
+
+    // ScreenContext
+    void ShowStartScreen() override { ShowScreen(start_); }
+    bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
+    void OfferPrint() override { EnableButton(BarButton::Print, true); }
+    void FixAdapterLatency() override;
+
+    // BindingHost
+    Screen* CurrentScreen() override;
+    void ShowMessage(const std::string& text, int timeoutMs, bool centred) override;
+    void ShowProgress(const std::string& text) override;
+    void HideProgress() override;
+    void ProcessUiEvents() override;
+    bool ShuttingDown() const override { return shuttingDown_; }
+    int16_t ConfiguredPort() const override { return port_; }
+    uint32_t DebugBits() const override { return values_.DebugMode; }
+    bool MetricUnits() const override { return values_.Units == "Metric"; }
+    std::string ProgramFolder() const override;
+    std::string MainCaption() const override;
+    void StoreVehicle(int32_t vehicleId) override;
+    void ShowVehicleOnStartScreen(const std::string& splashFile,
+                                  const std::string& vehicleText) override;
+    void HandleCommStatus(int32_t status) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBar();
+    void navigationToggled(BarButton which, bool pressed);
+    bool unloadScreen(ScreenWindow* screen);
+    void enable(std::initializer_list<BarButton> buttons, bool on);
+    void applyConfigRule();
+    void setStatus(const QString& tag, const QColor& colour);
+    void handleCommOk();
+    void chooseVehicle(int32_t vehicle);
+    void openSpecialTests();
+    void openCommInfo();
+    void openHelp();
+    void printReport();
+    void shutdown();
+    std::unique_ptr<CommServer> makeServer(int kind, ServerEventSink& sink);
+    bool loadDatabases();
+
+    StartOptions options_;
+    std::unique_ptr<Settings> settings_;
+    SettingsValues values_;
+    DiagDatabase texts_db_;
+    DiagDatabase vehicles_;
+    TextTable texts_;
+    ItemModel model_;
+    std::unique_ptr<UnitConverter> units_;
+    std::unique_ptr<ValueConverter> converter_;
+    std::unique_ptr<MiddleLayer> binding_;
+    std::unique_ptr<PresenceService> presence_;
+    std::unique_ptr<CaptionTracker> captions_;
+    std::unique_ptr<KeyFilter> keys_;
+    std::unique_ptr<ProgressWindow> progress_;
+    QMap<BarButton, QAbstractButton*> buttons_;
+    QMap<BarButton, ScreenFactory> factories_;
+    std::map<std::string, ScreenFactory> specialTests_;
+    ReportPrinter printer_;
+    QPointer<QWidget> help_;
+    QLabel* statusText_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* super_ = nullptr;
+    QLabel* debug_ = nullptr;
+    StartScreen* start_ = nullptr;
+    QPointer<ScreenWindow> current_;
+    QAbstractButton* currentButton_ = nullptr;
+    QPointer<QWidget> commInfo_;
+    QTimer doStuff_;
+    QTimer blink_;
+    bool blinkOn_ = false;
+    int32_t commStatus_ = -1;
+    bool superUser_ = false;
+    bool navigating_ = false;
+    bool shuttingDown_ = false;
+    bool lastAlt_ = false;
+    std::string idSoftware_, idHardware_, idCustomer_, previousHardware_;
+    QRect area_;
+    int16_t port_ = 0;
+    std::vector<bool> free_;
+    QStringList portTable_;
+    int serverCount_ = 0;
+};
+
+} // namespace tolvar

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "database/diag_database.h"
+#include "items/item_model.h"
+
+#include <string>
+
+namespace tolvar {
+
+// Whether the connected ECU's identification belongs to the selected vehicle's system.
+bool VerifyConnectedSystem(const DiagDatabase& vehicles, const ItemModel& model, int32_t vehicleId,
+                           int32_t brandAccess, std::string idHardware,
+                           const std::string& idSoftware);
+
+} // namespace tolvar
