@@ -170,6 +170,21 @@ TEST_F(UiTexts, NeverButtonCarriesItsText) {
     EXPECT_EQ(ShowMessage("Update now?", texts, {msgYesNoNever}), resultNo);
 }
 
+// A long message wraps over several lines, and every line is shown.
+TEST_F(UiTexts, AWrappedMessageShowsAllItsLines) {
+    const QString text = QString("The settings file could not be read. ").repeated(8) + "\n\n" +
+                         "/home/someone/.config/VKT/\nTolvar Diagnostic System.ini.unreadable";
+    QTimer::singleShot(20, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("lblMsg");
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(box->rect().contains(label->geometry()));
+        box->findChild<QPushButton*>("cmdOk")->click();
+    });
+    EXPECT_EQ(ShowMessage(text, texts, {}), resultOk);
+}
+
 TEST_F(UiTexts, TimedMessageClosesByItselfWithoutAResult) {
     QElapsedTimer timer;
     timer.start();

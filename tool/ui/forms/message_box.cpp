@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvar {
 
@@ -35,6 +38,7 @@ public:
                             : options.alignment == 2 ? Qt::AlignHCenter
                                                      : Qt::AlignLeft);
         layout->addWidget(label);
+        fitLabel(*label);
         auto* row = new QHBoxLayout;
         layout->addLayout(row);
         QPushButton* first = nullptr;
@@ -83,6 +87,19 @@ public:
     int result() const { return result_; }
 
 private:
+    // A window does not size itself by a wrapped label's height for its width, so a long
+    // message lost its last lines: the label gets a width and the height its lines need.
+    static void fitLabel(QLabel& label) {
+        const QScreen* screen = label.screen();
+        const int widest = screen ? screen->availableGeometry().width() * 3 / 5 : 600;
+        int natural = 0;
+        for (const QString& line : label.text().split('\n'))
+            natural = std::max(natural, label.fontMetrics().horizontalAdvance(line));
+        const int width = std::min(natural + 2 * label.margin() + 4, widest);
+        label.setFixedWidth(width);
+        label.setMinimumHeight(label.heightForWidth(width));
+    }
+
     int result_ = resultNone;
 };
 
