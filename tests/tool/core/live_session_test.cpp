@@ -1,4 +1,5 @@
 #include "live/live_session.h"
+#include "support/binding_vehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,70 @@ TEST(LiveSession, Comparisons) {
     EXPECT_TRUE(MeetsComparison(-41, 2, -40));
     EXPECT_FALSE(MeetsComparison(-40, 2, -40));
     EXPECT_FALSE(MeetsComparison(1, 3, 0)) << "no such comparison";
+}
+
+// The live session on a binding, without any widget: marked, it stops itself 10 s after
+// the mark through the slider contract, replays the ring, and resumes with the items as
+// they were at the stop.
+class Session : public testing::BindingTest {
+protected:
+    Session() {
+        select(1);
+        host.screen = &screen;
+        binding.StartItem("RPM", -1, 1);
+        binding.StartItem("ECT", -1, 2);
+        session.Open();
+    }
+    void feed(int16_t item, int32_t stamp, int32_t raw) {
+        binding.OnNewData(item, stamp, raw);
+        binding.ProcessEvents();
+    }
+    // A screen that hands the binding the session's slider, as the recording screens do.
+    struct Recorder final : Screen {
+        LiveSession* session = nullptr;
+        std::string FormName() const override { return "frmdatadisplay"; }
+        RecordingControls* Recording() override { return session; }
+    } screen;
+    LiveSession session{binding, model, true};
+    int changes = 0;
+};
+
+TEST_F(Session, MarkStopReplayAndResume) {
+    screen.session = &session;
+    session.Changed = [this] { ++changes; };
+    EXPECT_FALSE(session.Mark()) << "nothing recorded yet";
+    feed(1, 10'000, 1000); // t = 0
+    feed(4, 10'500, 100);  // t = 0.5 s, 60 degrees
+    ASSERT_TRUE(session.Mark());
+    EXPECT_EQ(session.Mode(), RecordingMode::Marked);
+    EXPECT_EQ(binding.Live.TriggerTime, 501);
+    feed(1, 20'400, 2000);
+    EXPECT_EQ(session.Mode(), RecordingMode::Marked) << "9.9 s after the mark";
+    feed(1, 20'600, 3000);
+    EXPECT_EQ(session.Mode(), RecordingMode::Stopped) << "10 s after the mark";
+    EXPECT_FALSE(binding.LiveData);
+    EXPECT_FALSE(model.item(1).Requested) << "every item stopped";
+    EXPECT_GT(changes, 0);
+
+    const auto at = session.Replay(1.0);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::get<double>(at.at(1)), 1000);
+    EXPECT_DOUBLE_EQ(std::get<double>(at.at(4)), 60);
+    EXPECT_TRUE(session.Replay(-1).empty()) << "nothing at or before";
+
+    session.Resume(false, 3);
+    EXPECT_EQ(session.Mode(), RecordingMode::Live);
+    EXPECT_TRUE(binding.LiveData);
+    EXPECT_TRUE(model.item(1).Requested) << "the items as they were at the stop";
+    EXPECT_TRUE(binding.Recording().Empty());
+}
+
+TEST_F(Session, NoMarkWhileTheLinkIsDown) {
+    feed(1, 10'000, 1000);
+    session.SetLinkUp(false);
+    EXPECT_FALSE(session.Mark());
+    session.SetLinkUp(true);
+    EXPECT_TRUE(session.Mark());
 }
 
 } // namespace
