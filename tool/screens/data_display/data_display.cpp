@@ -8,6 +8,7 @@
 #include "ecu_enums.h"
 #include "forms/balloons.h"
 #include "items/item_model.h"
+#include "recording/recording_bar.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -32,17 +33,6 @@ QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setProperty("tag", "[ ]");
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setProperty("tag", "[ ]");
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setIconSize(QSize(32, 32));
-    button->setMinimumSize(41, 41);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -107,22 +97,16 @@ DataDisplay::DataDisplay(ScreenContext& context)
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
 
     auto* bottom = new QHBoxLayout;
-    trigger_ = recordButton(this, "BtnTrigger", QStyle::SP_MediaSeekForward);
-    stop_ = recordButton(this, "BtnStop", QStyle::SP_MediaStop);
-    resume_ = recordButton(this, "BtnClearTrigger", QStyle::SP_MediaPlay);
-    connect(trigger_, &QToolButton::clicked, this, [this] { Mark(); });
-    connect(stop_, &QToolButton::clicked, this, [this] { Stop(); });
-    connect(resume_, &QToolButton::clicked, this, [this] { Resume(); });
-    bottom->addWidget(trigger_);
-    bottom->addWidget(stop_);
-    bottom->addWidget(resume_);
-    slider_ = new TimeSlider(this);
-    slider_->setObjectName("CWSlide1");
-    connect(slider_, &TimeSlider::PointerMoved, this, [this](double seconds) {
-        if (session_.Stopped())
-            Replay(seconds);
-    });
-    bottom->addWidget(slider_, 1);
+    bar_ = new RecordingBar(session_, this);
+    trigger_ = bar_->triggerButton();
+    stop_ = bar_->stopButton();
+    resume_ = bar_->resumeButton();
+    slider_ = bar_->slider();
+    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
+    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
+    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
+    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
+    bottom->addWidget(bar_, 1);
     frame_ = new QGroupBox(this);
     frame_->setObjectName("Frame1");
     frame_->setProperty("tag", "[Triggering]");
@@ -181,19 +165,11 @@ void DataDisplay::initialise() {
     FitGridFont();
 }
 
-// The buttons and the slider as the session stands.
+// The recording controls and the edit buttons as the session stands.
 void DataDisplay::showSession() {
-    const RecordingMode mode = session_.Mode();
-    trigger_->setEnabled(mode == RecordingMode::Live);
-    stop_->setEnabled(mode == RecordingMode::Marked);
-    resume_->setEnabled(mode == RecordingMode::Stopped);
+    bar_->ShowSession();
     for (QPushButton* button : {add_, remove_, up_, down_, save_, load_})
-        button->setEnabled(mode != RecordingMode::Stopped);
-    const SliderState& s = session_.Slider();
-    slider_->SetAxis(s.minimum, s.maximum);
-    slider_->SetValue(s.value);
-    slider_->SetMark(s.mark);
-    slider_->setEnabled(mode == RecordingMode::Stopped);
+        button->setEnabled(!session_.Stopped());
 }
 
 void DataDisplay::triggerFired() {

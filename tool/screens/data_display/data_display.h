@@ -16,6 +16,7 @@ class QToolButton;
 namespace tolvar {
 
 class ScreenContext;
+class RecordingBar;
 class TimeSlider;
 
 // The Data Display: up to 14 items live in a grid (status icon, name, value, units, meter
@@ -92,6 +93,7 @@ private:
     LiveSession session_;
     QLabel* title_;
     QLabel* linkDown_;
+    RecordingBar* bar_ = nullptr;
     QTableWidget* grid_;
     QToolButton* trigger_;
     QToolButton* stop_;

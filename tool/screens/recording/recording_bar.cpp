@@ -1,0 +1,61 @@
+#include "recording/recording_bar.h"
+
+#include "display/time_slider.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace tolvar {
+
+namespace {
+
+QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setProperty("tag", "[ ]");
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIconSize(QSize(32, 32));
+    button->setMinimumSize(41, 41);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
+    : QWidget(parent), session_(session),
+      trigger_(recordButton(this, "BtnTrigger", QStyle::SP_MediaSeekForward)),
+      stop_(recordButton(this, "BtnStop", QStyle::SP_MediaStop)),
+      resume_(recordButton(this, "BtnClearTrigger", QStyle::SP_MediaPlay)),
+      slider_(new TimeSlider(this)) {
+    setObjectName("RecordingBar");
+    slider_->setObjectName("CWSlide1");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(trigger_);
+    row->addWidget(stop_);
+    row->addWidget(resume_);
+    row->addWidget(slider_, 1);
+    connect(trigger_, &QToolButton::clicked, this, &RecordingBar::MarkPressed);
+    connect(stop_, &QToolButton::clicked, this, &RecordingBar::StopPressed);
+    connect(resume_, &QToolButton::clicked, this, &RecordingBar::ResumePressed);
+    connect(slider_, &TimeSlider::PointerMoved, this, [this](double seconds) {
+        if (session_.Stopped())
+            emit Replayed(seconds);
+    });
+}
+
+void RecordingBar::ShowSession() {
+    const RecordingMode mode = session_.Mode();
+    trigger_->setEnabled(mode == RecordingMode::Live);
+    stop_->setEnabled(mode == RecordingMode::Marked);
+    resume_->setEnabled(mode == RecordingMode::Stopped);
+    const SliderState& s = session_.Slider();
+    slider_->SetAxis(s.minimum, s.maximum);
+    slider_->SetValue(s.value);
+    slider_->SetMark(s.mark);
+    slider_->setEnabled(mode == RecordingMode::Stopped);
+}
+
+} // namespace tolvar

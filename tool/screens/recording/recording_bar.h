@@ -1,0 +1,42 @@
+#pragma once
+
+#include "live/live_session.h"
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace tolvar {
+
+class TimeSlider;
+
+// The recording screens' row of controls: mark (BtnTrigger), stop (BtnStop), resume
+// (BtnClearTrigger) and the time slider (CWSlide1), drawn from a live session.
+class RecordingBar final : public QWidget {
+    Q_OBJECT
+public:
+    RecordingBar(LiveSession& session, QWidget* parent);
+
+    // The buttons and the slider as the session stands.
+    void ShowSession();
+    QToolButton* triggerButton() const { return trigger_; }
+    QToolButton* stopButton() const { return stop_; }
+    QToolButton* resumeButton() const { return resume_; }
+    TimeSlider* slider() const { return slider_; }
+
+signals:
+    void MarkPressed();
+    void StopPressed();
+    void ResumePressed();
+    // The user moved the slider while the display is stopped.
+    void Replayed(double seconds);
+
+private:
+    LiveSession& session_;
+    QToolButton* trigger_;
+    QToolButton* stop_;
+    QToolButton* resume_;
+    TimeSlider* slider_;
+};
+
+} // namespace tolvar
