@@ -63,7 +63,7 @@ void exchangeOverhead() {
         kExchanges;
     const double byteMs = static_cast<double>(ecusim::VirtualKLine::byteTimeNs(10400)) / 1e6;
     const double wireMs = static_cast<double>(4 + replyBytes) * byteMs;
-    const double p2Ms = 20.0;
+    const double p2Ms = ecusim::kDefaultP2Ms;
     const double p3Ms = thread.timing.p3Min / 2 + 1;
     std::printf("exchange 21 A0 against Weber-11 at 10400 baud, %d exchanges (%d positive)\n",
                 kExchanges, good);

@@ -37,6 +37,9 @@ public:
     virtual std::vector<Answer> answer(const Bytes& request, int64_t nowMs) = 0;
     // Answers to a request with the older 68 6A F1 header (data without header).
     virtual std::vector<Answer> answerLegacy(const Bytes&, int64_t) { return {}; }
+    // The header formats the controller speaks: ISO 14230, or the older 68 6A F1 one.
+    virtual bool speaksIso14230() const { return true; }
+    virtual bool speaksLegacyHeader() const { return false; }
     // A new session begins (after a wake-up and StartCommunication).
     virtual void onSessionStart() {}
     // The flash memory in address order, for the flash file; empty without flash.

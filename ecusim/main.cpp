@@ -22,15 +22,18 @@ void onToggle(int) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: ecusim --device N --pty PATH [--flash-out FILE] [--fast] [--p2 MS]\n"
-                 "              [--fault no-power|silent|boot|erased|foreign|busy=N|"
-                 "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
-                 "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
-                 "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
-                 "switches the ECU's power off and on, as unplugging the cable would.\n"
-                 "       ecusim --layout-sql\n"
-                 "Prints where each live value sits, as SQL for the tool's database build.\n");
+    std::fprintf(
+        stderr,
+        "usage: ecusim --device N --pty PATH [--flash-out FILE] [--fast] [--p2 MS] [--strict]\n"
+        "              [--fault no-power|silent|boot|erased|foreign|busy=N|"
+        "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
+        "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
+        "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
+        "switches the ECU's power off and on, as unplugging the cable would. With\n"
+        "--strict the ECU ignores a request that breaks the K-line timing or uses a\n"
+        "header it does not speak, and reports each on stderr.\n"
+        "       ecusim --layout-sql\n"
+        "Prints where each live value sits, as SQL for the tool's database build.\n");
     return 2;
 }
 
@@ -89,6 +92,8 @@ int main(int argc, char* argv[]) {
             options.ecu.p2Ms = std::atoi(argv[++i]);
         else if (arg == "--fast")
             options.paced = false;
+        else if (arg == "--strict")
+            options.ecu.strict = true;
         else if (arg == "--fault" && hasValue) {
             if (!applyFault(argv[++i], faults, state))
                 return usage();
@@ -100,6 +105,9 @@ int main(int argc, char* argv[]) {
 
     ecusim::PtyRunner runner(
         ecusim::MakeController(static_cast<eculink::ecuDevices>(device), state), options, faults);
+    runner.ecu().onViolation = [](const std::string& what) {
+        std::fprintf(stderr, "ecusim: %s\n", what.c_str());
+    };
     std::string error;
     if (!runner.open(error)) {
         std::fprintf(stderr, "ecusim: %s\n", error.c_str());

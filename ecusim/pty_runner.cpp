@@ -17,6 +17,9 @@ namespace ecusim {
 namespace {
 
 constexpr int64_t kNsPerMs = 1'000'000;
+// How often the terminal is looked at while nothing is due: the resolution of the tester's
+// byte times.
+constexpr int64_t kLookNs = 1 * kNsPerMs;
 
 int64_t monotonicNow() {
     timespec ts{};
@@ -74,8 +77,8 @@ int64_t PtyRunner::nowNs() const {
     return monotonicNow();
 }
 
-void PtyRunner::after(int64_t delayNs, std::function<void()> fn) {
-    tasks_.emplace(std::make_pair(monotonicNow() + delayNs, sequence_++), std::move(fn));
+void PtyRunner::at(int64_t atNs, std::function<void()> fn) {
+    tasks_.emplace(std::make_pair(atNs, sequence_++), std::move(fn));
 }
 
 int PtyRunner::testerBaud() const {
@@ -83,10 +86,10 @@ int PtyRunner::testerBaud() const {
     return baud > 0 ? baud : 10400;
 }
 
-int64_t PtyRunner::occupyWire(int baud) {
-    const int64_t start = std::max(monotonicNow(), wireFreeNs_);
+LineSpan PtyRunner::occupyWire(int64_t fromNs, int baud) {
+    const int64_t start = std::max(fromNs, wireFreeNs_);
     wireFreeNs_ = start + (options_.paced ? byteTimeNs(baud) : 0);
-    return wireFreeNs_;
+    return {start, wireFreeNs_};
 }
 
 void PtyRunner::writeToTester(const Bytes& bytes) {
@@ -102,33 +105,34 @@ void PtyRunner::writeToTester(const Bytes& bytes) {
     }
 }
 
-void PtyRunner::transmit(const Bytes& bytes) {
+int64_t PtyRunner::transmit(const Bytes& bytes) {
     const int baud = ecuBaud_;
+    const int64_t now = monotonicNow();
     for (char c : bytes) {
-        const int64_t end = occupyWire(baud);
-        tasks_.emplace(std::make_pair(end, sequence_++), [this, c, baud] {
+        at(occupyWire(now, baud).endNs, [this, c, baud] {
             // Sent at a rate the tester is not set to, a byte arrives garbled.
             writeToTester(Bytes(1, baud == testerBaud() ? c : '\xFF'));
         });
     }
+    return wireFreeNs_;
 }
 
-void PtyRunner::onTesterBytes(const Bytes& bytes) {
+void PtyRunner::onTesterBytes(const Bytes& bytes, int64_t arrivedNs) {
     const int baud = testerBaud();
     // No break crosses a pseudo-terminal: a tester back at 10400 baud after a quiet line
     // is waking the controller up.
-    if (baud != ecuBaud_ && baud == 10400 && ecu_.lineQuietForWakeUp())
+    if (baud != ecuBaud_ && baud == 10400 && ecu_.lineQuietForWakeUp(arrivedNs))
         ecu_.resetToDefaultRate();
     for (char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        const int64_t end = occupyWire(baud);
-        tasks_.emplace(std::make_pair(end, sequence_++), [this, byte, baud] {
+        const LineSpan span = occupyWire(arrivedNs, baud);
+        at(span.endNs, [this, byte, baud, span] {
             if (!ecu_.powered())
                 return;
             const bool collision = ecu_.takeCollision();
             writeToTester(Bytes(1, static_cast<char>(collision ? byte ^ 0x10 : byte)));
             if (baud == ecuBaud_)
-                ecu_.onByte(byte);
+                ecu_.onByte(byte, span);
         });
     }
 }
@@ -136,25 +140,33 @@ void PtyRunner::onTesterBytes(const Bytes& bytes) {
 void PtyRunner::run(const volatile std::sig_atomic_t& stop,
                     volatile std::sig_atomic_t& togglePower) {
     char buffer[4096];
+    // The last moment the terminal was seen empty: whatever is read later arrived after it.
+    int64_t lastEmptyNs = monotonicNow();
     while (!stop) {
         if (togglePower) {
             togglePower = 0;
             ecu_.faults.noPower = !ecu_.faults.noPower;
         }
         // Nanosecond time-outs keep every byte at its wire time.
-        int64_t waitNs = 200 * kNsPerMs;
+        int64_t waitNs = kLookNs;
         if (!tasks_.empty())
-            waitNs = std::max<int64_t>(0, tasks_.begin()->first.first - monotonicNow());
+            waitNs = std::clamp<int64_t>(tasks_.begin()->first.first - monotonicNow(), 0, kLookNs);
         const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
                                static_cast<long>(waitNs % 1'000'000'000)};
         pollfd fd{master_, POLLIN, 0};
         if (::ppoll(&fd, 1, &timeout, nullptr) < 0 && errno != EINTR)
             return;
+        const int64_t lookedNs = monotonicNow();
         if (fd.revents & POLLIN) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            // Bytes already waiting were sent in time: they count from the last empty look,
+            // however late this process came to read them.
             if (n > 0)
-                onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)));
+                onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)), lastEmptyNs);
+            if (n == static_cast<ssize_t>(sizeof buffer))
+                continue;
         }
+        lastEmptyNs = lookedNs;
         while (!tasks_.empty() && tasks_.begin()->first.first <= monotonicNow()) {
             auto task = std::move(tasks_.begin()->second);
             tasks_.erase(tasks_.begin());

@@ -17,7 +17,9 @@ struct PtyOptions {
 // Serves a virtual ECU on a pseudo-terminal: the tester's bytes come back as the echo and
 // reach the controller after their wire time at the tester's rate; the controller's
 // answers go out paced at its own rate. A pseudo-terminal carries no break, so a quiet line
-// wakes the controller.
+// wakes the controller. The line times of the tester's bytes come from when they arrive:
+// the terminal is looked at every millisecond, and bytes found waiting count from the last
+// look that found it empty, so a stall of this process never stretches the tester's gaps.
 class PtyRunner final : public EcuLine {
 public:
     PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options, Faults faults);
@@ -31,15 +33,15 @@ public:
     VirtualEcu& ecu() { return ecu_; }
 
     int64_t nowNs() const override;
-    void after(int64_t delayNs, std::function<void()> fn) override;
-    void transmit(const Bytes& bytes) override;
+    void at(int64_t atNs, std::function<void()> fn) override;
+    int64_t transmit(const Bytes& bytes) override;
     void setEcuBaud(int baud) override { ecuBaud_ = baud; }
 
 private:
     int testerBaud() const;
-    int64_t occupyWire(int baud);
+    LineSpan occupyWire(int64_t fromNs, int baud);
     void writeToTester(const Bytes& bytes);
-    void onTesterBytes(const Bytes& bytes);
+    void onTesterBytes(const Bytes& bytes, int64_t arrivedNs);
 
     PtyOptions options_;
     VirtualEcu ecu_;

@@ -33,10 +33,10 @@ Bytes VirtualKLine::readAll() {
     return all;
 }
 
-int64_t VirtualKLine::occupyWire(int baud) {
+LineSpan VirtualKLine::occupyWire(int baud) {
     const int64_t start = std::max(clock_.monotonicNs(), wireFreeNs_);
     wireFreeNs_ = start + (paced_ ? byteTimeNs(baud) : 0);
-    return wireFreeNs_;
+    return {start, wireFreeNs_};
 }
 
 void VirtualKLine::notifyTester(SerialEvent event) {
@@ -68,13 +68,14 @@ bool VirtualKLine::write(const Bytes& bytes) {
     const int baud = testerBaud_;
     for (char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        clock_.atWorld(occupyWire(baud), [this, byte, baud] {
+        const LineSpan span = occupyWire(baud);
+        clock_.atWorld(span.endNs, [this, byte, baud, span] {
             if (!ecu_ || !ecu_->powered())
                 return;
             const bool collision = ecu_->takeCollision();
             toTester(collision ? static_cast<uint8_t>(byte ^ 0x10) : byte, false);
             if (baud == ecuBaud_)
-                ecu_->onByte(byte);
+                ecu_->onByte(byte, span);
         });
     }
     return true;
@@ -119,19 +120,20 @@ std::optional<eculink::ModemLines> VirtualKLine::modemLines() {
     return eculink::ModemLines{};
 }
 
-void VirtualKLine::after(int64_t delayNs, std::function<void()> fn) {
-    clock_.atWorld(clock_.monotonicNs() + delayNs, std::move(fn));
+void VirtualKLine::at(int64_t atNs, std::function<void()> fn) {
+    clock_.atWorld(std::max(atNs, clock_.monotonicNs()), std::move(fn));
 }
 
-void VirtualKLine::transmit(const Bytes& bytes) {
+int64_t VirtualKLine::transmit(const Bytes& bytes) {
     const int baud = ecuBaud_;
     for (char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        clock_.atWorld(occupyWire(baud), [this, byte, baud] {
+        clock_.atWorld(occupyWire(baud).endNs, [this, byte, baud] {
             const bool garbled = baud != testerBaud_;
             toTester(garbled ? 0xFF : byte, garbled);
         });
     }
+    return wireFreeNs_;
 }
 
 } // namespace ecusim

@@ -52,12 +52,12 @@ public:
 
     // EcuLine, the controller's end.
     int64_t nowNs() const override { return clock_.monotonicNs(); }
-    void after(int64_t delayNs, std::function<void()> fn) override;
-    void transmit(const Bytes& bytes) override;
+    void at(int64_t atNs, std::function<void()> fn) override;
+    int64_t transmit(const Bytes& bytes) override;
     void setEcuBaud(int baud) override { ecuBaud_ = baud; }
 
 private:
-    int64_t occupyWire(int baud);
+    LineSpan occupyWire(int baud);
     void toTester(uint8_t byte, bool garbled);
     void notifyTester(eculink::SerialEvent event);
 

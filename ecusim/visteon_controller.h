@@ -9,6 +9,8 @@ class VisteonController final : public Controller {
 public:
     uint8_t address() const override { return 0x10; }
     std::vector<Answer> answer(const Bytes&, int64_t) override { return {}; }
+    bool speaksIso14230() const override { return false; }
+    bool speaksLegacyHeader() const override { return true; }
     std::vector<Answer> answerLegacy(const Bytes& request, int64_t) override {
         if (request != Bytes("\x01\x00", 2))
             return {};

@@ -58,8 +58,10 @@ void ServerOnBus::TearDown() {
 QString ServerOnBus::startEcusim(int device, const QStringList& extra) {
     const QString link = scratch_.filePath("kline");
     ecusim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Strict: the server must keep the K-line timing a real controller holds it to.
     ecusim_.start(ECUSIM_PATH,
-                  QStringList{"--device", QString::number(device), "--pty", link} + extra);
+                  QStringList{"--device", QString::number(device), "--pty", link, "--strict"} +
+                      extra);
     EXPECT_TRUE(ecusim_.waitForStarted());
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(link); }, 5000));
     return link;

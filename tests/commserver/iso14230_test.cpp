@@ -67,6 +67,9 @@ TEST_F(MessageLayer, StartCommunicationGoesOutByteByByte) {
 TEST_F(MessageLayer, WakeUpPatternOpensTheSessionAndNothingElseDoes) {
     EXPECT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 3);
     EXPECT_FALSE(ecu->inSession());
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_EQ(violations.front(), "StartCommunication ignored: no wake-up pattern before it");
+    violations.clear();
 
     thread.doFastInit();
     const auto& phases = thread.lastFastInitPhasesNs;
@@ -83,8 +86,9 @@ TEST_F(MessageLayer, ReplyIsHandedOnWhenItsLastByteArrives) {
     ASSERT_EQ(read.status, statusPositive);
     const int64_t byte = ecusim::VirtualKLine::byteTimeNs(10400);
     // The p3 gap (1 ms, served as the 2 ms floor of a wait), four request bytes with their
-    // echo, the ECU's 20 ms and sixteen reply bytes: not a microsecond more.
-    EXPECT_EQ(clock.monotonicNs() - start, 2 * kNsPerMs + 4 * byte + 20 * kNsPerMs + 16 * byte);
+    // echo, the ECU's reply delay and sixteen reply bytes: not a microsecond more.
+    EXPECT_EQ(clock.monotonicNs() - start,
+              2 * kNsPerMs + 4 * byte + ecusim::kDefaultP2Ms * kNsPerMs + 16 * byte);
     EXPECT_EQ(read.reply.substr(0, 2), hex("61 A0"));
     EXPECT_EQ(read.reply.size(), 12u);
 }

@@ -20,9 +20,22 @@ LinkTest::LinkTest(ecuDevices dev, ecusim::ControllerState state)
     : logFolder(freshFolder()),
       thread(clock, line, host, ServerIdentity{logFolder.string(), "EcuLink2000_T", "1.0.0"}),
       server(thread, events, host), device(dev) {
-    ecu = std::make_unique<ecusim::VirtualEcu>(line, ecusim::MakeController(dev, state));
+    ecusim::EcuOptions strict;
+    strict.strict = true;
+    ecu = std::make_unique<ecusim::VirtualEcu>(line, ecusim::MakeController(dev, state), strict);
+    ecu->onViolation = [this](const std::string& what) { violations.push_back(what); };
     line.attach(ecu.get());
     server.setDevice(dev);
+}
+
+void LinkTest::useEcu(ecusim::EcuOptions options) {
+    ecu = std::make_unique<ecusim::VirtualEcu>(line, ecusim::MakeController(device), options);
+    ecu->onViolation = [this](const std::string& what) { violations.push_back(what); };
+    line.attach(ecu.get());
+}
+
+void LinkTest::TearDown() {
+    EXPECT_TRUE(violations.empty()) << violations.front();
 }
 
 LinkTest::~LinkTest() {

@@ -7,12 +7,14 @@
 
 namespace eculink::test {
 
-// The comm engine on a virtual K-line with a simulated controller of the given device.
+// The comm engine on a virtual K-line with a strict simulated controller of the given device.
 class LinkTest : public ::testing::Test {
 protected:
     explicit LinkTest(ecuDevices device = ecuWeber11,
                       ecusim::ControllerState state = ecusim::ControllerState::Normal);
     ~LinkTest() override;
+    // A test that provokes the controller on purpose clears violations itself.
+    void TearDown() override;
 
     // Starts the server for the device with the port opened, as a link start leaves it.
     void startWithOpenPort();
@@ -23,11 +25,15 @@ protected:
     // enters it again once the next run lets time pass.
     void runFor(int ms);
     std::vector<RecordedEvent> named(const std::string& name) const;
+    // Replaces the controller by one with the given options, on the same line.
+    void useEcu(ecusim::EcuOptions options);
 
     std::filesystem::path logFolder;
     VirtualClock clock;
     ecusim::VirtualKLine line{clock};
     std::unique_ptr<ecusim::VirtualEcu> ecu;
+    // What the strict controller ignored requests for; the engine must give it no cause.
+    std::vector<std::string> violations;
     FakeHost host;
     RecordingEvents events;
     CommThread thread;

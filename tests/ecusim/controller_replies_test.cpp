@@ -12,6 +12,8 @@ protected:
     void SetUp() override {
         startWithOpenPort();
         thread.doFastInit();
+        // No family loop runs here: the watchdog would restart the link between two asks.
+        thread.tmrWatchDog->setEnabled(false);
         ASSERT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
     }
     Bytes ask(const std::string& request) { return thread.isoSendCommand(hex(request)).reply; }

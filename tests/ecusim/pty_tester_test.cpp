@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace eculink::test {
 namespace {
@@ -26,17 +30,22 @@ namespace {
 // pseudo-terminal of an ecusim process.
 class PtyTester : public ::testing::Test {
 protected:
-    void startEcusim(int device, const QStringList& extra = {}) {
+    void launch(int device, const QStringList& extra = {}) {
         link_ = scratch_.filePath("kline");
-        ecusim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Strict: what it reports on stderr is a fault of the tester's timing.
+        ecusim_.setProcessChannelMode(QProcess::SeparateChannels);
         ecusim_.start(ECUSIM_PATH,
-                      QStringList{"--device", QString::number(device), "--pty", link_} + extra);
+                      QStringList{"--device", QString::number(device), "--pty", link_, "--strict"} +
+                          extra);
         ASSERT_TRUE(ecusim_.waitForStarted());
         QElapsedTimer timer;
         timer.start();
         while (!QFileInfo::exists(link_) && timer.elapsed() < 5000)
             QThread::msleep(10);
         ASSERT_TRUE(QFileInfo::exists(link_));
+    }
+    void startEcusim(int device, const QStringList& extra = {}) {
+        launch(device, extra);
         // The engine goes before the port it holds.
         server_.reset();
         thread_.reset();
@@ -60,10 +69,12 @@ protected:
     }
     Bytes ask(const Bytes& request) { return thread_->isoSendCommand(request).reply; }
     void stopEcusim() {
-        serial_->close();
+        if (serial_)
+            serial_->close();
         ecusim_.terminate();
         ASSERT_TRUE(ecusim_.waitForFinished(5000));
         EXPECT_EQ(ecusim_.exitCode(), 0);
+        EXPECT_EQ(ecusim_.readAllStandardError().toStdString(), "");
     }
     void TearDown() override {
         if (ecusim_.state() != QProcess::NotRunning) {
@@ -94,6 +105,55 @@ TEST_F(PtyTester, WeberElevenAnswersWithLiveValuesThatChange) {
     ASSERT_EQ(second.substr(0, 2), hex("61 A0"));
     EXPECT_NE(first, second);
     EXPECT_EQ(ask(hex("17 FF 00")), hex("57 02 01 12 22 01 35 01"));
+    stopEcusim();
+}
+
+// Bytes that reach the terminal while ecusim is stopped were sent in time on the line: a
+// request split around the stop is answered, not dropped for its gap.
+TEST_F(PtyTester, ARequestSplitByAStallOfEcusimIsAnswered) {
+    launch(ecuWeber11);
+    const int fd = ::open(link_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    Bytes in;
+    const auto receive = [&](std::size_t n) {
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[256];
+        while (in.size() < n && timer.elapsed() < 3000) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got > 0)
+                    in.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        return in.size() >= n;
+    };
+    const auto send = [&](const Bytes& bytes) {
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
+    // A quiet line wakes it; StartCommunication in one piece: echo 5, answer 7.
+    QThread::msleep(100);
+    send(hex("81 11 F1 81 04"));
+    ASSERT_TRUE(receive(5 + 7));
+    in.clear();
+
+    const Bytes request = BuildRequest(hex("21 A0"), 0x11);
+    send(request.substr(0, 2));
+    ASSERT_TRUE(receive(2));
+    const auto pid = static_cast<pid_t>(ecusim_.processId());
+    ::kill(pid, SIGSTOP);
+    send(request.substr(2));
+    QThread::msleep(40);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(receive(request.size() + 1));
+    const std::size_t length = ExpectedLength(in.substr(request.size()));
+    ASSERT_TRUE(receive(request.size() + length));
+    const auto reply = ParseFrame(in.substr(request.size(), length));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data.substr(0, 2), hex("61 A0"));
+    ::close(fd);
+    stopEcusim();
 }
 
 TEST_F(PtyTester, EveryDeviceAnswersItsIdentification) {
