@@ -28,12 +28,6 @@ LinkTest::LinkTest(ecuDevices dev, ecusim::ControllerState state)
     server.setDevice(dev);
 }
 
-void LinkTest::useEcu(ecusim::EcuOptions options) {
-    ecu = std::make_unique<ecusim::VirtualEcu>(line, ecusim::MakeController(device), options);
-    ecu->onViolation = [this](const std::string& what) { violations.push_back(what); };
-    line.attach(ecu.get());
-}
-
 void LinkTest::TearDown() {
     EXPECT_TRUE(violations.empty()) << violations.front();
 }

@@ -25,8 +25,6 @@ protected:
     // enters it again once the next run lets time pass.
     void runFor(int ms);
     std::vector<RecordedEvent> named(const std::string& name) const;
-    // Replaces the controller by one with the given options, on the same line.
-    void useEcu(ecusim::EcuOptions options);
 
     std::filesystem::path logFolder;
     VirtualClock clock;
