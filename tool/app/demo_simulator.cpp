@@ -38,7 +38,10 @@ bool DemoSimulator::Run(int32_t device) {
         return true;
     stop();
     device_ = device;
-    process_.start(program_, {"--device", QString::number(device), "--pty", PortPath()});
+    // Strict: the simulated controller ignores, and reports, any request off the K-line's
+    // timing, as a real one would.
+    process_.start(program_,
+                   {"--device", QString::number(device), "--pty", PortPath(), "--strict"});
     if (!process_.waitForStarted(3000))
         return false;
     // The link to the new pseudo-terminal appears once ecusim serves it.

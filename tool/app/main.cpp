@@ -4,6 +4,7 @@
 #include "demo_simulator.h"
 #include "main_window/main_window.h"
 #include "presence/presence_service.h"
+#include "sensor_data/sensor_data.h"
 #include "session_bus.h"
 #include "trouble_codes/trouble_codes.h"
 #include "windows/theme.h"
@@ -60,6 +61,8 @@ void registerScreens(tolvar::MainWindow& main) {
                           [](tolvar::SystemContext& m) { return new tolvar::ConfigScreen(m); });
     main.SetScreenFactory(
         BarButton::DTC, [](tolvar::SystemContext& m) { return new tolvar::TroubleCodesScreen(m); });
+    main.SetScreenFactory(BarButton::SensorData,
+                          [](tolvar::SystemContext& m) { return new tolvar::SensorData(m); });
     main.SetScreenFactory(BarButton::Data,
                           [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
 }

@@ -1,4 +1,5 @@
 #include "live/live_session.h"
+#include "live/sensor_meters.h"
 #include "support/binding_vehicle.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,39 @@ TEST_F(Session, NoMarkWhileTheLinkIsDown) {
     EXPECT_FALSE(session.Mark());
     session.SetLinkUp(true);
     EXPECT_TRUE(session.Mark());
+}
+
+// The sensor meters: the user's choice keeps its meter when the screen fills again, the
+// default items take the meters left, and a manufacturer-only default gives way to an
+// ordinary grid item.
+TEST_F(Session, SensorMetersKeepTheUsersChoice) {
+    SensorMeters meters(binding, model);
+    meters.Fill(false);
+    std::vector<std::string> shown;
+    for (int k = 0; k < SensorMeters::kMeters; ++k)
+        shown.push_back(meters.ItemOn(k) >= 1 ? model.item(meters.ItemOn(k)).tag : "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"RPM", "MAP", "ECT", ""}));
+    EXPECT_TRUE(model.item(1).Requested);
+
+    const int running = model.FindItemByTag("Running")->ReqID;
+    meters.Choose(2, running);
+    EXPECT_FALSE(model.FindItemByTag("ECT")->SensorData);
+    EXPECT_EQ(binding.Live.SensorSlots[2], running);
+    SensorMeters reopened(binding, model);
+    reopened.Fill(false);
+    EXPECT_EQ(reopened.ItemOn(2), running) << "kept, though RPM and MAP come first";
+    EXPECT_EQ(reopened.MeterOf(model.item(running)), 2);
+
+    model.FindItemByTag("RPM")->ManufOnly = true;
+    reopened.Fill(false);
+    for (int k = 0; k < SensorMeters::kMeters; ++k)
+        if (const int p = reopened.ItemOn(k); p >= 1) {
+            EXPECT_NE(model.item(p).tag, "RPM");
+            EXPECT_TRUE(model.item(p).DataGrid) << model.item(p).tag;
+        }
+
+    binding.SelectVehicle(1);
+    EXPECT_EQ(binding.Live.SensorSlots, (std::array<int, 4>{-1, -1, -1, -1}));
 }
 
 } // namespace

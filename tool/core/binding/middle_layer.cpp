@@ -82,6 +82,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     Live.RestoreGrid = false;
     Live.GridModified = false;
     Live.GridSlot = 0;
+    Live.SensorSlots.fill(-1);
 
     DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
     host_.ShowVehicleOnStartScreen(FieldText(row.Field("Splash")),

@@ -9,6 +9,7 @@
 #include "items/item_model.h"
 #include "texts/text_table.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ struct LiveState {
     TriggerDefinition TriggerSetup;
     bool TriggerArmed = false;
     int32_t TriggerTime = 0; // relative ms of the trigger mark
+    // The items on the four sensor meters (positions, -1 for none), kept for the run
+    // and cleared by a vehicle selection.
+    std::array<int, 4> SensorSlots{-1, -1, -1, -1};
     int GridSlot = 0;
     bool GridModified = false;
     bool RestoreGrid = false;

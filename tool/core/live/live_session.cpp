@@ -42,8 +42,8 @@ bool MeetsComparison(double value, int32_t comparison, double threshold) {
     }
 }
 
-LiveSession::LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp)
-    : binding_(binding), model_(model), linkUp_(linkUp) {}
+LiveSession::LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp, bool keepsItems)
+    : binding_(binding), model_(model), linkUp_(linkUp), keepsItems_(keepsItems) {}
 
 void LiveSession::changed() {
     if (Changed)
@@ -117,7 +117,7 @@ bool LiveSession::Mark() {
 }
 
 void LiveSession::Stop() {
-    if (model_.HasItems())
+    if (keepsItems_ && model_.HasItems())
         model_.SavedItems = ItemModel::CloneItems(*model_.Items);
     binding_.StopAllItems();
     binding_.LiveData = false;
@@ -141,7 +141,7 @@ void LiveSession::Resume(bool armed, int16_t codeTriggerId) {
     LiveState& live = binding_.Live;
     binding_.LiveData = true;
     live.TriggerArmed = armed;
-    if (model_.HasSavedItems())
+    if (keepsItems_ && model_.HasSavedItems())
         model_.Items = model_.SavedItems;
     binding_.Recording().Clear();
     // After the items are back: started before, the trigger item's poll would be

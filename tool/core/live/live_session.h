@@ -34,7 +34,9 @@ bool MeetsComparison(double value, int32_t comparison, double threshold);
 // Changed's subscriber to redraw after every change.
 class LiveSession final : public RecordingControls {
 public:
-    LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp);
+    // keepsItems: stop keeps the item list and resume restores it (the grid does; the
+    // meters rebuild theirs).
+    LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp, bool keepsItems = true);
 
     // The screen opens: a fresh recording, live, the slider at 0 on a 0-30 s axis.
     void Open();
@@ -87,6 +89,7 @@ private:
     RecordingMode mode_ = RecordingMode::Live;
     SliderState slider_;
     bool linkUp_;
+    bool keepsItems_;
 };
 
 } // namespace tolvar

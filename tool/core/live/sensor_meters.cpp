@@ -1,0 +1,99 @@
+#include "live/sensor_meters.h"
+
+#include <algorithm>
+
+namespace tolvar {
+
+SensorMeters::SensorMeters(MiddleLayer& binding, ItemModel& model)
+    : binding_(binding), model_(model), table_(binding.Live.SensorSlots) {}
+
+void SensorMeters::place(int meter, int position) {
+    table_[static_cast<std::size_t>(meter)] = position;
+    RequestItem& item = model_.item(position);
+    binding_.StartItem(item.tag, position, static_cast<int16_t>(meter));
+}
+
+void SensorMeters::Fill(bool superUser) {
+    binding_.StopAllItems();
+    const std::array<int, kMeters> kept = table_;
+    table_.fill(-1);
+    if (!model_.HasItems())
+        return;
+    auto& items = *model_.Items;
+    const auto count = static_cast<int>(items.size());
+    // A manufacturer-only default gives way to the first ordinary grid item.
+    if (!superUser)
+        for (RequestItem& item : items) {
+            if (!item.SensorData || !item.ManufOnly)
+                continue;
+            item.SensorData = false;
+            const auto stand = std::find_if(items.begin(), items.end(), [](const RequestItem& r) {
+                return !r.SensorData && !r.ManufOnly && r.DataGrid;
+            });
+            if (stand != items.end())
+                stand->SensorData = true;
+        }
+    auto shown = [&](int position) {
+        const RequestItem& item = model_.item(position);
+        return item.SensorData && (!item.ManufOnly || superUser);
+    };
+    // The meters the table keeps first, so a default item cannot take the user's choice.
+    for (int meter = 0; meter < kMeters; ++meter) {
+        const int position = kept[static_cast<std::size_t>(meter)];
+        if (position >= 1 && position <= count && shown(position) &&
+            std::find(table_.begin(), table_.end(), position) == table_.end())
+            place(meter, position);
+    }
+    for (int position = 1; position <= count; ++position) {
+        if (!shown(position) || std::find(table_.begin(), table_.end(), position) != table_.end())
+            continue;
+        const auto free = std::find(table_.begin(), table_.end(), -1);
+        if (free == table_.end())
+            break;
+        place(static_cast<int>(free - table_.begin()), position);
+    }
+}
+
+int SensorMeters::MeterOf(const RequestItem& item) const {
+    if (item.ID < 0 || item.ID >= kMeters)
+        return -1;
+    return table_[static_cast<std::size_t>(item.ID)] == item.ReqID ? item.ID : -1;
+}
+
+std::vector<int> SensorMeters::Candidates(bool superUser) const {
+    std::vector<int> candidates;
+    if (!model_.HasItems())
+        return candidates;
+    for (int position = 1; position <= static_cast<int>(model_.Items->size()); ++position) {
+        const RequestItem& item = model_.item(position);
+        if (item.DataGrid && (!item.ManufOnly || superUser) &&
+            std::find(table_.begin(), table_.end(), position) == table_.end())
+            candidates.push_back(position);
+    }
+    return candidates;
+}
+
+void SensorMeters::Choose(int meter, int position) {
+    const int previous = table_[static_cast<std::size_t>(meter)];
+    if (previous >= 1) {
+        RequestItem& old = model_.item(previous);
+        old.SensorData = false;
+        binding_.StopItem(old.tag, previous);
+    }
+    place(meter, position);
+    model_.item(position).SensorData = true;
+    binding_.Live.SensorSlots[static_cast<std::size_t>(meter)] = position;
+}
+
+std::array<std::optional<ShownValue>, SensorMeters::kMeters>
+SensorMeters::Replay(LiveSession& session, double seconds) {
+    const std::map<int, ShownValue> values = session.Replay(seconds);
+    std::array<std::optional<ShownValue>, kMeters> shown;
+    for (int meter = 0; meter < kMeters; ++meter)
+        if (const auto found = values.find(table_[static_cast<std::size_t>(meter)]);
+            found != values.end())
+            shown[static_cast<std::size_t>(meter)] = found->second;
+    return shown;
+}
+
+} // namespace tolvar

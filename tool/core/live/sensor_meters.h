@@ -1,0 +1,45 @@
+#pragma once
+
+#include "live/live_session.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tolvar {
+
+// The Sensor Data screen's four meters as item positions (-1 for an empty meter): which
+// items they show, choosing another item for a meter, and what they show on replay.
+class SensorMeters {
+public:
+    static constexpr int kMeters = 4;
+
+    SensorMeters(MiddleLayer& binding, ItemModel& model);
+
+    // Stops every item and puts the sensor items on the meters and starts them: the items
+    // the table holds keep their meters, the others take the meters left, in item order.
+    // Outside super-user mode a manufacturer-only sensor item gives its place to the first
+    // ordinary grid item not yet on the meters.
+    void Fill(bool superUser);
+    // The item position on a meter, -1 for none.
+    int ItemOn(int meter) const { return table_[static_cast<std::size_t>(meter)]; }
+    // The meter showing this item, -1 when it is on none.
+    int MeterOf(const RequestItem& item) const;
+    // The grid items a meter may take instead of its own, in item order.
+    std::vector<int> Candidates(bool superUser) const;
+    // Puts the item at the position on the meter, in place of the one there.
+    void Choose(int meter, int position);
+    // Each meter's value at the time (s) of a stopped recording; none where its item has no
+    // recorded value at or before it.
+    std::array<std::optional<ShownValue>, kMeters> Replay(LiveSession& session, double seconds);
+
+private:
+    void place(int meter, int position);
+
+    MiddleLayer& binding_;
+    ItemModel& model_;
+    std::array<int, kMeters> table_;
+};
+
+} // namespace tolvar

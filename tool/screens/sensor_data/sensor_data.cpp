@@ -1,0 +1,200 @@
+#include "sensor_data/sensor_data.h"
+
+#include "display/menu_list.h"
+#include "display/resizer.h"
+#include "display/text_meter.h"
+#include "ecu_enums.h"
+#include "forms/balloons.h"
+#include "recording/recording_bar.h"
+#include "settings/settings.h"
+#include "windows/item_select_window.h"
+#include "windows/screen_context.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tolvar {
+
+namespace {
+
+const QColor kMeterColour(0, 255, 255);
+
+} // namespace
+
+SensorData::SensorData(ScreenContext& context)
+    : ScreenWindow("frmSensorData"), context_(context),
+      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK,
+               false),
+      table_(context.binding(), context.model()), title_(new QLabel(this)),
+      linkDown_(new QLabel(this)), bar_(new RecordingBar(session_, this)) {
+    setProperty("tag", "Sensor Data");
+    auto* layout = new QGridLayout(this);
+    title_->setObjectName("Label1");
+    title_->setProperty("tag", "[Sensor Data]");
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet("background: #ff0000; color: white;");
+    title_->setFont(QFont("Arial", 18, QFont::Bold));
+    layout->addWidget(title_, 0, 0, 1, 2);
+    // While the link is down the meters say so instead of showing stale values.
+    linkDown_->setObjectName("lblLinkDown");
+    linkDown_->setAlignment(Qt::AlignCenter);
+    linkDown_->setStyleSheet("background: #fff2cc; color: #9c0006; font-weight: bold;");
+    linkDown_->hide();
+    layout->addWidget(linkDown_, 1, 0, 1, 2);
+    for (int k = 0; k < SensorMeters::kMeters; ++k) {
+        auto* shown = new TextMeter(this);
+        shown->setObjectName(QString("mtrSensor%1").arg(k));
+        shown->setAccessibleName(QString("mtrSensor(%1)").arg(k));
+        meters_[static_cast<std::size_t>(k)] = shown;
+        layout->addWidget(shown, 2 + k / 2, k % 2);
+        connect(shown, &TextMeter::Clicked, this, [this, k] { ChooseItem(k); });
+    }
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(bar_, 1);
+    auto* close = new QPushButton(QString::fromUtf8("✕"), this);
+    close->setObjectName("cmdDataClose");
+    close->setProperty("tag", "[ ]");
+    close->setFocusPolicy(Qt::NoFocus);
+    bottom->addWidget(close);
+    layout->addLayout(bottom, 4, 0, 1, 2);
+    layout->setRowStretch(2, 1);
+    layout->setRowStretch(3, 1);
+    connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
+    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
+    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
+    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
+    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
+    session_.Changed = [this] { bar_->ShowSession(); };
+
+    new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
+    new Balloons(*this, BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop"}),
+                 [this] { return context_.settings().Balloons; });
+}
+
+SensorData::~SensorData() = default;
+
+QString SensorData::translated(const std::string& key) const {
+    return QString::fromStdString(context_.texts().Translate(key));
+}
+
+void SensorData::initialise() {
+    session_.Open();
+    fill();
+}
+
+// The sensor items on their meters, started, every value "---".
+void SensorData::fill() {
+    title_->setText(translated("Sensor Data"));
+    table_.Fill(context_.superUser());
+    for (int k = 0; k < SensorMeters::kMeters; ++k)
+        showMeter(k);
+    bar_->ShowSession();
+}
+
+void SensorData::showMeter(int index) {
+    TextMeter* shown = meter(index);
+    const int position = table_.ItemOn(index);
+    const RequestItem* item = position >= 1 ? &context_.model().item(position) : nullptr;
+    shown->SetCaptionText(item ? translated(item->tag) : QString());
+    shown->SetUnitsText(item ? translated(item->Units) : QString());
+    shown->setProperty("tag", item ? QString::fromStdString(item->tag) : QString());
+    shown->SetValueText("---");
+    shown->SetMeterColor(kMeterColour);
+}
+
+void SensorData::blankValues() {
+    for (TextMeter* shown : meters_)
+        shown->SetValueText("---");
+}
+
+void SensorData::GotData(const ShownValue& value, RequestItem& item, int32_t) {
+    if (session_.OfferValue(value, item))
+        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    if (const int index = table_.MeterOf(item); index >= 0)
+        meter(index)->SetValueText(QString::fromStdString(ValueText(value)));
+}
+
+void SensorData::GotFaultCodes(int, const std::string& list) {
+    if (session_.OfferFaultCodes(list))
+        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+}
+
+void SensorData::ChooseItem(int meter) {
+    candidates_ = table_.Candidates(context_.superUser());
+    if (candidates_.empty()) {
+        context_.ShowMessage(context_.texts().Translate("NoItemsAvail"), 0, true);
+        return;
+    }
+    ItemSelectWindow window;
+    MenuList& list = window.list();
+    list.SetTitle(translated("SelectItem"));
+    for (const int position : candidates_)
+        list.AddItem(QString::fromStdString(context_.model().item(position).TransText));
+    connect(&list, &MenuList::Chosen, &window,
+            [this, &window, meter](int chosen, const QString& text) {
+                window.close();
+                if (text != "CmdQuit" && text != "KeyQuit" && chosen >= 1 &&
+                    chosen <= static_cast<int>(candidates_.size()))
+                    ChooseCandidate(meter, candidates_[static_cast<std::size_t>(chosen - 1)]);
+            });
+    window.FitToList();
+    window.exec();
+}
+
+void SensorData::ChooseCandidate(int meter, int position) {
+    table_.Choose(meter, position);
+    showMeter(meter);
+    // The chosen item is read from now on; while stopped it waits for the resume.
+    if (session_.Stopped())
+        context_.binding().StopItem("", position);
+}
+
+void SensorData::Mark() {
+    session_.Mark();
+}
+
+void SensorData::Stop() {
+    session_.Stop();
+}
+
+void SensorData::Resume() {
+    session_.Resume(context_.binding().Live.TriggerArmed, SensorMeters::kMeters);
+    fill();
+}
+
+void SensorData::Replay(double seconds) {
+    const auto shown = table_.Replay(session_, seconds);
+    for (int k = 0; k < SensorMeters::kMeters; ++k) {
+        const auto& value = shown[static_cast<std::size_t>(k)];
+        meter(k)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+    }
+}
+
+void SensorData::UnitsToggled() {
+    for (int k = 0; k < SensorMeters::kMeters; ++k) {
+        const int position = table_.ItemOn(k);
+        if (position < 1)
+            continue;
+        const RequestItem& item = context_.model().item(position);
+        if (item.Requested && item.MetricUnits != item.EnglishUnits) {
+            meter(k)->SetUnitsText(translated(item.Units));
+            meter(k)->SetValueText("---");
+        }
+    }
+}
+
+void SensorData::LinkStatusShown(bool connected, const QString& statusText) {
+    session_.SetLinkUp(connected);
+    linkDown_->setText(statusText);
+    linkDown_->setVisible(!connected);
+    // Replayed values stay: they are the recording, not the link.
+    if (!connected && !session_.Stopped())
+        blankValues();
+}
+
+void SensorData::Unloading() {
+    context_.binding().StopAllItems();
+}
+
+} // namespace tolvar
