@@ -13,7 +13,8 @@ protected:
         : LinkTest(dev, state) {}
 
     int requests(const std::string& request) const {
-        const Bytes framed = Bytes(1, static_cast<char>(hex(request).size())) + hex(request);
+        Bytes framed = hex(request);
+        framed.insert(framed.begin(), static_cast<char>(framed.size()));
         int count = 0;
         for (auto at = line.sent().find(framed); at != Bytes::npos;
              at = line.sent().find(framed, at + 1))

@@ -6,6 +6,7 @@
 #include "presence/presence_service.h"
 #include "sensor_data/sensor_data.h"
 #include "session_bus.h"
+#include "trigger_setup/trigger_setup.h"
 #include "trouble_codes/trouble_codes.h"
 #include "windows/theme.h"
 
@@ -63,6 +64,9 @@ void registerScreens(tolvar::MainWindow& main) {
         BarButton::DTC, [](tolvar::SystemContext& m) { return new tolvar::TroubleCodesScreen(m); });
     main.SetScreenFactory(BarButton::SensorData,
                           [](tolvar::SystemContext& m) { return new tolvar::SensorData(m); });
+    main.SetScreenFactory(BarButton::Snapshot, [](tolvar::SystemContext& m) {
+        return new tolvar::TriggerSetupScreen(m);
+    });
     main.SetScreenFactory(BarButton::Data,
                           [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
 }

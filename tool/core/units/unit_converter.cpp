@@ -4,6 +4,8 @@
 
 #include <muParser.h>
 
+#include <string_view>
+
 namespace tolvar {
 
 struct UnitConverter::Formula {
@@ -18,10 +20,13 @@ constexpr const char* kValueName = "unitvalue";
 
 // Only numbers, the value, + - * / ^, parentheses and blanks: nothing a formula could call.
 bool arithmeticOnly(const std::string& expression) {
-    std::string rest = expression;
-    for (auto at = rest.find(kValueName); at != std::string::npos; at = rest.find(kValueName))
-        rest.replace(at, std::char_traits<char>::length(kValueName), " ");
-    for (char c : rest) {
+    const std::string_view value(kValueName);
+    for (std::size_t at = 0; at < expression.size();) {
+        if (expression.compare(at, value.size(), value) == 0) {
+            at += value.size();
+            continue;
+        }
+        const char c = expression[at++];
         const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '+' ||
                              c == '-' || c == '*' || c == '/' || c == '^' || c == '(' || c == ')';
         if (!allowed)

@@ -24,6 +24,8 @@ public:
     virtual ~ScreenContext() = default;
 
     virtual void ShowStartScreen() = 0;
+    // Opens the Data Display, as its button does (the armed trigger watches it).
+    virtual void OpenDataDisplay() = 0;
     // Is this the screen shown now?
     virtual bool IsCurrent(const ScreenWindow* screen) const = 0;
     // Print is offered on the screens that have a report.
@@ -42,6 +44,8 @@ public:
     virtual bool superUser() const = 0;
     virtual uint32_t DebugBits() const = 0;
     virtual bool MetricUnits() const = 0;
+    // A value in one unit expressed in another, by the tool's unit formulas.
+    virtual double ConvertUnits(double value, const std::string& from, const std::string& to) = 0;
 };
 
 // What the configuration screen needs beyond that: the ports and the units in use.

@@ -102,6 +102,15 @@ QString MainWindow::Translate(const QString& key) const {
     return QString::fromStdString(texts_.Translate(key.toStdString()));
 }
 
+void MainWindow::OpenDataDisplay() {
+    if (QAbstractButton* dataButton = button(BarButton::Data); dataButton->isEnabled())
+        dataButton->click();
+}
+
+double MainWindow::ConvertUnits(double value, const std::string& from, const std::string& to) {
+    return units_->ConvertUnits(value, from, to);
+}
+
 void MainWindow::FixAdapterLatency() {
     tolvar::FixAdapterLatency({});
 }

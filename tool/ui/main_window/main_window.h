@@ -135,6 +135,8 @@ public:
     bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
     void OfferPrint() override { EnableButton(BarButton::Print, true); }
     void FixAdapterLatency() override;
+    void OpenDataDisplay() override;
+    double ConvertUnits(double value, const std::string& from, const std::string& to) override;
 
     // BindingHost
     Screen* CurrentScreen() override;

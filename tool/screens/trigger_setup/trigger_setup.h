@@ -1,0 +1,66 @@
+#pragma once
+
+#include "live/trigger_setup.h"
+#include "windows/screen_window.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace tolvar {
+
+class ScreenContext;
+
+// Data Snapshot: defines the snapshot trigger, a data item compared with a value or a
+// trouble code appearing, and arms it on the Data Display.
+class TriggerSetupScreen final : public ScreenWindow {
+public:
+    explicit TriggerSetupScreen(ScreenContext& context);
+
+    // The user's actions, as the controls run them.
+    void ChooseDataTrigger();
+    void ChooseCodeTrigger();
+    void ChooseListEntry(int row);
+    void ChooseComparison(int comparison);
+    void TypeValue(const QString& text);
+    void Arm();
+    void ClearTrigger();
+
+    QListWidget* itemList() const { return items_; }
+    QListWidget* operatorList() const { return operators_; }
+    QLineEdit* valueBox() const { return value_; }
+    QPushButton* armButton() const { return arm_; }
+    QLabel* rangeMaxLabel() const { return rangeMax_; }
+    QLabel* rangeMinLabel() const { return rangeMin_; }
+    QRadioButton* trueOption() const { return true_; }
+
+private:
+    void showDefined();
+    void showNothingChosen();
+    QString translated(const std::string& key) const;
+
+    ScreenContext& context_;
+    TriggerSetupModel model_;
+    QRadioButton* dataOption_;
+    QRadioButton* codeOption_;
+    QLabel* prompt_;
+    QLabel* itemTitle_;
+    QListWidget* items_;
+    QGroupBox* comparison_;
+    QListWidget* operators_;
+    QLineEdit* value_;
+    QLabel* units_;
+    QLabel* rangeMax_;
+    QLabel* rangeMin_;
+    QRadioButton* true_;
+    QRadioButton* false_;
+    QPushButton* arm_;
+    std::vector<int> offered_;
+    TriggerSetupModel::Range range_;
+    QString lastValue_;
+};
+
+} // namespace tolvar
