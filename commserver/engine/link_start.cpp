@@ -25,6 +25,13 @@ void CommThread::statusNotify(ecuStatus status) {
 }
 
 void CommThread::do5BaudInit() {
+    // A clear asked for on a link that has gone is not carried out later, unasked, on the
+    // next one: the client hears it failed.
+    if (clearPending) {
+        clearPending = false;
+        if (objBoschECU)
+            objBoschECU->RaiseFaultsCleared(false);
+    }
     wide.gWeberRunning = false;
     wide.gKokusanRunning = false;
     tmrWatchDog->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include <algorithm>
+
 namespace eculink::test {
 namespace {
 
@@ -22,6 +24,18 @@ TEST_F(Lifecycle, StateStaysReadyWhateverTheLinkDoes) {
     ecu.InitComm(-1);
     EXPECT_EQ(ecu.State(), ecuReady);
     EXPECT_EQ(events.statuses(), (std::vector<int>{ecuReady, ecuCommLost}));
+}
+
+TEST_F(Lifecycle, AClearPendingWhenTheLinkRestartsIsReportedFailed) {
+    start();
+    ecu.ClearFaults();
+    ecu.InitComm(-1);
+    EXPECT_FALSE(thread.clearPending) << "not carried out on the next link";
+    ASSERT_FALSE(events.all.empty());
+    const auto cleared = std::find_if(events.all.begin(), events.all.end(),
+                                      [](const auto& e) { return e.name == "FaultsCleared"; });
+    ASSERT_NE(cleared, events.all.end());
+    EXPECT_EQ(cleared->number, 0);
 }
 
 TEST_F(Lifecycle, ServerWithoutClientNameStaysAlive) {

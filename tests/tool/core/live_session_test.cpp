@@ -23,7 +23,7 @@ TEST(LiveSession, ComparableValues) {
         {ShownValue(std::string("---")), std::nullopt},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(ComparableValue(value), expected) << ValueText(value);
+        EXPECT_EQ(NumberOf(value), expected) << ValueText(value);
 }
 
 TEST(LiveSession, Comparisons) {

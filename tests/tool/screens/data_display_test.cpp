@@ -231,6 +231,22 @@ TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
     }
 }
 
+// Switched to metric while stopped, the replay shows the recording in the new units.
+TEST_F(DataDisplayTest, ReplayAfterAUnitsSwitchIsInTheNewUnits) {
+    open();
+    send("CoolantTemp", 10'000, 120); // 80 degrees C, shown as 176 degrees F
+    display->triggerButton()->click();
+    display->Stop();
+    display->Replay(0);
+    const int row = rowOf("CoolantTemp");
+    EXPECT_EQ(display->CellText(row, 2), "176");
+    main->ToggleUnits();
+    EXPECT_EQ(display->CellText(row, 3), QString::fromUtf8("°C"));
+    EXPECT_EQ(display->CellText(row, 2), "80");
+    main->ToggleUnits();
+    EXPECT_EQ(display->CellText(row, 2), "176");
+}
+
 TEST_F(DataDisplayTest, ALostLinkBlanksTheGridUntilItIsBack) {
     open();
     send("EngineSpeed", 10'000, 1450);

@@ -112,6 +112,19 @@ TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
     EXPECT_FALSE(screen->KeyHandler(Qt::Key_A, false));
 }
 
+// Without a link the codes cannot be cleared; with the link back the button returns.
+TEST_F(TroubleCodesTest, NoClearingWhileTheLinkIsDown) {
+    open();
+    ASSERT_TRUE(screen->clearButton()->isEnabled());
+    main->HandleCommStatus(3); // the cable is pulled
+    EXPECT_FALSE(screen->clearButton()->isEnabled());
+    calls.clear();
+    EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false)) << "handled, nothing asked";
+    EXPECT_TRUE(calls.empty());
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(screen->clearButton()->isEnabled());
+}
+
 // Clearing cannot be undone: Return, the key a technician presses without reading, answers
 // No.
 TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {

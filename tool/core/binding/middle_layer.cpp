@@ -289,6 +289,29 @@ void MiddleLayer::MarkRecordingGap() {
             recording_.Append({t + 1, static_cast<int16_t>(item.ReqID), std::string("---")});
 }
 
+void MiddleLayer::ConvertRecordedUnits(bool toMetric, const UnitConversion& convert) {
+    if (!model_.HasItems())
+        return;
+    const auto count = static_cast<int>(model_.Items->size());
+    for (int n = 0; n < RecordBuffer::kEntries; ++n) {
+        RecordEntry& entry = recording_.At(n);
+        if (entry.ItemIndex < 1 || entry.ItemIndex > count)
+            continue;
+        const RequestItem& item = model_.item(entry.ItemIndex);
+        const bool converted = item.ConversionType == "Equation" || item.ConversionType == "Table";
+        const std::optional<double> number = NumberOf(entry.Value);
+        if (!converted || item.MetricUnits == item.EnglishUnits || !number ||
+            std::holds_alternative<bool>(entry.Value))
+            continue;
+        const double value = toMetric ? convert(*number, item.EnglishUnits, item.MetricUnits)
+                                      : convert(*number, item.MetricUnits, item.EnglishUnits);
+        if (std::holds_alternative<std::string>(entry.Value) && !item.FormatString.empty())
+            entry.Value = FormatNumber(value, item.FormatString);
+        else
+            entry.Value = value;
+    }
+}
+
 void MiddleLayer::ResetDataBuffers() {
     queue_.Clear();
     recording_.Clear();

@@ -98,6 +98,11 @@ public:
     void MarkRecordingGap();
     void ProcessEvents();
     void DeliverData(const ShownValue& value, RequestItem& item, int32_t rel);
+    // The recorded values of items whose units differ between the two systems, in the units
+    // now shown, so that a stopped display replays what its labels say.
+    using UnitConversion =
+        std::function<double(double value, const std::string& from, const std::string& to)>;
+    void ConvertRecordedUnits(bool toMetric, const UnitConversion& convert);
     // Empties the event queue and the recording ring and zeroes the time base.
     void ResetDataBuffers();
 

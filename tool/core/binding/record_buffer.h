@@ -35,6 +35,7 @@ public:
     // The newest entry; only when not Empty().
     const RecordEntry& Newest() const { return At(count_ == 0 ? kEntries - 1 : count_ - 1); }
     const RecordEntry& At(int number) const { return entries_[static_cast<std::size_t>(number)]; }
+    RecordEntry& At(int number) { return entries_[static_cast<std::size_t>(number)]; }
     int Count() const { return count_; }
     bool Wrapped() const { return wrapped_; }
     // The item's entries are kept but no longer replayed.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <charconv>
+
 namespace tolvar {
 
 namespace {
@@ -104,6 +106,23 @@ std::string HexPairsToText(const std::string& pairs) {
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
         text += static_cast<char>(std::stoi(pairs.substr(i, 2), nullptr, 16));
     return text;
+}
+
+std::optional<double> NumberOf(const ShownValue& value) {
+    if (const auto* d = std::get_if<double>(&value))
+        return *d;
+    if (const auto* b = std::get_if<bool>(&value))
+        return *b ? -1.0 : 0.0;
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return static_cast<double>(*i);
+    std::string text = std::get<std::string>(value);
+    std::erase(text, ',');
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
 }
 
 std::string FormatNumber(double value, const std::string& pattern) {

@@ -4,6 +4,7 @@
 #include "units/unit_converter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -36,6 +37,9 @@ std::string HexPairsToText(const std::string& pairs);
 // A shown value as text: numbers as they are (up to 6 significant digits), booleans as
 // "True"/"False", texts unchanged.
 std::string ValueText(const ShownValue& value);
+// A shown value as a number: numbers as they are, flags as -1/0, formatted numbers without
+// their group separators; nothing for a text that is no number.
+std::optional<double> NumberOf(const ShownValue& value);
 // A number written with a pattern: "0", "0.0", "#,##0.00", sections "pos;neg;zero".
 std::string FormatNumber(double value, const std::string& pattern);
 // Sets every item's shown units for the units setting, in Items and SavedItems.

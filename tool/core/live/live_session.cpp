@@ -1,7 +1,6 @@
 #include "live/live_session.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tolvar {
 
@@ -11,23 +10,6 @@ constexpr double kReplayWindowSeconds = 4250;
 constexpr double kAxisSeconds = 30;
 
 } // namespace
-
-std::optional<double> ComparableValue(const ShownValue& value) {
-    if (const auto* d = std::get_if<double>(&value))
-        return *d;
-    if (const auto* b = std::get_if<bool>(&value))
-        return *b ? -1.0 : 0.0;
-    if (const auto* i = std::get_if<int64_t>(&value))
-        return static_cast<double>(*i);
-    std::string text = std::get<std::string>(value);
-    std::erase(text, ',');
-    double number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
-}
 
 bool MeetsComparison(double value, int32_t comparison, double threshold) {
     switch (comparison) {
@@ -73,7 +55,7 @@ bool LiveSession::OfferValue(const ShownValue& value, const RequestItem& item) {
     LiveState& live = binding_.Live;
     if (!live.TriggerArmed || !TriggersOn(item))
         return false;
-    const std::optional<double> number = ComparableValue(value);
+    const std::optional<double> number = NumberOf(value);
     if (!number || !MeetsComparison(*number, live.TriggerSetup.comparison, live.TriggerSetup.value))
         return false;
     Mark();

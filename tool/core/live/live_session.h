@@ -21,10 +21,6 @@ struct SliderState {
     double mark = 0;
 };
 
-// The value a trigger compares: numbers as they are, flags as -1/0, formatted numbers
-// without their group separators; nothing for a text that is no number.
-std::optional<double> ComparableValue(const ShownValue& value);
-
 // True when the value meets the comparison (0 equal to, 1 greater than, 2 less than).
 bool MeetsComparison(double value, int32_t comparison, double threshold);
 

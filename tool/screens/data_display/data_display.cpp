@@ -412,6 +412,9 @@ void DataDisplay::UnitsToggled() {
         setCell(row, 3, QString::fromStdString(context_.texts().Translate(item->Units)));
         setCell(row, 2, "---");
     }
+    // A stopped display shows the recording again, now in the new units.
+    if (session_.Stopped())
+        Replay(session_.Slider().value);
 }
 
 void DataDisplay::Unloading() {

@@ -177,11 +177,14 @@ void SensorData::UnitsToggled() {
         if (position < 1)
             continue;
         const RequestItem& item = context_.model().item(position);
-        if (item.Requested && item.MetricUnits != item.EnglishUnits) {
+        if (item.MetricUnits != item.EnglishUnits) {
             meter(k)->SetUnitsText(translated(item.Units));
             meter(k)->SetValueText("---");
         }
     }
+    // A stopped display shows the recording again, now in the new units.
+    if (session_.Stopped())
+        Replay(session_.Slider().value);
 }
 
 void SensorData::LinkStatusShown(bool connected, const QString& statusText) {

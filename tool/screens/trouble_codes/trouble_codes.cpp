@@ -419,7 +419,10 @@ void TroubleCodesScreen::ClearCodes() {
 }
 
 void TroubleCodesScreen::CodesCleared() {
-    clear_->setEnabled(true);
+    if (linkUp_)
+        clear_->setEnabled(true);
+    else
+        clearWhenUp_ = true;
 }
 
 void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
@@ -456,6 +459,17 @@ void TroubleCodesScreen::ConnectionRestored() {
         cutToHeader();
         ResetCodeStates();
     }
+}
+
+// Codes cannot be cleared without a link; the button comes back as it was with the link.
+void TroubleCodesScreen::LinkStatusShown(bool connected, const QString&) {
+    if (!connected && linkUp_) {
+        clearWhenUp_ = clear_->isEnabled();
+        clear_->setEnabled(false);
+    } else if (connected && !linkUp_) {
+        clear_->setEnabled(clearWhenUp_);
+    }
+    linkUp_ = connected;
 }
 
 void TroubleCodesScreen::Unloading() {

@@ -26,6 +26,7 @@ public:
     void CodesCleared() override;
     void ShowRawFaults(const std::string& text) override;
     void ConnectionRestored() override;
+    void LinkStatusShown(bool connected, const QString& statusText) override;
     void Unloading() override;
 
     void ShowFreezeFrame();
@@ -54,6 +55,8 @@ private:
     QString translated(const std::string& key) const;
 
     ScreenContext& context_;
+    bool linkUp_ = true;
+    bool clearWhenUp_ = true;
     QLabel* title_;
     QLabel* freezeCode_;
     QTableWidget* grid_;

@@ -515,6 +515,11 @@ void MainWindow::SetUnits(const QString& units) {
             trigger.value = units_->ConvertUnits(
                 trigger.value, wasMetric ? item.MetricUnits : item.EnglishUnits, item.Units);
     }
+    if (wasMetric != MetricUnits())
+        binding_->ConvertRecordedUnits(
+            MetricUnits(), [this](double value, const std::string& from, const std::string& to) {
+                return units_->ConvertUnits(value, from, to);
+            });
     if (current_)
         current_->UnitsToggled();
     ApplyUnitsPictures();
