@@ -331,8 +331,10 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
     EXPECT_FALSE(store.Read("Grid/1/3/Name").toString().startsWith("Five"));
 
     main->binding().Live.RestoreGrid = false; // as the load dialog leaves it
+    store.Write("Grid/1/1/9", "Battery");     // a longer layout saved in slot 1 before
     display->ChooseLayoutToLoad(6, "Restore Defaults");
     EXPECT_EQ(display->RowCount(), 6) << "the factory slot 1: five items";
+    EXPECT_FALSE(store.Contains("Grid/1/1/9")) << "nothing of the old layout is left";
     EXPECT_EQ(display->CellText(4, 1), "Idle Air Control");
     EXPECT_EQ(store.Read("Grid/1/1/Name").toString(), "Warm-up");
 

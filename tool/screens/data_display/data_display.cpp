@@ -428,7 +428,12 @@ void DataDisplay::Unloading() {
 void DataDisplay::LinkStatusShown(bool connected, const QString& statusText) {
     session_.SetLinkUp(connected);
     linkDown_->setText(statusText);
-    linkDown_->setVisible(!connected);
+    if (linkDown_->isVisibleTo(this) == connected) {
+        linkDown_->setVisible(!connected);
+        // The banner takes or gives back height: every row stays in view.
+        layout()->activate();
+        FitGridFont();
+    }
     // Replayed values stay: they are the recording, not the link.
     if (session_.Stopped())
         return;
