@@ -66,7 +66,7 @@ std::map<std::string, std::string> KeysAskedByCode(const std::filesystem::path& 
         const std::string file = path.lexically_relative(sources).string();
         auto add = [&](std::string key) {
             if (const auto number = key.find("%1"); number != std::string::npos)
-                key.replace(number, 2, "1"); // a numbered key: its first one
+                key.erase(number, 1); // a numbered key: its first one
             if (key.find_first_not_of(' ') != std::string::npos)
                 keys.emplace(key, file);
         };
