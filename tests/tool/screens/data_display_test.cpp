@@ -256,6 +256,7 @@ TEST_F(DataDisplayTest, ALostLinkBlanksTheGridUntilItIsBack) {
     EXPECT_EQ(display->linkBanner()->text(), "Communications lost.");
     EXPECT_EQ(display->CellText(row, 2), "---");
     EXPECT_EQ(display->StatusIcon(row), "WAITING") << "no stale green tick";
+    EXPECT_FALSE(display->triggerButton()->isEnabled());
     EXPECT_FALSE(main->HandleKey(Qt::Key_X, false) && display->stopButton()->isEnabled())
         << "no mark without a link";
     main->HandleCommStatus(6);
@@ -263,6 +264,7 @@ TEST_F(DataDisplayTest, ALostLinkBlanksTheGridUntilItIsBack) {
     main->HandleCommStatus(7);
     EXPECT_FALSE(display->linkBanner()->isVisibleTo(display));
     EXPECT_EQ(display->StatusIcon(row), "GREENCHK");
+    EXPECT_TRUE(display->triggerButton()->isEnabled());
     send("EngineSpeed", 12'000, 1500);
     EXPECT_EQ(display->CellText(row, 2), "1500");
 }

@@ -63,7 +63,10 @@ public:
     std::map<int, ShownValue> Replay(double seconds);
 
     // The link as the status shows it; values and marks mean nothing while it is down.
-    void SetLinkUp(bool up) { linkUp_ = up; }
+    void SetLinkUp(bool up) {
+        linkUp_ = up;
+        changed();
+    }
     bool LinkUp() const { return linkUp_; }
 
     std::function<void()> Changed;

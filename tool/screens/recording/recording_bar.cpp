@@ -48,7 +48,7 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
 
 void RecordingBar::ShowSession() {
     const RecordingMode mode = session_.Mode();
-    trigger_->setEnabled(mode == RecordingMode::Live);
+    trigger_->setEnabled(mode == RecordingMode::Live && session_.LinkUp());
     stop_->setEnabled(mode == RecordingMode::Marked);
     resume_->setEnabled(mode == RecordingMode::Stopped);
     const SliderState& s = session_.Slider();
