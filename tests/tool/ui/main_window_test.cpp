@@ -222,6 +222,19 @@ TEST_F(MainWindowTest, BarReadsInTheTheme) {
     qApp->setStyleSheet(QString());
 }
 
+// Letting the port go for the configuration is no lost link; a link lost in use is.
+TEST_F(MainWindowTest, AReleasedPortIsNotALostLink) {
+    start();
+    main->HandleCommStatus(7);
+    main->binding().ReleasePort();
+    main->HandleCommStatus(8);
+    EXPECT_EQ(main->statusLabel()->text(), "Not connected");
+    main->binding().UsePort(1);
+    main->HandleCommStatus(7);
+    main->HandleCommStatus(8);
+    EXPECT_EQ(main->statusLabel()->text(), "Communications lost.");
+}
+
 TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
     start();
     main->HandleCommStatus(7);

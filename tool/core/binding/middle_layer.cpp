@@ -89,7 +89,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
                                    node.Eof() ? std::string() : FieldText(node.Field("Tag")));
     loadDiagnostics();
     if (ecuObj_)
-        ecuObj_->InitComm(host_.ConfiguredPort());
+        UsePort(host_.ConfiguredPort());
 }
 
 void MiddleLayer::loadDiagnostics() {
@@ -271,13 +271,17 @@ void MiddleLayer::ClearFaults() {
 }
 
 void MiddleLayer::ReleasePort() {
-    if (ecuObj_)
-        ecuObj_->InitComm(-1);
+    if (!ecuObj_)
+        return;
+    portReleased_ = true;
+    ecuObj_->InitComm(-1);
 }
 
 void MiddleLayer::UsePort(int16_t port) {
-    if (ecuObj_)
-        ecuObj_->InitComm(port);
+    if (!ecuObj_)
+        return;
+    portReleased_ = false;
+    ecuObj_->InitComm(port);
 }
 
 void MiddleLayer::MarkRecordingGap() {

@@ -117,6 +117,9 @@ public:
     void ClearFaults();
     void ReleasePort();
     void UsePort(int16_t port);
+    // The port was let go on purpose (configuration, vehicle menu): the link that ends then
+    // is not lost.
+    bool PortReleased() const { return portReleased_; }
     int ServerKind() const { return serverKind_; }
     const VehicleSettings& Vehicle() const { return vehicle_; }
     const DiagDatabase& Diagnostics() const { return diagnostics_; }
@@ -162,6 +165,7 @@ private:
     DiagDatabase diagnostics_;
     EventQueue queue_;
     bool overflowing_ = false;
+    bool portReleased_ = false;
     RecordBuffer recording_;
     int32_t timeBase_ = 0;
     double lastSliderValue_ = 0;

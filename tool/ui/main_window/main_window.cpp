@@ -218,6 +218,10 @@ void MainWindow::setStatus(const QString& tag, const QColor& colour) {
 }
 
 void MainWindow::HandleCommStatus(int32_t signal) {
+    // The end of a link whose port was let go on purpose (configuration, vehicle menu) is
+    // no lost link: the technician is told it is not connected, not alarmed.
+    if (signal == ecuCommLost && binding_ && binding_->PortReleased())
+        signal = ecuNoComm;
     commStatus_ = signal;
     blink_.stop();
     if (binding_ && binding_->flashStatus != 0 && signal != ecuNoCableOrPower) {
@@ -410,7 +414,7 @@ void MainWindow::ToggleSuper() {
 void MainWindow::PressVehicleMenu() {
     CommServer* server = binding_ ? binding_->Server() : nullptr;
     if (server && server->Device() != 0)
-        server->InitComm(-1);
+        binding_->ReleasePort();
     CloseModalDialogs();
     currentButton_ = nullptr;
     if (current_ != start_)
@@ -421,7 +425,7 @@ void MainWindow::PressVehicleMenu() {
     if (vehicle != 0)
         chooseVehicle(vehicle);
     else if (server && server->Device() != 0 && server->Ready()) {
-        server->InitComm(port_);
+        binding_->UsePort(port_);
     }
     if (current_ != start_)
         ShowScreen(start_);
