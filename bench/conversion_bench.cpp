@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 void ConvertEquationInUsUnits(benchmark::State& state) {
@@ -21,9 +23,9 @@ void ConvertEquationInUsUnits(benchmark::State& state) {
     item.Multiplier = 1;
     item.offset = -40;
     item.DataBytes = 1;
-    item.MetricUnits = "C";
-    item.EnglishUnits = "F";
-    item.Units = "F";
+    item.MetricUnits = std::string("C");
+    item.EnglishUnits = std::string("F");
+    item.Units = item.EnglishUnits;
     int32_t raw = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(converter.ConvertValue(item, raw));

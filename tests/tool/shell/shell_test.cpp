@@ -93,7 +93,7 @@ TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
         SpecialTestConditions conditions;
         std::vector<std::string> keys;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {{0x80000 | 512 | 32 | 4 | 2, true, "MSE1.1 x", true, true},
          {"BaseTimeTitle", "TPSAutoLearn", "DiagTPSInitTitle", "Reflash", "Diag Procs"}},
         {{0x80000 | 512 | 32 | 4 | 2, false, "MSE1.1 x", true, true},
