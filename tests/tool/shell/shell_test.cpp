@@ -88,19 +88,32 @@ TEST_F(Shell, VehicleMenuEdgeCases) {
     EXPECT_EQ(top.outcome(), VehicleMenu::Outcome::Nothing) << "an unknown text does nothing";
 }
 
+// Conditions built field by field: GCC 12 at -O3 misreads an aggregate list of them as
+// uninitialised.
+SpecialTestConditions conditionsOf(int32_t vector, bool commOk, const char* software, bool chart,
+                                   bool reflash) {
+    SpecialTestConditions made;
+    made.stVector = vector;
+    made.commOk = commOk;
+    made.idSoftware = software;
+    made.tpsInitChart = chart;
+    made.reflashFile = reflash;
+    return made;
+}
+
 TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
     struct Case {
         SpecialTestConditions conditions;
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases = {
-        {{0x80000 | 512 | 32 | 4 | 2, true, "MSE1.1 x", true, true},
+        {conditionsOf(0x80000 | 512 | 32 | 4 | 2, true, "MSE1.1 x", true, true),
          {"BaseTimeTitle", "TPSAutoLearn", "DiagTPSInitTitle", "Reflash", "Diag Procs"}},
-        {{0x80000 | 512 | 32 | 4 | 2, false, "MSE1.1 x", true, true},
+        {conditionsOf(0x80000 | 512 | 32 | 4 | 2, false, "MSE1.1 x", true, true),
          {"DiagTPSInitTitle", "Reflash", "Diag Procs"}},
-        {{512 | 2, true, "MSE1.0", false, false}, {"BaseTimeTitle"}},
-        {{4, true, "", false, false}, {}},
-        {{0, true, "MSE1.1", true, true}, {}},
+        {conditionsOf(512 | 2, true, "MSE1.0", false, false), {"BaseTimeTitle"}},
+        {conditionsOf(4, true, "", false, false), {}},
+        {conditionsOf(0, true, "MSE1.1", true, true), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpecialTestEntries(c.conditions), c.keys);
