@@ -204,13 +204,14 @@ TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {
         ring.Append({i, 1, 1.0});
     EXPECT_TRUE(ring.Wrapped());
     EXPECT_EQ(ring.Count(), 0);
-    EXPECT_EQ(ring.Newest().TimeStamp, 3000);
-    ring.Append({3001, 1, 2.0});
-    EXPECT_EQ(ring.At(0).TimeStamp, 3001) << "the 3002nd entry overwrites entry 0";
+    const int last = RecordBuffer::kEntries - 1;
+    EXPECT_EQ(ring.Newest().TimeStamp, last);
+    ring.Append({last + 1, 1, 2.0});
+    EXPECT_EQ(ring.At(0).TimeStamp, last + 1) << "the entry after the last overwrites entry 0";
 
     binding.StartItem("RPM", -1, 1);
     binding.StopItem("RPM", -1);
-    EXPECT_EQ(ring.Newest().TimeStamp, 3002);
+    EXPECT_EQ(ring.Newest().TimeStamp, last + 2);
     EXPECT_TRUE(IsGap(ring.Newest().Value));
     binding.StartItem("ECT", -1, 2);
     binding.MarkRecordingGap();

@@ -200,10 +200,10 @@ TEST_F(DataDisplayTest, ReplayShowsTheLastValueAtOrBeforeTheSlider) {
     EXPECT_EQ(display->CellText(rowOf("EngineSpeed"), 2), "---") << "older than 4250 s";
 }
 
-// A busy link over 40 s: 14 items, about 250 values a second, taken 54 at a tick. The
-// ring's 3001 entries hold only the last seconds of it (each flag value is recorded for
-// every flag of its byte): after the automatic stop the slider's axis starts at the oldest
-// of them, and every row replays a value from there to the end.
+// A busy link over 90 s: 14 items, about 250 values a second, taken 54 at a tick. The
+// ring wraps (each flag value is recorded for every flag of its byte); after the automatic
+// stop it still holds the mark and the seconds before it, the slider's axis starts at its
+// oldest entry, and every row replays a value from there to the end.
 TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
     open();
     std::vector<int> positions;
@@ -211,19 +211,20 @@ TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
         positions.push_back(display->ItemIndexOfRow(row));
     ASSERT_EQ(positions.size(), 14u);
     int32_t stamp = 100'000;
-    for (int tick = 0; tick < 250 && main->binding().LiveData; ++tick) {
+    for (int tick = 0; tick < 500 && main->binding().LiveData; ++tick) {
         for (int i = 0; i < 54; ++i, stamp += 4)
             main->binding().OnNewData(static_cast<int16_t>(positions[i % 14]), stamp, 1);
         main->binding().ProcessEvents();
-        if (tick == 150)
+        if (tick == 400)
             display->Mark();
     }
     ASSERT_TRUE(display->resumeButton()->isEnabled()) << "stopped 10 s after the mark";
     const RecordBuffer& ring = main->binding().Recording();
     ASSERT_TRUE(ring.Wrapped());
     const TimeSlider& slider = *display->slider();
-    EXPECT_DOUBLE_EQ(slider.AxisMinimum(), ring.At(ring.Count()).TimeStamp / 1000.0);
-    EXPECT_GT(slider.AxisMinimum(), slider.AxisMaximum() - 30);
+    const double oldest = ring.At(ring.Count()).TimeStamp / 1000.0;
+    EXPECT_DOUBLE_EQ(slider.AxisMinimum(), std::max(oldest, slider.AxisMaximum() - 30));
+    EXPECT_LT(slider.AxisMinimum(), slider.Mark() - 5) << "the mark and seconds before it";
     for (const double at : {slider.AxisMinimum() + 0.5, slider.AxisMaximum()}) {
         display->Replay(at);
         for (int row = 1; row < display->RowCount(); ++row)

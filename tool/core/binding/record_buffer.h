@@ -19,10 +19,13 @@ inline bool IsGap(const ShownValue& value) {
     return text && *text == "---";
 }
 
-// The recording ring: entries 0..3000, the oldest overwritten once it has wrapped.
+// The recording ring, the oldest entry overwritten once it has wrapped. A full grid
+// records about 300 values a second, and each flag value once more for every flag of its
+// byte shown beside it: 30001 entries keep the half minute around a trigger mark, which
+// stops the display 10 s later; 3001 kept only the last few seconds.
 class RecordBuffer {
 public:
-    static constexpr int kEntries = 3001;
+    static constexpr int kEntries = 30001;
 
     void Append(RecordEntry entry) {
         entries_[static_cast<std::size_t>(count_)] = std::move(entry);

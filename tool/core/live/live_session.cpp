@@ -106,8 +106,8 @@ void LiveSession::Stop() {
     mode_ = RecordingMode::Stopped;
     if (slider_.value != slider_.maximum)
         slider_.maximum = std::max(slider_.value, slider_.minimum + 0.001);
-    // The ring holds the last 3001 values, a few seconds of a full grid: the axis starts at
-    // the oldest of them, so that no slider position is left without recorded values.
+    // The axis starts no earlier than the ring's oldest value, so that no slider position is
+    // left without recorded values.
     const RecordBuffer& ring = binding_.Recording();
     if (!ring.Empty()) {
         const double oldest = ring.At(ring.Wrapped() ? ring.Count() : 0).TimeStamp / 1000.0;
