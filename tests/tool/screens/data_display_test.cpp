@@ -350,6 +350,9 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
 
     display->ChooseLayoutToLoad(5, "empty 5");
     EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
+    saveAs(*display, 3, "empty tank test");
+    display->ChooseLayoutToLoad(3, "empty tank test");
+    EXPECT_EQ(main->binding().Live.GridSlot, 3) << "a name beginning with the empty text loads";
 }
 
 } // namespace

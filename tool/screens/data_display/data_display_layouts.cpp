@@ -40,7 +40,7 @@ void DataDisplay::LoadLayout() {
 void DataDisplay::ChooseLayoutToLoad(int position, const QString& text) {
     const QString empty = translated("empty");
     if (text == "CmdQuit" || text == "KeyQuit" || position < 1 || position > 6 ||
-        text.startsWith(empty))
+        IsEmptySlotEntry(text, empty, position))
         return;
     LiveState& live = context_.binding().Live;
     live.GridModified = false;
@@ -95,7 +95,7 @@ void DataDisplay::SaveLayout(const std::function<void(QDialog&)>& show) {
     connect(name, &QLineEdit::textEdited, &window, [&typed] { typed = true; });
     auto showEntry = [&](int position) {
         const QString entry = entries.value(position - 1);
-        if (entry.startsWith(empty)) {
+        if (IsEmptySlotEntry(entry, empty, position)) {
             if (!typed)
                 name->clear();
             instruction->setText(translated("TypeName"));

@@ -46,6 +46,10 @@ void LoadGridSlot(Settings& settings, int32_t system, int slot, ItemModel& model
     }
 }
 
+bool IsEmptySlotEntry(const QString& entry, const QString& emptyText, int slot) {
+    return entry == QString("%1 %2").arg(emptyText).arg(slot);
+}
+
 QStringList GridSlotEntries(Settings& settings, int32_t system, const QString& emptyText) {
     const QString key = gridKey(system);
     const bool known = [&] {

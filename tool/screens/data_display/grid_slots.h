@@ -16,6 +16,10 @@ int LastGridSlot(const Settings& settings, int32_t system);
 void LoadGridSlot(Settings& settings, int32_t system, int slot, ItemModel& model, bool superUser,
                   LiveState& live, const QString& emptyText);
 
+// Is this list entry the empty slot (exactly "<empty> <slot>"), not a name that merely
+// begins with the empty text?
+bool IsEmptySlotEntry(const QString& entry, const QString& emptyText, int slot);
+
 // The five slot entries of a system's grid layouts: each slot's name, or the empty text, a
 // blank and its number. A system seen for the first time gets its five empty slots.
 QStringList GridSlotEntries(Settings& settings, int32_t system, const QString& emptyText);

@@ -97,6 +97,8 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     layout->addLayout(buttons, 2, 0, 1, 3);
     layout->setRowStretch(1, 1);
 
+    // A trouble-code trigger needs the vehicle's trigger item to poll the codes.
+    codeOption_->setEnabled(context.model().FindItemByTag("TCTrigger") != nullptr);
     true_->setText(translated("True"));
     false_->setText(translated("False"));
     connect(dataOption_, &QRadioButton::clicked, this, [this] { ChooseDataTrigger(); });
