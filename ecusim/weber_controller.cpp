@@ -37,6 +37,7 @@ WeberController::WeberController(ecuDevices model, bool bootMode)
         faults = {{0x01, 0x12, 0x22}, {0x01, 0x35, 0x01}};
         own.freezeFrameCode = 0x1202;
     }
+    throttleFault_ = faults.front();
 }
 
 bool WeberController::bigEndian() const {
@@ -167,6 +168,11 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
             ? request == eculink::MakeBytes({kReadDtcByStatus, 0x00, kAllGroups, 0x00})
             : request == eculink::MakeBytes({kReadDtcByStatus, 0x00, 0x00, 0x00});
     if (readCodes) {
+        if (clearedAtMs_ && nowMs - *clearedAtMs_ >= kNewBlipAfterMs &&
+            EngineAt(nowMs).throttlePct10 >= kBlipThrottlePct10) {
+            faults.push_back(throttleFault_);
+            clearedAtMs_.reset();
+        }
         Bytes reply = eculink::MakeBytes({PositiveReply(sid), static_cast<uint8_t>(faults.size())});
         for (const auto& f : faults)
             reply += eculink::MakeBytes({f.b1, f.b2, f.status});
@@ -177,6 +183,7 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
                             : eculink::MakeBytes({kClearDiagnosticInformation, kAllGroups, 0x00});
     if (request == clearCodes) {
         faults.clear();
+        clearedAtMs_ = nowMs;
         return {
             {eculink::MakeBytes({PositiveReply(kClearDiagnosticInformation)}) + request.substr(1)}};
     }

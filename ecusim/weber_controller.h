@@ -38,6 +38,10 @@ public:
     static constexpr int kCrcBusyMs = 3000;
 
     std::vector<FaultRecord> faults;
+    // After a clear, the first throttle blip that starts later sets the throttle-sensor
+    // code again, so a trouble-code trigger can be seen firing in the demo.
+    static constexpr int kBlipThrottlePct10 = 300;
+    static constexpr int64_t kNewBlipAfterMs = 3000;
     ControllerValues own; // the freeze frame's code, matching the first current fault
     int lastActiveTest = 0;
 
@@ -50,6 +54,8 @@ public:
     bool bootMode() const { return bootMode_; }
 
 private:
+    FaultRecord throttleFault_{};
+    std::optional<int64_t> clearedAtMs_;
     std::optional<std::vector<Answer>> answerProgramming(const Bytes& request, int64_t nowMs);
     bool bigEndian() const;
     Bytes readMemory(uint32_t address, int count, int64_t nowMs) const;

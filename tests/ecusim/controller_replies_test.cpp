@@ -59,6 +59,14 @@ TEST_P(WeberReplies, AnswerAsTheModelDoes) {
     EXPECT_EQ(static_cast<uint8_t>(codes[1]), 2);
     EXPECT_EQ(static_cast<uint8_t>(ask(c.clear)[0]), 0x54);
     EXPECT_EQ(ask(c.readCodes), Bytes(codes.substr(0, 1)) + '\0');
+    // The next throttle blip sets the throttle-sensor code again (the link kept alive).
+    for (int s = 0; s < 25 && ask(c.readCodes).size() == 2u; ++s) {
+        clock.runForMs(1000);
+        ask(c.keepAlive);
+    }
+    const Bytes again = ask(c.readCodes);
+    ASSERT_EQ(again.size(), 2u + 3u) << "one code after the blip";
+    EXPECT_EQ(again.substr(2, 2), codes.substr(2, 2)) << "the throttle-sensor code";
 
     EXPECT_EQ(ask("30 81 00 14"), hex("70 81 00 14"));
     EXPECT_EQ(ask("30 81 11 00"), hex("70 81 11 00"));
