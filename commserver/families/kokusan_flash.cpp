@@ -9,15 +9,18 @@ namespace eculink {
 
 using namespace kwp;
 
-void KokusanFlash::setKokusanTiming() {
-    t_.timing.p2Min = 0;
-    t_.timing.p2Max = 12;
-    t_.timing.p3Min = 2;
-    t_.timing.p3Max = 10;
-    t_.timing.p4Min = 0;
-    t_.timing.repeatDelay = 40;
-    t_.timing.longWait = 300;
-}
+namespace {
+
+// The link timing while the Kokusan flash is prepared and programmed.
+constexpr LinkTiming kKokusanFlashTiming{.p2Min = 0,
+                                         .p2Max = 12,
+                                         .p3Min = 2,
+                                         .p3Max = 10,
+                                         .p4Min = 0,
+                                         .repeatDelay = 40,
+                                         .longWait = 300};
+
+} // namespace
 
 bool KokusanFlash::securityAccessKokusan() {
     const Exchange request = t_.isoSendCommand(t_.kwp.RequestSeed);
@@ -34,7 +37,7 @@ bool KokusanFlash::securityAccessKokusan() {
 void KokusanFlash::doKokusanIdent() {
     t_.logIt("%% Entering doKokusanIdent...");
     InitKwpCommands(t_.kwp, t_.ecuDevice);
-    setKokusanTiming();
+    t_.timing = kKokusanFlashTiming;
     t_.objBoschECU->ResetIdInfo();
     bool started = true;
     if (t_.lastEcuStatus != ecuCommOK) {
@@ -60,7 +63,7 @@ void KokusanFlash::doKokusanIdent() {
 void KokusanFlash::doKokusanInit() {
     t_.logIt("%% Entering doKokusanInit...");
     t_.tmrWatchDog->setEnabled(false);
-    setKokusanTiming();
+    t_.timing = kKokusanFlashTiming;
     t_.flash.writeBlockCount = 0;
     t_.flash.packetNum = 0;
     t_.message.sentDataPackets = 0;

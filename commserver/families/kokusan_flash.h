@@ -17,7 +17,6 @@ public:
     void doKokusanVerify();
 
 private:
-    void setKokusanTiming();
     bool securityAccessKokusan();
 };
 

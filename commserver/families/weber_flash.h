@@ -21,7 +21,6 @@ public:
     void doWeberAbort();
 
 private:
-    void setWeberTiming();
     bool securityAccessWeber();
     bool weberM7SegmentA() const;
     ExchangeStatus blockErase();

@@ -9,6 +9,7 @@
 #include "forms/balloons.h"
 #include "items/item_model.h"
 #include "recording/recording_bar.h"
+#include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -42,21 +43,11 @@ QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
 DataDisplay::DataDisplay(ScreenContext& context)
     : ScreenWindow("frmDataDisplay"), context_(context),
       session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK),
-      title_(new QLabel(this)), linkDown_(new QLabel(this)),
-      grid_(new QTableWidget(kMaxRows, kColumns, this)) {
+      title_(MakeScreenTitle(*this, "lblTitle", "[Data Display]")),
+      linkDown_(MakeLinkBanner(*this)), grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
     auto* layout = new QGridLayout(this);
-    title_->setObjectName("lblTitle");
-    title_->setProperty("tag", "[Data Display]");
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet("background: #ff0000; color: white;");
-    title_->setFont(QFont("Arial", 18, QFont::Bold));
     layout->addWidget(title_, 0, 0, 1, 2);
-    // While the link is down the grid says so instead of showing stale values.
-    linkDown_->setObjectName("lblLinkDown");
-    linkDown_->setAlignment(Qt::AlignCenter);
-    linkDown_->setStyleSheet("background: #fff2cc; color: #9c0006; font-weight: bold;");
-    linkDown_->hide();
     layout->addWidget(linkDown_, 1, 0, 1, 2);
 
     grid_->setObjectName("DataGrid");
@@ -427,9 +418,7 @@ void DataDisplay::Unloading() {
 
 void DataDisplay::LinkStatusShown(bool connected, const QString& statusText) {
     session_.SetLinkUp(connected);
-    linkDown_->setText(statusText);
-    if (linkDown_->isVisibleTo(this) == connected) {
-        linkDown_->setVisible(!connected);
+    if (ShowLinkStatus(*linkDown_, connected, statusText)) {
         // The banner takes or gives back height: every row stays in view.
         layout()->activate();
         FitGridFont();

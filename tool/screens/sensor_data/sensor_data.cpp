@@ -6,6 +6,7 @@
 #include "ecu_enums.h"
 #include "forms/balloons.h"
 #include "recording/recording_bar.h"
+#include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -26,21 +27,12 @@ SensorData::SensorData(ScreenContext& context)
     : ScreenWindow("frmSensorData"), context_(context),
       session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK,
                false),
-      table_(context.binding(), context.model()), title_(new QLabel(this)),
-      linkDown_(new QLabel(this)), bar_(new RecordingBar(session_, this)) {
+      table_(context.binding(), context.model()),
+      title_(MakeScreenTitle(*this, "Label1", "[Sensor Data]")), linkDown_(MakeLinkBanner(*this)),
+      bar_(new RecordingBar(session_, this)) {
     setProperty("tag", "Sensor Data");
     auto* layout = new QGridLayout(this);
-    title_->setObjectName("Label1");
-    title_->setProperty("tag", "[Sensor Data]");
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet("background: #ff0000; color: white;");
-    title_->setFont(QFont("Arial", 18, QFont::Bold));
     layout->addWidget(title_, 0, 0, 1, 2);
-    // While the link is down the meters say so instead of showing stale values.
-    linkDown_->setObjectName("lblLinkDown");
-    linkDown_->setAlignment(Qt::AlignCenter);
-    linkDown_->setStyleSheet("background: #fff2cc; color: #9c0006; font-weight: bold;");
-    linkDown_->hide();
     layout->addWidget(linkDown_, 1, 0, 1, 2);
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         auto* shown = new TextMeter(this);
@@ -189,8 +181,7 @@ void SensorData::UnitsToggled() {
 
 void SensorData::LinkStatusShown(bool connected, const QString& statusText) {
     session_.SetLinkUp(connected);
-    linkDown_->setText(statusText);
-    linkDown_->setVisible(!connected);
+    ShowLinkStatus(*linkDown_, connected, statusText);
     // Replayed values stay: they are the recording, not the link.
     if (!connected && !session_.Stopped())
         blankValues();

@@ -1,6 +1,7 @@
 #include "trigger_setup/trigger_setup.h"
 
 #include "conversion/value_conversion.h"
+#include "recording/screen_heading.h"
 #include "windows/screen_context.h"
 
 #include <QButtonGroup>
@@ -19,7 +20,6 @@ namespace tolvar {
 
 namespace {
 
-constexpr int kDataKind = 0;
 constexpr int kCodeKind = 1;
 const char* const kComparisons[] = {"Equal To", "Greater Than", "Less Than"};
 
@@ -55,11 +55,7 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     setProperty("tag", "Data Snapshot");
     setWindowTitle("Data Snapshot");
     auto* layout = new QGridLayout(this);
-    auto* title = named(new QLabel(this), "lblTitle", "[Trigger Setup]");
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("background: #ff0000; color: white;");
-    title->setFont(QFont("Arial", 18, QFont::Bold));
-    layout->addWidget(title, 0, 0, 1, 3);
+    layout->addWidget(MakeScreenTitle(*this, "lblTitle", "[Trigger Setup]"), 0, 0, 1, 3);
     auto* types = new QButtonGroup(this);
     types->addButton(dataOption_);
     types->addButton(codeOption_);
@@ -161,13 +157,31 @@ void TriggerSetupScreen::showDefined() {
 
 void TriggerSetupScreen::ChooseDataTrigger() {
     dataOption_->setChecked(true);
-    itemTitle_->setText(translated("Data Item"));
+    offered_ = model_.DataItems(context_.superUser());
+    QStringList entries;
+    for (const int position : offered_)
+        entries << QString::fromStdString(context_.model().item(position).TransText);
+    showChoices("Data Item", entries, "Select Data Item");
+}
+
+void TriggerSetupScreen::ChooseCodeTrigger() {
+    codeOption_->setChecked(true);
+    offered_.clear();
+    QStringList entries{translated("Any Trouble Code")};
+    for (const std::string& code : model_.TroubleCodes(
+             [this](const std::string& key) { return translated(key).toStdString(); }))
+        entries << QString::fromStdString(code).trimmed();
+    showChoices("Trouble Code", entries, "Select Trouble Code");
+}
+
+// The list of a trigger type, nothing chosen in it yet: comparison and arming wait.
+void TriggerSetupScreen::showChoices(const std::string& titleKey, const QStringList& entries,
+                                     const std::string& promptKey) {
+    itemTitle_->setText(translated(titleKey));
     itemTitle_->show();
     items_->blockSignals(true);
     items_->clear();
-    offered_ = model_.DataItems(context_.superUser());
-    for (const int position : offered_)
-        items_->addItem(QString::fromStdString(context_.model().item(position).TransText));
+    items_->addItems(entries);
     items_->setCurrentRow(-1);
     items_->blockSignals(false);
     items_->setEnabled(true);
@@ -177,29 +191,7 @@ void TriggerSetupScreen::ChooseDataTrigger() {
     value_->setEnabled(false);
     arm_->setEnabled(false);
     comparison_->hide();
-    prompt_->setText(translated("Select Data Item"));
-}
-
-void TriggerSetupScreen::ChooseCodeTrigger() {
-    codeOption_->setChecked(true);
-    itemTitle_->setText(translated("Trouble Code"));
-    itemTitle_->show();
-    items_->blockSignals(true);
-    items_->clear();
-    offered_.clear();
-    items_->addItem(translated("Any Trouble Code"));
-    for (const std::string& code : model_.TroubleCodes(
-             [this](const std::string& key) { return translated(key).toStdString(); }))
-        items_->addItem(QString::fromStdString(code).trimmed());
-    items_->setCurrentRow(-1);
-    items_->blockSignals(false);
-    items_->setEnabled(true);
-    items_->show();
-    operators_->clear();
-    operators_->setEnabled(false);
-    arm_->setEnabled(false);
-    comparison_->hide();
-    prompt_->setText(translated("Select Trouble Code"));
+    prompt_->setText(translated(promptKey));
 }
 
 void TriggerSetupScreen::ChooseListEntry(int row) {

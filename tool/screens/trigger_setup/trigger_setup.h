@@ -3,6 +3,8 @@
 #include "live/trigger_setup.h"
 #include "windows/screen_window.h"
 
+#include <QStringList>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,8 @@ public:
 private:
     void showDefined();
     void showNothingChosen();
+    void showChoices(const std::string& titleKey, const QStringList& entries,
+                     const std::string& promptKey);
     QString translated(const std::string& key) const;
 
     ScreenContext& context_;
