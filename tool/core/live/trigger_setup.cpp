@@ -1,6 +1,5 @@
 #include "live/trigger_setup.h"
 
-#include <charconv>
 #include <limits>
 
 namespace tolvar {
@@ -56,12 +55,8 @@ TriggerSetupModel::Range TriggerSetupModel::RangeOf(int position) const {
 
 std::optional<double> TriggerSetupModel::AcceptedValue(const std::string& text,
                                                        const Range& range) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    if (value < range.minimum || value > range.maximum)
+    const std::optional<double> value = NumberOf(text);
+    if (!value || *value < range.minimum || *value > range.maximum)
         return std::nullopt;
     return value;
 }

@@ -34,8 +34,8 @@ public:
     // The item's GraphLow..GraphHigh in the units shown; open without a graph range.
     Range RangeOf(int position) const;
     static bool IsFlag(const RequestItem& item) { return item.ConversionType == "Bitmap"; }
-    // The typed value when it is a whole number within the range; nothing for an empty
-    // text, "-", "." or a value outside.
+    // The typed value when it is a number within the range; nothing for an empty text,
+    // "-", "." or a value outside.
     static std::optional<double> AcceptedValue(const std::string& text, const Range& range);
 
     // Arms a data-item trigger (a flag compares equal to -1 for True, 0 for False).
