@@ -434,3 +434,17 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Vehicle Home Page', 'Vehicle Home Page'),
   ('Select Year', 'Select Year'),
   ('UpdateComplete', 'The update is complete.');
+-- Charts and Meters, and the recording saved as a file
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('cmdPrevious0', 'Previous item (Left)'),
+  ('cmdNext0', 'Next item (Right)'),
+  ('cmdPrevious1', 'Previous item (Alt+Left)'),
+  ('cmdNext1', 'Next item (Alt+Right)'),
+  ('Command2', 'Add or remove the second item (+, -)'),
+  ('cmdMetersClose', 'Close'),
+  ('ShowCharts', 'Charts'),
+  ('ShowMeters', 'Meters'),
+  ('cmdExport', 'Save the recording as a CSV file (E)'),
+  ('RecordingSaved', 'The recording was saved as:'),
+  ('RecordingNotSaved', 'The recording could not be saved:'),
+  ('NothingRecorded', 'Nothing has been recorded yet.');
