@@ -1,0 +1,89 @@
+#include "live/recording_csv.h"
+#include "support/binding_vehicle.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+class RecordingFile : public testing::BindingTest {
+protected:
+    RecordingFile() {
+        select(1);
+        int16_t row = 1;
+        for (const char* tag : {"RPM", "ECT", "Running", "Mil"})
+            binding.StartItem(tag, -1, row++);
+        binding.ResetDataBuffers();
+    }
+    void feed(int16_t item, int32_t stamp, const RawData& raw) {
+        binding.OnNewData(item, stamp, raw);
+        binding.ProcessEvents();
+    }
+    static QStringList readBack(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+};
+
+// Written and read back: one row per time stamp, one column per recorded item, values as
+// shown (quoted where they hold a comma), and only the marked window when asked.
+TEST_F(RecordingFile, RoundTrip) {
+    model.item(1).FormatString = "#,##0";
+    feed(1, 10000, 1250); // 0 s
+    feed(4, 10000, 60);
+    feed(5, 10500, 1); // Running and Mil come from the same byte
+    feed(1, 31000, 3000);
+    feed(4, 41000, 100);
+    QTemporaryDir documents;
+    QString error;
+    const QString path = WriteRecordingFile(
+        documents.path() + "/Documents",
+        RecordingFileName(binding.Vehicle().Brand + "_" + model.CurrentSystem.IDTag,
+                          QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))),
+        RecordingCsv(binding.Recording(), model, texts), error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(path.endsWith("/Documents/Tolvar_ME744-11-20240506-070809.csv"));
+    const std::string ect = "*ECT* (*C*)";
+    EXPECT_EQ(readBack(path),
+              QStringList({QString::fromStdString("*Time (Seconds)*,Engine Speed (*rpm*)," + ect +
+                                                  ",*Running*,*Mil*"),
+                           "0.000,\"1,250\",20,,", "0.500,,,True,False", "21.000,\"3,000\",,,",
+                           "31.000,,60,,"}));
+
+    // Only the window around a mark at 21 s: 20 s before, 10 s after.
+    const QString marked = WriteRecordingFile(
+        documents.path(), "marked.csv",
+        RecordingCsv(binding.Recording(), model, texts, MarkedWindow(21000)), error);
+    const QStringList rows = readBack(marked);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], "21.000,\"3,000\",");
+    EXPECT_EQ(rows[2], "31.000,,60");
+    // The same name again does not overwrite the first file.
+    const QString again = WriteRecordingFile(documents.path(), "marked.csv", "x", error);
+    EXPECT_TRUE(again.endsWith("marked-2.csv"));
+    EXPECT_EQ(readBack(marked).size(), 3);
+}
+
+// A controller's text a spreadsheet would run as a formula stays text; names keep to
+// letters, digits, '-' and '_'.
+TEST_F(RecordingFile, CellsAndNamesAreSafe) {
+    RequestItem& rpm = model.item(1);
+    rpm.ConversionType = "Special";
+    rpm.ConversionName = "String";
+    feed(1, 1000, std::string("3D31")); // "=1"
+    feed(4, 1000, -1);
+    const QStringList rows = QString::fromStdString(RecordingCsv(binding.Recording(), model, texts))
+                                 .split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], "0.000,'=1,-41");
+    const QString name = RecordingFileName("../Tolvar/ TS 125", QDateTime::currentDateTime());
+    EXPECT_FALSE(name.contains('/'));
+    EXPECT_TRUE(name.startsWith("___Tolvar__TS_125-"));
+}
+
+} // namespace
+} // namespace tolvar
