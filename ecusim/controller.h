@@ -16,6 +16,11 @@ struct Answer {
     int baudAfter = 0;
 };
 
+// The most data bytes one answer can carry: a frame's length byte holds 255 at most.
+inline constexpr std::size_t kMaxAnswerData = 255;
+// The most bytes a memory read can return beside its service byte.
+inline constexpr int kMaxReadCount = static_cast<int>(kMaxAnswerData) - 1;
+
 // A negative response: 7F, the service and the reason.
 inline Bytes Negative(uint8_t sid, uint8_t code) {
     return eculink::MakeBytes({eculink::kwp::kNegativeResponse, sid, code});

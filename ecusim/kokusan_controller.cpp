@@ -83,7 +83,8 @@ std::vector<Answer> KokusanController::answer(const Bytes& request, int64_t nowM
     if (sid == kReadMemoryByAddress && request.size() == 5) {
         const uint32_t address = static_cast<uint32_t>(at(1)) << 16 | at(2) << 8 | at(3);
         const int count = at(4);
-        if (count == 0 || !flash_.contains(address, static_cast<uint32_t>(count)))
+        if (count == 0 || count > kMaxReadCount ||
+            !flash_.contains(address, static_cast<uint32_t>(count)))
             return Refuse(sid, kRequestOutOfRange);
         return Reply(eculink::MakeBytes({PositiveReply(kReadMemoryByAddress)}) +
                      flash_.read(address, static_cast<uint32_t>(count)));

@@ -156,7 +156,7 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
     if (sid == kReadMemoryByAddress && request.size() == 5) {
         const uint32_t address = (at(1) << 16) | (at(2) << 8) | at(3);
         const int count = at(4);
-        if (count == 0 || address + static_cast<uint32_t>(count) > 0x400)
+        if (count == 0 || count > kMaxReadCount || address + static_cast<uint32_t>(count) > 0x400)
             return {{Negative(sid, kRequestOutOfRange)}};
         return {{eculink::MakeBytes({PositiveReply(kReadMemoryByAddress)}) +
                  readMemory(address, count, nowMs)}};

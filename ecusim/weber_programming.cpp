@@ -31,7 +31,9 @@ std::optional<std::vector<Answer>> WeberController::answerProgramming(const Byte
         if (!programmingSession_)
             return Refuse(sid, kConditionsNotCorrect);
         if (at(1) == kWeberRequestSeed) {
-            if (request.substr(3) != kWeberAccessWord || at(2) != 0x00)
+            // A request cut short is refused like a wrong access word, never read past.
+            if (request.size() < 3 || at(2) != 0x00 ||
+                request.compare(3, Bytes::npos, kWeberAccessWord) != 0)
                 return Refuse(sid, kSecurityAccessDenied);
             seed_ = static_cast<uint32_t>(nowMs * 2654435761u) | 1u;
             return Reply(eculink::MakeBytes(

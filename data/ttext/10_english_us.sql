@@ -434,6 +434,9 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Vehicle Home Page', 'Vehicle Home Page'),
   ('Select Year', 'Select Year'),
   ('UpdateComplete', 'The update is complete.');
+-- Loading the vehicle data
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('ErrVehicleDataRefused', 'Parts of the vehicle data are damaged and were left out:');
 -- Charts and Meters, and the recording saved as a file
 INSERT INTO "English US" (Tag, Text) VALUES
   ('cmdPrevious0', 'Previous item (Left)'),

@@ -113,6 +113,34 @@ TEST_F(ForeignController, AnotherFamilyAnswersOnTheSameAddress) {
     EXPECT_EQ(ask("21 80").size(), 111u);
 }
 
+// Requests a careless or hostile tester may send: each is refused, none ends the simulator
+// or draws an answer longer than a frame can carry.
+struct RefusedCase {
+    ecuDevices device;
+    std::vector<const char*> before;
+    const char* request;
+    const char* refusal;
+};
+
+class RefusedRequests : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedRequests, AreAnsweredNegatively) {
+    const auto& c = GetParam();
+    auto controller = ecusim::MakeController(c.device);
+    for (const char* request : c.before)
+        controller->answer(hex(request), 0);
+    const auto answers = controller->answer(hex(c.request), 0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front().data, hex(c.refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedRequests,
+    ::testing::Values(RefusedCase{ecuWeber11, {"81", "10 85"}, "27 81", "7F 27 33"},
+                      RefusedCase{ecuWeberM7, {"81", "10 85"}, "27 81 00", "7F 27 33"},
+                      RefusedCase{ecuWeberM7, {"81"}, "23 00 00 00 FF", "7F 23 31"},
+                      RefusedCase{ecuKokusan, {"81"}, "23 00 80 00 FF", "7F 23 31"}));
+
 class KokusanReplies : public Session {
 protected:
     KokusanReplies() : Session(ecuKokusan) {}

@@ -73,6 +73,8 @@ TEST_F(Conversion, EveryKind) {
         {kind("Special", "LSC"), 0x5000, std::string("ERR!")},
         {kind("Special", "HEX"), 0x0FF, std::string("FF")},
         {kind("Special", "String"), std::string("414243"), std::string("ABC")},
+        {kind("Special", "String"), std::string("4142ZZ"), std::string("ERR!")},
+        {kind("Special", "String"), std::string("-1+1"), std::string("ERR!")},
         {kind("BCD", "BCD1"), 0x4123, std::string("C0123")},
         {kind("Other", ""), 42, int64_t{42}},
     };

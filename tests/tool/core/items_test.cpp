@@ -129,6 +129,68 @@ TEST_F(Items, ConversionTablesInterpolateFallingAndRisingPoints) {
     EXPECT_EQ(model.item(3).Units, "psi");
 }
 
+// Numbers no cast can hold, or bit positions past a raw value, refuse their row by name;
+// a table over the whole integer range fills its 256 entries by the true slope.
+const char* const kDamagedData = R"sql(
+CREATE TABLE SystemID (SystemID INTEGER, IDTag TEXT, Access INTEGER, TCBlinkCode INTEGER,
+  TCFreezeFrame INTEGER, TCStatus INTEGER, TCCount INTEGER, TCTimeStamp INTEGER, Other INTEGER,
+  Description TEXT);
+INSERT INTO SystemID VALUES (-9.2e18, 'Huge', 1, 0, 0, 0, 0, 0, 0, ''),
+  (7, 'ME744-11', 1, 0, 0, 0, 0, 0, 70000, ''), (8, 'Fine', 1, 0, 0, 0, 0, 0, 0, '');
+CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
+INSERT INTO RequestMap VALUES (1, 10), (1, 11), (1, 12), (1, 13), (1, 14), (1, 15), (1, 16);
+INSERT INTO Requests VALUES
+  (10, 'Wide', 'RAM', 3e9, 1, 'Equation', NULL, 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (11, 'Bit64', 'RAM', 1, 1, 'Bitmap', NULL, 64, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (12, 'BitNegative', 'RAM', 1, 1, 'Bitmap', NULL, -1, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (13, 'StepBit', 'RAM', 1, 1, 'Equation', NULL, 0, '', '', 0, 1, 0, 1, 2, 32, 1, 0, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (14, 'Far', 'RAM', 1, 1e300, 'Equation', NULL, 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (15, 'Coolant', 'RAM', 1, 1, 'Table', 'WideTable', 31, '', '', 0, 1, 0, 1, 2, 31, 1, 0, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0),
+  (16, 'Spaced', 'RAM', 1, 2, 'Table', 'SpacedTable', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, NULL, NULL, 0, 0);
+CREATE TABLE WideTable (Data INTEGER, Value REAL);
+INSERT INTO WideTable VALUES (-2147483648, 0), (2147483647, 100);
+CREATE TABLE SpacedTable (Data INTEGER, Value REAL);
+INSERT INTO SpacedTable VALUES (-9e18, 0), (-10, 0), (10, 20), (300, 20), (1e300, 1);
+CREATE TABLE TCs (VehicleID INTEGER, Phrase TEXT, CSTag TEXT, PCode TEXT, BlinkCode TEXT,
+  DetailTag TEXT, WDFileName TEXT, ChartID TEXT, ManualLink TEXT);
+)sql";
+
+TEST(ItemLoad, RefusesRowsWithNumbersOutOfRangeAndNamesThem) {
+    DiagDatabase db;
+    DiagLoader::Load(DiagLoader::BuildImage({testing::RequestsSchema(), kDamagedData}), db, true);
+    ItemModel model;
+    model.LoadSystemTable(db);
+    ASSERT_EQ(model.Systems.size(), 2u);
+    EXPECT_EQ(
+        model.LoadProblems,
+        (std::vector<std::string>{"System Huge refused: SystemID -9200000000000000000 is outside "
+                                  "-2147483648 to 2147483647"}));
+    RecordingRegistrar server;
+    model.LoadRequestItems(db, 1, server, true, TextTable());
+    const std::vector<std::string> expected{
+        "Table SpacedTable: point -9000000000000000000 left out, outside the range",
+        "Table SpacedTable: point 1e+300 left out, outside the range",
+        "Item Wide refused: DataBytes 3000000000 is outside 0 to 255",
+        "Item Bit64 refused: BitPos 64 is outside 0 to 31",
+        "Item BitNegative refused: BitPos -1 is outside 0 to 31",
+        "Item StepBit refused: TwoStepBit 32 is outside 0 to 31",
+        "Item Far refused: AddressLow 1e+300 is outside -2147483648 to 2147483647"};
+    EXPECT_EQ(model.LoadProblems, expected);
+    ASSERT_EQ(model.Items->size(), 3u) << "the two-step table item, its selector, Spaced";
+    EXPECT_EQ(model.item(1).BitPos, 31);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(model.item(k).ReqID, k);
+
+    ASSERT_EQ(model.ConversionTables.size(), 2u);
+    const auto& wide = model.ConversionTables[0].values;
+    EXPECT_NEAR(wide[5], 50.0f, 1e-4f) << "2.1e11 when the span overflowed";
+    EXPECT_NEAR(wide[255], 50.0f, 1e-4f);
+    const auto& spaced = model.ConversionTables[1].values;
+    EXPECT_FLOAT_EQ(spaced[0], 10.0f);
+    EXPECT_FLOAT_EQ(spaced[5], 15.0f);
+    EXPECT_FLOAT_EQ(spaced[255], 20.0f);
+}
+
 TEST_F(Items, VehicleWithoutCodesHasNone) {
     model.LoadRequestItems(db, 2, server, true, texts);
     EXPECT_EQ(model.Items->size(), 1u);

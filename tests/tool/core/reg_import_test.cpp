@@ -1,5 +1,6 @@
 #include "settings/reg_import.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,13 +66,25 @@ TEST_F(RegImport, AnsiFileDeletesAndLeavesForeignKeysAlone) {
 
 TEST_F(RegImport, BrokenFilesChangeNothing) {
     store.setValue("Grid/1/Last", 1);
+    // A sound file past the size limit: refused before it is read, from memory or disk.
+    const QByteArray oversized =
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VKT\\Tolvar Diagnostic System]\n"
+        "\"Port\"=dword:00000002\n;" +
+        QByteArray(kMaxRegFileBytes, 'x') + "\n";
+    QFile big(dir.filePath("big.reg"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.write(oversized) == oversized.size());
+    big.close();
+    const RegImportResult fromDisk = ImportRegFile(big.fileName(), store);
+    EXPECT_FALSE(fromDisk.ok);
+    EXPECT_TRUE(fromDisk.error.contains("too large")) << fromDisk.error.toStdString();
     for (const QByteArray& file :
          {QByteArray("not a registry file\n"),
           QByteArray(
               "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VKT\\Tolvar Diagnostic System\\Grid\\1]\n"
               "\"Last\"=dword:00000005\n\"Name\"=\"unterminated\n"),
           QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VKT\\Tolvar Diagnostic System]\n"
-                     "\"Port\"=dword:zz\n")}) {
+                     "\"Port\"=dword:zz\n"),
+          oversized}) {
         const RegImportResult result = ImportRegText(file, store);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.isEmpty());

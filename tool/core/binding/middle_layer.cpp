@@ -77,6 +77,13 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     model_.LoadRequestItems(vehicles_, vehicleId,
                             ecuObj_ ? static_cast<ItemRegistrar&>(*ecuObj_) : none,
                             host_.MetricUnits(), texts_);
+    // Rows the loader refused are named: a damaged vehicle database is seen, not guessed at.
+    if (!model_.LoadProblems.empty()) {
+        std::string text = texts_.Translate("ErrVehicleDataRefused");
+        for (const auto& problem : model_.LoadProblems)
+            text += "\n" + problem;
+        host_.ShowMessage(text, 0, false);
+    }
     // A new vehicle starts from its own default or last-used grid, whatever the previous
     // vehicle's grid went through.
     Live.RestoreGrid = false;

@@ -38,9 +38,10 @@ float ValueConverter::TableLookup(const std::string& name, int32_t index) const 
 ShownValue ValueConverter::ConvertValue(const RequestItem& item, const RawData& raw) const {
     ShownValue value;
     if (const auto* text = std::get_if<std::string>(&raw)) {
-        value = item.ConversionType == "Special" && item.ConversionName == "String"
-                    ? HexPairsToText(*text)
-                    : *text;
+        if (item.ConversionType == "Special" && item.ConversionName == "String")
+            value = HexPairsToText(*text).value_or(kBadData);
+        else
+            value = *text;
     } else {
         int32_t number = std::get<int32_t>(raw);
         const int bits = 8 * item.DataBytes;
@@ -97,14 +98,21 @@ std::string FormatRevHex(int32_t value) {
 ShownValue DecodeLSC(int32_t value) {
     const int n = (value >> 12) & 15;
     if (n < 1 || n > 3)
-        return std::string("ERR!");
+        return std::string(kBadData);
     return static_cast<int64_t>((value >> (4 * (n - 1))) & 15);
 }
 
-std::string HexPairsToText(const std::string& pairs) {
+std::optional<std::string> HexPairsToText(const std::string& pairs) {
     std::string text;
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
-        text += static_cast<char>(std::stoi(pairs.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        uint8_t byte = 0;
+        const char* first = pairs.data() + i;
+        // Both characters must be digits: a pair such as "4Z" stops after one.
+        const auto [end, error] = std::from_chars(first, first + 2, byte, 16);
+        if (error != std::errc() || end != first + 2)
+            return std::nullopt;
+        text += static_cast<char>(byte);
+    }
     return text;
 }
 

@@ -31,9 +31,14 @@ private:
 
 std::string FormatBCD1Code(int32_t value);
 std::string FormatRevHex(int32_t value);
-// The digit chosen by bits 12..15, or "ERR!".
+// What a value shows when its raw data cannot be read.
+inline constexpr const char* kBadData = "ERR!";
+
+// The digit chosen by bits 12..15, or kBadData.
 ShownValue DecodeLSC(int32_t value);
-std::string HexPairsToText(const std::string& pairs);
+// The text of hexadecimal pairs ("4142" gives "AB"); nothing when a pair is not hexadecimal,
+// as raw text from any server on the bus may be.
+std::optional<std::string> HexPairsToText(const std::string& pairs);
 // A shown value as text: numbers as they are (up to 6 significant digits), booleans as
 // "True"/"False", texts unchanged.
 std::string ValueText(const ShownValue& value);

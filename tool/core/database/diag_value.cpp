@@ -43,6 +43,14 @@ double FieldNumber(const DiagField& field) {
     return asNumber(*field).value_or(0);
 }
 
+std::optional<int64_t> FieldWhole(const DiagField& field, int64_t low, int64_t high) {
+    const double number = FieldNumber(field);
+    // Written so that NaN fails too; high + 1 is exact for every bound the tool uses.
+    if (!(number >= static_cast<double>(low) && number < static_cast<double>(high) + 1.0))
+        return std::nullopt;
+    return static_cast<int64_t>(number);
+}
+
 bool FieldEquals(const DiagField& field, const DiagValue& value) {
     if (!field)
         return false;

@@ -15,6 +15,10 @@ using DiagField = std::optional<DiagValue>;
 std::string FieldText(const DiagField& field);
 double FieldNumber(const DiagField& field);
 
+// The field as a whole number (a fraction cut off) when it lies within [low, high]; nothing
+// for a value outside, or a field that is no finite number, which no cast could hold.
+std::optional<int64_t> FieldWhole(const DiagField& field, int64_t low, int64_t high);
+
 // Equality as the database's criteria mean it: numbers by value, texts exactly, and a
 // number against a text that reads as that number.
 bool FieldEquals(const DiagField& field, const DiagValue& value);

@@ -3,14 +3,42 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 
 namespace tolvar {
 
 namespace {
 
-int32_t fieldInt(const DiagRecordset& rs, const char* column) {
-    return static_cast<int32_t>(FieldNumber(rs.Field(column)));
-}
+// Reads the numbers of one row, each within its range; the first one outside names the row
+// and the column, and the row is refused.
+class RowReader {
+public:
+    RowReader(const DiagRecordset& row, std::string name) : row_(row), name_(std::move(name)) {}
+
+    template <typename T>
+    T whole(const char* column, int64_t low = std::numeric_limits<T>::min(),
+            int64_t high = std::numeric_limits<T>::max()) {
+        const DiagField& field = row_.Field(column);
+        const auto number = FieldWhole(field, low, high);
+        if (!number) {
+            if (problem_.empty())
+                problem_ = name_ + " refused: " + column + " " + FieldText(field) + " is outside " +
+                           std::to_string(low) + " to " + std::to_string(high);
+            return T{};
+        }
+        return static_cast<T>(*number);
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    const DiagRecordset& row_;
+    std::string name_;
+    std::string problem_;
+};
+
+// A memory read's count byte bounds an item's size; a raw value has 32 bits to test.
+constexpr int64_t kMaxDataBytes = 255;
+constexpr int64_t kMaxBitPos = 31;
 
 std::string fieldText(const DiagRecordset& rs, const char* column) {
     return FieldText(rs.Field(column));
@@ -23,21 +51,25 @@ bool equalNoCase(const std::string& a, const std::string& b) {
            });
 }
 
-RequestItem itemFromRow(const DiagRecordset& row, int32_t systemId) {
+RequestItem itemFromRow(const DiagRecordset& row, int32_t systemId, RowReader& numbers) {
     RequestItem item;
     item.SystemID = systemId;
     item.tag = fieldText(row, "Tag");
     item.cType = fieldText(row, "Type");
-    item.DataBytes = static_cast<int16_t>(fieldInt(row, "DataBytes"));
-    item.AddressLow = fieldInt(row, "AddressLow");
+    item.DataBytes = numbers.whole<int16_t>("DataBytes", 0, kMaxDataBytes);
+    item.AddressLow = numbers.whole<int32_t>("AddressLow");
     item.ConversionType = fieldText(row, "ConversionType");
     item.ConversionName = fieldText(row, "ConversionName");
-    item.BitPos = fieldInt(row, "BitPos");
+    item.BitPos = numbers.whole<int32_t>("BitPos", 0, kMaxBitPos);
     item.Signed = FieldBool(row.Field("SignedValue"));
     item.Multiplier = FieldNumber(row.Field("Multiplier"));
     item.offset = FieldNumber(row.Field("Offset"));
     item.TwoStepConversion = FieldBool(row.Field("TwoStepConversion"));
     item.ManufOnly = FieldBool(row.Field("ManufOnly"));
+    if (item.TwoStepConversion) {
+        item.TwoStepByte = numbers.whole<int32_t>("TwoStepByte");
+        item.TwoStepBit = numbers.whole<int16_t>("TwoStepBit", 0, kMaxBitPos);
+    }
     return item;
 }
 
@@ -60,51 +92,65 @@ void ItemModel::LoadSystemTable(const DiagDatabase& data) {
     DiagRecordset rows = data.Query("SystemID");
     rows.Sort("SystemID ASC");
     Systems.clear();
+    LoadProblems.clear();
     for (; !rows.Eof(); rows.MoveNext()) {
         SystemInfo s;
+        s.IDTag = fieldText(rows, "IDTag");
+        RowReader numbers(rows, "System " + s.IDTag);
+        s.SystemID = numbers.whole<int32_t>("SystemID");
+        s.Access = numbers.whole<int16_t>("Access");
+        s.Other = numbers.whole<int32_t>("Other");
+        if (!numbers.problem().empty()) {
+            LoadProblems.push_back(numbers.problem());
+            continue;
+        }
         s.TCBlinkCode = FieldBool(rows.Field("TCBlinkCode"));
         s.TCFreezeFrame = FieldBool(rows.Field("TCFreezeFrame"));
         s.TCStatus = FieldBool(rows.Field("TCStatus"));
         s.TCCount = FieldBool(rows.Field("TCCount"));
         s.TCTimeStamp = FieldBool(rows.Field("TCTimeStamp"));
-        s.SystemID = fieldInt(rows, "SystemID");
-        s.IDTag = fieldText(rows, "IDTag");
-        s.Access = static_cast<int16_t>(fieldInt(rows, "Access"));
-        s.Other = fieldInt(rows, "Other");
         s.Description = fieldText(rows, "Description");
         Systems.push_back(std::move(s));
     }
 }
 
-void ItemModel::BuildConversionTable(const DiagDatabase& data, ConversionTable& table) const {
+void ItemModel::BuildConversionTable(const DiagDatabase& data, ConversionTable& table) {
     table.values.fill(0);
-    DiagRecordset points = data.Query(table.name);
-    points.Sort("Data ASC");
-    if (points.RecordCount() < 2)
-        return;
-    int a = fieldInt(points, "Data");
-    float va = static_cast<float>(FieldNumber(points.Field("Value")));
-    points.MoveNext();
-    int b = fieldInt(points, "Data");
-    float vb = static_cast<float>(FieldNumber(points.Field("Value")));
-    auto set = [&table](int index, float value) {
-        if (index >= 0 && index <= 255)
-            table.values[static_cast<std::size_t>(index)] = value;
+    DiagRecordset rows = data.Query(table.name);
+    rows.Sort("Data ASC");
+    struct Point {
+        int64_t data;
+        double value;
     };
-    while (!points.Eof()) {
-        set(a, va);
-        for (int i = a + 1; i < b; ++i)
-            set(i, va + (vb - va) * static_cast<float>(i - a) / static_cast<float>(b - a));
-        points.MoveNext();
-        if (points.Eof()) {
-            set(b, vb);
-            break;
+    std::vector<Point> points;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const auto raw = FieldWhole(rows.Field("Data"), std::numeric_limits<int64_t>::min() / 2,
+                                    std::numeric_limits<int64_t>::max() / 2);
+        if (!raw) {
+            LoadProblems.push_back("Table " + table.name + ": point " +
+                                   FieldText(rows.Field("Data")) + " left out, outside the range");
+            continue;
         }
-        a = b;
-        va = vb;
-        b = fieldInt(points, "Data");
-        vb = static_cast<float>(FieldNumber(points.Field("Value")));
+        points.push_back({*raw, static_cast<float>(FieldNumber(rows.Field("Value")))});
     }
+    if (points.size() < 2)
+        return;
+    // Only the 256 raw values are filled, whatever the table's span; a later point of equal
+    // Data wins, as in a walk over the points in order. Halved bounds keep b - a in range.
+    constexpr int64_t kLast = 255;
+    auto set = [&table](int64_t index, double value) {
+        if (index >= 0 && index <= kLast)
+            table.values[static_cast<std::size_t>(index)] = static_cast<float>(value);
+    };
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const Point& a = points[k];
+        const Point& b = points[k + 1];
+        set(a.data, a.value);
+        for (int64_t i = std::max<int64_t>(a.data + 1, 0); i < b.data && i <= kLast; ++i)
+            set(i, a.value + (b.value - a.value) * static_cast<double>(i - a.data) /
+                                 static_cast<double>(b.data - a.data));
+    }
+    set(points.back().data, points.back().value);
 }
 
 void ItemModel::LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, ItemRegistrar& server,
@@ -113,6 +159,7 @@ void ItemModel::LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, It
     DiagRecordset map = data.Query("RequestMap", vehicle);
 
     ConversionTables.clear();
+    LoadProblems.clear();
     DiagRecordset tableRequests = data.Query("Requests", "ConversionType = Table");
     for (; !tableRequests.Eof(); tableRequests.MoveNext()) {
         map.MoveFirst();
@@ -137,14 +184,17 @@ void ItemModel::LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, It
         requests.Find("RequestID = " + FieldText(map.Field("RequestID")), 1);
         if (requests.Eof())
             continue;
+        RowReader numbers(requests, "Item " + fieldText(requests, "Tag"));
+        RequestItem item = itemFromRow(requests, systemId, numbers);
+        if (!numbers.problem().empty()) {
+            LoadProblems.push_back(numbers.problem());
+            continue;
+        }
         ++k;
-        RequestItem item = itemFromRow(requests, systemId);
         item.ReqID = k;
         std::optional<RequestItem> selector;
         if (item.TwoStepConversion) {
             item.ReqID = k + 1;
-            item.TwoStepByte = fieldInt(requests, "TwoStepByte");
-            item.TwoStepBit = static_cast<int16_t>(fieldInt(requests, "TwoStepBit"));
             item.Multiplier2 = FieldNumber(requests.Field("Multiplier2"));
             item.Offset2 = FieldNumber(requests.Field("Offset2"));
             ++k;

@@ -14,14 +14,16 @@ namespace tolvar {
 // the comm server's item numbers), the systems, the trouble codes and the conversion tables.
 class ItemModel {
 public:
-    // Fills Systems from the "SystemID" table, in ascending SystemID.
+    // Fills Systems from the "SystemID" table, in ascending SystemID. A row with a number
+    // out of range is left out and named in LoadProblems.
     void LoadSystemTable(const DiagDatabase& data);
     // Rebuilds the conversion tables, the items and the trouble codes of a vehicle and
     // registers the pollable items with the comm server. Throws DiagError when the
-    // database lacks a table or column the loader reads.
+    // database lacks a table or column the loader reads. An item with a number out of
+    // range is left out and named in LoadProblems.
     void LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, ItemRegistrar& server,
                           bool metricUnits, const TextTable& texts);
-    void BuildConversionTable(const DiagDatabase& data, ConversionTable& table) const;
+    void BuildConversionTable(const DiagDatabase& data, ConversionTable& table);
 
     RequestItem* FindItemByTag(const std::string& tag);
     RequestItem* FindItemByID(int16_t id);
@@ -48,6 +50,8 @@ public:
     std::optional<std::vector<TroubleCodeDef>> TroubleCodes;
     std::vector<ConversionTable> ConversionTables;
     std::optional<std::vector<RequestItem>> SavedItems;
+    // What the last load refused, one line per row, for the technician.
+    std::vector<std::string> LoadProblems;
 };
 
 // A field read with the usual conversions: null is false, a number is true unless 0, and a

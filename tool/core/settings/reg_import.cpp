@@ -94,11 +94,17 @@ RegImportResult ImportRegFile(const QString& path, QSettings& store) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {false, QString("Cannot read %1: %2").arg(path, file.errorString()), 0, 0};
-    return ImportRegText(file.readAll(), store);
+    // One byte past the limit is enough to tell: a huge file is never read whole.
+    return ImportRegText(file.read(kMaxRegFileBytes + 1), store);
 }
 
 RegImportResult ImportRegText(const QByteArray& bytes, QSettings& store) {
     RegImportResult result;
+    if (bytes.size() > kMaxRegFileBytes) {
+        result.error = QString("The file is too large for a settings export (over %1 KB).")
+                           .arg(kMaxRegFileBytes / 1024);
+        return result;
+    }
     const std::vector<QString> lines = logicalLines(decodeFile(bytes));
     std::size_t first = 0;
     while (first < lines.size() && lines[first].trimmed().isEmpty())
