@@ -105,6 +105,22 @@ TEST_F(Conversion, BrokenOrScriptedFormulasLeaveTheValueAndAreReportedOnce) {
     EXPECT_NEAR(units.ConvertUnits(100, "kPa", "psi"), 14.5038, 1e-9);
 }
 
+TEST(UnitTable, WithoutItsColumnsConvertsNothingAndSaysSo) {
+    for (const char* columns : {"FromUnit TEXT, ToUnits TEXT, Formula TEXT",
+                                "FromUnits TEXT, Target TEXT, Formula TEXT"}) {
+        DiagDatabase db;
+        DiagLoader::Load(DiagLoader::BuildImage({std::string("CREATE TABLE Units (") + columns +
+                                                 "); INSERT INTO Units VALUES ('C', 'F', 'C*2');"}),
+                         db, true);
+        std::vector<std::string> reports;
+        UnitConverter units(db, [&](const std::string& r) { reports.push_back(r); });
+        EXPECT_DOUBLE_EQ(units.ConvertUnits(10, "C", "F"), 10) << columns;
+        EXPECT_DOUBLE_EQ(units.ConvertUnits(10, "C", "F"), 10) << columns;
+        ASSERT_EQ(reports.size(), 1u) << columns;
+        EXPECT_NE(reports[0].find("cannot be read"), std::string::npos) << reports[0];
+    }
+}
+
 TEST_F(Conversion, DisplayFormats) {
     struct Case {
         double value;

@@ -49,6 +49,17 @@ UnitConverter::Formula* UnitConverter::compile(const std::string& from, const st
     slot = std::make_unique<Formula>();
     if (from.empty() || !data_.HasTable("Units"))
         return slot.get();
+    try {
+        compileFrom(from, to, *slot);
+    } catch (const DiagError& error) {
+        // A Units table without the columns it needs converts nothing, like a bad formula.
+        if (report_)
+            report_("unit formula " + from + " -> " + to + " cannot be read: " + error.what());
+    }
+    return slot.get();
+}
+
+void UnitConverter::compileFrom(const std::string& from, const std::string& to, Formula& formula) {
     DiagRecordset rows = data_.Query("Units", "ToUnits = " + QuotedCriteriaValue(to));
     for (; !rows.Eof(); rows.MoveNext()) {
         if (FieldText(rows.Field("FromUnits")) != from)
@@ -61,21 +72,20 @@ UnitConverter::Formula* UnitConverter::compile(const std::string& from, const st
             if (report_)
                 report_("unit formula " + from + " -> " + to +
                         " is not plain arithmetic: " + FieldText(rows.Field("Formula")));
-            return slot.get();
+            return;
         }
         try {
-            slot->parser.DefineVar(kValueName, &slot->value);
-            slot->parser.SetExpr(expression);
-            slot->parser.Eval();
-            slot->usable = true;
+            formula.parser.DefineVar(kValueName, &formula.value);
+            formula.parser.SetExpr(expression);
+            formula.parser.Eval();
+            formula.usable = true;
         } catch (const mu::Parser::exception_type& error) {
             if (report_)
                 report_("unit formula " + from + " -> " + to +
                         " does not evaluate: " + error.GetMsg());
         }
-        break;
+        return;
     }
-    return slot.get();
 }
 
 double UnitConverter::ConvertUnits(double value, const std::string& from, const std::string& to) {

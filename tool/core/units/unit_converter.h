@@ -30,6 +30,8 @@ public:
 private:
     struct Formula;
     Formula* compile(const std::string& from, const std::string& to);
+    // Reads the formula's row and compiles it; throws DiagError when the table cannot be read.
+    void compileFrom(const std::string& from, const std::string& to, Formula& formula);
 
     const DiagDatabase& data_;
     Report report_;
