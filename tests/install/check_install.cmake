@@ -1,0 +1,33 @@
+# Installs BUILD_DIR into PREFIX and fails naming each expected file that is missing. The
+# tool finds its data folder as ../share/tolvar of its own folder, so the data is checked
+# there.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  OUTPUT_QUIET RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+  bin/tolvar bin/eculink2000 bin/eculinkserver bin/ecusim bin/tolvar-dbtool
+  bin/../share/tolvar/ttext.ddb bin/../share/tolvar/tdata.ddb
+  bin/../share/tolvar/diags/weber.ddb bin/../share/tolvar/help/index.html
+  bin/../share/tolvar/Images/tStartup.png bin/../share/tolvar/GridRestore/1.reg
+  share/applications/tolvar.desktop share/icons/hicolor/scalable/apps/tolvar.svg
+  share/dbus-1/services/org.tolvar.EcuLink2000_T.service
+  lib/udev/rules.d/60-tolvar-ftdi.rules share/doc/tolvar/README.md)
+foreach(program tolvar eculink2000 eculinkserver ecusim tolvar-dbtool)
+  list(APPEND expected share/man/man1/${program}.1.gz)
+endforeach()
+
+set(missing)
+foreach(file ${expected})
+  if(NOT EXISTS ${PREFIX}/${file})
+    list(APPEND missing ${file})
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
+if(missing)
+  list(JOIN missing "\n  " text)
+  message(FATAL_ERROR "Not installed:\n  ${text}")
+endif()
