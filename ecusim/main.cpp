@@ -13,12 +13,16 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t powerToggled = 0;
+volatile std::sig_atomic_t portToggled = 0;
 
 void onStop(int) {
     stopRequested = 1;
 }
 void onToggle(int) {
     powerToggled = 1;
+}
+void onTogglePort(int) {
+    portToggled = 1;
 }
 
 int usage() {
@@ -29,9 +33,11 @@ int usage() {
         "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
         "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
         "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
-        "switches the ECU's power off and on, as unplugging the cable would. With\n"
-        "--strict the ECU ignores a request that breaks the K-line timing or uses a\n"
-        "header it does not speak, and reports each on stderr.\n"
+        "switches the ECU's power off and on, as unplugging the cable would; SIGUSR2\n"
+        "removes the terminal, as pulling a USB adapter would, and brings a new one\n"
+        "at PATH when sent again. With --strict the ECU ignores a request that breaks\n"
+        "the K-line timing or uses a header it does not speak, and reports each on\n"
+        "stderr.\n"
         "       ecusim --layout-sql\n"
         "Prints where each live value sits, as SQL for the tool's database build.\n");
     return 2;
@@ -116,9 +122,10 @@ int main(int argc, char* argv[]) {
     std::signal(SIGINT, onStop);
     std::signal(SIGTERM, onStop);
     std::signal(SIGUSR1, onToggle);
+    std::signal(SIGUSR2, onTogglePort);
     std::printf("ecusim: device %d on %s\n", device, options.linkPath.c_str());
     std::fflush(stdout);
-    runner.run(stopRequested, powerToggled);
+    runner.run(stopRequested, powerToggled, portToggled);
 
     if (!flashOut.empty()) {
         const auto flash = runner.ecu().controller().flashMemory();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -39,12 +40,17 @@ PtyRunner::PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options,
 }
 
 PtyRunner::~PtyRunner() {
+    removeTerminal();
+}
+
+void PtyRunner::removeTerminal() {
     if (!options_.linkPath.empty())
         ::unlink(options_.linkPath.c_str());
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
+    slave_ = master_ = -1;
 }
 
 bool PtyRunner::open(std::string& error) {
@@ -112,6 +118,7 @@ int64_t PtyRunner::transmit(const Bytes& bytes) {
         at(occupyWire(now, baud).endNs, [this, c, baud] {
             // Sent at a rate the tester is not set to, a byte arrives garbled.
             writeToTester(Bytes(1, baud == testerBaud() ? c : '\xFF'));
+            answerWrittenNs_ = monotonicNow();
         });
     }
     return wireFreeNs_;
@@ -137,8 +144,8 @@ void PtyRunner::onTesterBytes(const Bytes& bytes, int64_t arrivedNs) {
     }
 }
 
-void PtyRunner::run(const volatile std::sig_atomic_t& stop,
-                    volatile std::sig_atomic_t& togglePower) {
+void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& togglePower,
+                    volatile std::sig_atomic_t& togglePort) {
     char buffer[4096];
     // The last moment the terminal was seen empty: whatever is read later arrived after it.
     int64_t lastEmptyNs = monotonicNow();
@@ -146,6 +153,15 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop,
         if (togglePower) {
             togglePower = 0;
             ecu_.faults.noPower = !ecu_.faults.noPower;
+        }
+        if (togglePort) {
+            togglePort = 0;
+            // The controller keeps its state: only the tester's port comes and goes.
+            std::string error;
+            if (master_ >= 0)
+                removeTerminal();
+            else if (!open(error))
+                std::fprintf(stderr, "ecusim: %s\n", error.c_str());
         }
         // Nanosecond time-outs keep every byte at its wire time.
         int64_t waitNs = kLookNs;
@@ -160,9 +176,12 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop,
         if (fd.revents & POLLIN) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             // Bytes already waiting were sent in time: they count from the last empty look,
-            // however late this process came to read them.
+            // however late this process came to read them. Bytes that follow an answer went
+            // out after it reached the terminal; without a look between the two they count
+            // from now, or a stall here would shorten the tester's pause after the answer.
             if (n > 0)
-                onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)), lastEmptyNs);
+                onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)),
+                              answerWrittenNs_ > lastEmptyNs ? lookedNs : lastEmptyNs);
             if (n == static_cast<ssize_t>(sizeof buffer))
                 continue;
         }

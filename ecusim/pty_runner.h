@@ -27,8 +27,10 @@ public:
 
     // Opens the terminal and makes the link; false with a message when that fails.
     bool open(std::string& error);
-    // Serves until stop is set (a signal handler sets it); toggle flips the ECU's power.
-    void run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& togglePower);
+    // Serves until stop is set (a signal handler sets it); togglePower flips the ECU's
+    // power, togglePort removes the terminal (as a pulled USB adapter) or brings a new one.
+    void run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& togglePower,
+             volatile std::sig_atomic_t& togglePort);
 
     VirtualEcu& ecu() { return ecu_; }
 
@@ -42,6 +44,7 @@ private:
     LineSpan occupyWire(int64_t fromNs, int baud);
     void writeToTester(const Bytes& bytes);
     void onTesterBytes(const Bytes& bytes, int64_t arrivedNs);
+    void removeTerminal();
 
     PtyOptions options_;
     VirtualEcu ecu_;
@@ -49,6 +52,9 @@ private:
     int slave_ = -1;
     int ecuBaud_ = 10400;
     int64_t wireFreeNs_ = 0;
+    // When the last byte of an answer reached the terminal: the tester cannot have begun
+    // its next request before that.
+    int64_t answerWrittenNs_ = 0;
     uint64_t sequence_ = 0;
     std::multimap<std::pair<int64_t, uint64_t>, std::function<void()>> tasks_;
 };

@@ -65,6 +65,9 @@ std::optional<std::vector<Answer>> WeberController::answerProgramming(const Byte
                 return Refuse(sid, kRequestOutOfRange);
             flash_->erase(static_cast<uint32_t>(first) << 16,
                           static_cast<uint32_t>(last - first + 1) * kPageSize);
+            // With a page erased the application is incomplete: from now on the boot code
+            // runs, also after a lost link, until the last segment is confirmed.
+            bootMode_ = true;
             eraseDoneMs_ = nowMs + kEraseMsPerPage * (last - first + 1);
             return Reply(eculink::MakeBytes({PositiveReply(kStartRoutine), kRoutineErase}));
         }
