@@ -5,6 +5,7 @@
 #include "ecu_dbus_object.h"
 #include "families.h"
 #include "port_table.h"
+#include "property_guard.h"
 #include "qt_clock.h"
 #include "qt_serial_line.h"
 
@@ -66,7 +67,8 @@ int main(int argc, char* argv[]) {
     eculink::EcuDbusObject object;
     eculink::clsEcu2000 ecu(thread, object.events(), host);
     object.bind(ecu);
-    new ClsEcu2000Adaptor(&object);
+    auto* adaptor = new ClsEcu2000Adaptor(&object);
+    new eculink::PropertyGuard(&object, *adaptor, bus, &eculink::EcuDbusObject::refusal);
 
     if (parser.isSet(nameTimeout)) {
         thread.tmrDieIfNotSet->setInterval(parser.value(nameTimeout).toInt());

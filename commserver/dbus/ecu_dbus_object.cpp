@@ -1,9 +1,34 @@
 #include "ecu_dbus_object.h"
 
+#include <QDBusError>
 #include <QDBusMetaType>
 #include <QTimer>
 
 namespace eculink {
+
+namespace {
+
+QString tooLong(const QString& argument, qsizetype length, qsizetype limit) {
+    return QString("%1: %2 characters, more than the %3 this server takes.")
+        .arg(argument)
+        .arg(length)
+        .arg(limit);
+}
+
+// The devices of ecuDevices, one bit each, and ecuNone, the server's start value.
+bool isKnownDevice(int device) {
+    return device == ecuNone || (device > 0 && device <= ecuDelphi && (device & (device - 1)) == 0);
+}
+
+qsizetype lengthOf(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString().size();
+    return 0;
+}
+
+} // namespace
 
 EcuDbusObject::EcuDbusObject(QObject* parent) : QObject(parent) {
     qDBusRegisterMetaType<QList<bool>>();
@@ -24,6 +49,21 @@ RawValue EcuDbusObject::fromDBus(const QDBusVariant& value) {
     if (v.metaType().id() == QMetaType::QString)
         return v.toString().toLatin1().toStdString();
     return static_cast<int32_t>(v.toLongLong());
+}
+
+QString EcuDbusObject::refusal(const QString& property, const QVariant& value) {
+    if (property == "Device" && !isKnownDevice(value.toInt()))
+        return QString("Device: %1 is not one of the ecuDevices values.").arg(value.toInt());
+    if (lengthOf(value) > kMaxTextLength)
+        return tooLong(property, lengthOf(value), kMaxTextLength);
+    return {};
+}
+
+bool EcuDbusObject::refuseLong(const QString& argument, qsizetype length, qsizetype limit) {
+    if (length <= limit)
+        return false;
+    sendErrorReply(QDBusError::InvalidArgs, tooLong(argument, length, limit));
+    return true;
 }
 
 QDBusVariant EcuDbusObject::results() const {
@@ -57,6 +97,21 @@ void EcuDbusObject::Events::CommandComplete(bool success) {
 
 void EcuDbusObject::Events::DamnIt(const std::string& note) {
     emit object_.DamnIt(QString::fromLatin1(note));
+}
+
+void EcuDbusObject::TellClient(const QString& note) {
+    if (!refuseLong("TellClient note", note.size(), kMaxTextLength))
+        ecu_->TellClient(note.toLatin1().toStdString());
+}
+
+void EcuDbusObject::FlashWrite(const QByteArray& dataBlock) {
+    if (!refuseLong("FlashWrite dataBlock", dataBlock.size(), kMaxFlashBlock))
+        ecu_->FlashWrite(dataBlock.toStdString());
+}
+
+void EcuDbusObject::PacketNotify(const QDBusVariant& rawInfo) {
+    if (!refuseLong("PacketNotify rawInfo", lengthOf(rawInfo.variant()), kMaxTextLength))
+        ecu_->PacketNotify(fromDBus(rawInfo));
 }
 
 void EcuDbusObject::AddItem(short itemNum, int addr, short size, int kind) {

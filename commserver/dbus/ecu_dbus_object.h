@@ -35,6 +35,11 @@ class EcuDbusObject : public QObject, protected QDBusContext {
 
 public:
     static constexpr const char* kOutOfRangeError = "org.tolvar.EcuLink2000_T.Error.OutOfRange";
+    // Texts and byte strings from the bus are names, notes and item values: anything longer
+    // is refused rather than kept or sent on to every listener.
+    static constexpr qsizetype kMaxTextLength = 4096;
+    // The largest block FlashInit hands out.
+    static constexpr qsizetype kMaxFlashBlock = 16384;
 
     explicit EcuDbusObject(QObject* parent = nullptr);
     void bind(clsEcu2000& ecu) { ecu_ = &ecu; }
@@ -74,9 +79,11 @@ public:
 
     static QDBusVariant toDBus(const RawValue& value);
     static RawValue fromDBus(const QDBusVariant& value);
+    // Why a value written to a property is refused, or an empty text when it is taken.
+    static QString refusal(const QString& property, const QVariant& value);
 
 public slots:
-    void TellClient(const QString& note) { ecu_->TellClient(note.toLatin1().toStdString()); }
+    void TellClient(const QString& note);
     void AddItem(short itemNum, int addr, short size, int kind);
     void Watch(short itemNum, short Priority);
     void ClearItems() { ecu_->ClearItems(); }
@@ -90,10 +97,10 @@ public slots:
     short FlashInit() { return ecu_->FlashInit(); }
     void FlashReadCalText() { ecu_->FlashReadCalText(); }
     int FlashStatus() { return ecu_->FlashStatus(); }
-    void FlashWrite(const QByteArray& dataBlock) { ecu_->FlashWrite(dataBlock.toStdString()); }
+    void FlashWrite(const QByteArray& dataBlock);
     void FlashVerify(int targetValue) { ecu_->FlashVerify(targetValue); }
     void FlashAbort() { ecu_->FlashAbort(); }
-    void PacketNotify(const QDBusVariant& rawInfo) { ecu_->PacketNotify(fromDBus(rawInfo)); }
+    void PacketNotify(const QDBusVariant& rawInfo);
     void RunTask(bool asynch);
 
 signals:
@@ -120,6 +127,9 @@ private:
     private:
         EcuDbusObject& object_;
     };
+
+    // Refuses a call whose argument is too long; answers whether it did.
+    bool refuseLong(const QString& argument, qsizetype length, qsizetype limit);
 
     clsEcu2000* ecu_ = nullptr;
     Events events_{*this};

@@ -191,6 +191,9 @@ bool CommThread::isoWaitForReply() {
 }
 
 void CommThread::doFastInit() {
+    // A port that went away (a pulled adapter) is looked for again at every wake-up.
+    if (!serial_.isOpen())
+        openCommPort();
     tmrWatchDog->setEnabled(false);
     serial_.flushInput();
     rx.inPkt.clear();

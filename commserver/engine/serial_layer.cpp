@@ -128,6 +128,11 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
     case SerialEvent::Unknown:
         logCommError("Unknown Event: " + HexNumber(static_cast<uint32_t>(code)));
         break;
+    case SerialEvent::PortLost:
+        // Told now, not only when the next echo is missed; the next wake-up opens it again.
+        logIt(">> lostCableOrPower, the port went away");
+        statusNotify(ecuNoCableOrPower);
+        break;
     }
 }
 

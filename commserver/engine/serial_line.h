@@ -25,6 +25,8 @@ enum class SerialEvent {
     TransmitFull,
     SettingsError,
     Unknown,
+    // The port went away (a USB adapter pulled out, a terminal closed); it is closed.
+    PortLost,
 };
 
 struct ModemLines {

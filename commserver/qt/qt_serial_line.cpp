@@ -158,10 +158,16 @@ void QtSerialLine::onReadyRead() {
 }
 
 void QtSerialLine::onError(QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::ResourceError && port_.isOpen())
+    // A tty that fails a read has hung up for good (a pulled adapter reads ENODEV, a closed
+    // terminal EIO): left open, it would wake the loop without end.
+    const bool lost =
+        (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port_.isOpen();
+    if (lost)
         port_.close();
     if (error != QSerialPort::NoError)
         port_.clearError();
+    if (lost)
+        emitEvent(SerialEvent::PortLost);
 }
 
 } // namespace eculink

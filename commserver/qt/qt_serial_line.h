@@ -9,7 +9,7 @@ namespace eculink {
 
 // The K-line port on a real tty through QSerialPort. Line errors (overrun, framing,
 // break, parity) come from the driver's counters, read with every receive. A port that
-// goes away (a USB adapter pulled out) is closed so that the link supervision reports it.
+// goes away (a USB adapter pulled out) is closed and reported to the engine.
 class QtSerialLine final : public SerialLine {
 public:
     explicit QtSerialLine(PortTable ports);
