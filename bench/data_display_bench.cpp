@@ -1,12 +1,14 @@
 // The Data Display with 14 items as fast as a Weber-11 delivers them: the real tool (main
 // window, binding, grid) on the in-process comm engine, talking to ecusim over a
 // pseudo-terminal on the real clock. Prints the tool's CPU share of one core (the whole
-// process minus the engine alone) and how long a value takes from the engine to its cell.
+// process minus the engine alone) and how long a value takes from the engine to its cell;
+// then the same for the four meters of Sensor Data.
 #include "bench_support.h"
 #include "data_display/data_display.h"
 #include "main_window/main_window.h"
 #include "qt_clock.h"
 #include "qt_serial_line.h"
+#include "sensor_data/sensor_data.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
 #include <vector>
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
     tolvar::MainWindow main(options);
     main.SetScreenFactory(tolvar::BarButton::Data,
                           [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
+    main.SetScreenFactory(tolvar::BarButton::SensorData,
+                          [](tolvar::SystemContext& m) { return new tolvar::SensorData(m); });
     if (!main.Startup()) {
         std::fprintf(stderr, "the tool did not start (is a session bus there?)\n");
         return 1;
@@ -168,6 +173,25 @@ int main(int argc, char** argv) {
     bool measuring = false;
     long valuesBefore = 0;
     double cpu = 0;
+    // Then the four meters of Sensor Data on the same link.
+    std::function<void()> sensorData = [&] {
+        main.button(tolvar::BarButton::SensorData)->click();
+        QTimer::singleShot(2000, [&] {
+            valuesBefore = engine->values;
+            cpu = cpuSeconds();
+            QTimer::singleShot(kRunMs / 2, [&] {
+                const double total = (cpuSeconds() - cpu) / (kRunMs / 2000.0);
+                std::printf("Sensor Data, four meters, %d s\n", kRunMs / 2000);
+                std::printf("  values from the engine: %.1f/s\n",
+                            static_cast<double>(engine->values - valuesBefore) / (kRunMs / 2000.0));
+                std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
+                            "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
+                            total * 100, total * 100, engineShare * 100);
+                engine->stop();
+                QApplication::quit();
+            });
+        });
+    };
     QTimer linkUp;
     QObject::connect(&linkUp, &QTimer::timeout, [&] {
         if (main.commStatus() != 7)
@@ -206,8 +230,7 @@ int main(int argc, char** argv) {
                                 latencyMs[latencyMs.size() / 2],
                                 latencyMs[latencyMs.size() * 99 / 100], latencyMs.back(),
                                 main.settings().RefreshTimer);
-                engine->stop();
-                QApplication::quit();
+                sensorData();
             });
         });
     });

@@ -318,6 +318,8 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('LoadSensorConfig', 'Load a sensor layout'),
   ('SaveSensorConfig', 'Save the sensor layout'),
   ('Restore Defaults', 'Restore Defaults'),
+  ('AddressRange', 'Type an address from 0 to 16777215 (0xFFFFFF).'),
+  ('RestoreDefaultsAsk', 'Restore the factory layouts? The layouts saved in the five slots will be replaced.'),
   ('SelectSlot', 'Select a slot'),
   ('TypeName', 'Type a name'),
   ('BlankName', 'The name may not be empty.'),

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <memory>
+
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +23,70 @@ namespace {
 
 using testing::waitFor;
 
-TEST(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    const QString link = home.filePath("kline");
-    QProcess ecusim;
-    ecusim.start(TOLVAR_BIN_DIR "/ecusim", {"--device", "32", "--pty", link});
-    ASSERT_TRUE(ecusim.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(link); }, 5000));
-    {
+// ecusim as a Weber-11 on a pseudo-terminal and the tool's main window on it, connected.
+class LiveDataEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        const QString link = home.filePath("kline");
+        ecusim.start(TOLVAR_BIN_DIR "/ecusim", {"--device", "32", "--strict", "--pty", link});
+        ASSERT_TRUE(ecusim.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(link); }, 5000));
         StartOptions options;
         options.programFolder = TOLVAR_DATA_DIR;
         options.programDir = TOLVAR_BIN_DIR;
         options.ports = {link};
         options.vehicle = 2;
-        MainWindow main(options);
-        main.SetScreenFactory(BarButton::Data, [](SystemContext& m) { return new DataDisplay(m); });
-        ASSERT_TRUE(main.Startup());
-        ASSERT_TRUE(waitFor([&] { return main.commStatus() == 7; }, 20000));
-        EXPECT_EQ(main.statusLabel()->text(), "Connected.");
-        main.button(BarButton::Data)->click();
-        auto* display = dynamic_cast<DataDisplay*>(main.currentScreenWindow());
-        ASSERT_NE(display, nullptr);
-        const int row = main.model().FindItemByTag("EngineSpeed")->ID;
-        EXPECT_TRUE(waitFor([&] { return display->CellText(row, 2) != "---"; }, 10000));
-        EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "an engine speed in rpm";
-        main.close();
+        main = std::make_unique<MainWindow>(options);
+        main->SetScreenFactory(BarButton::Data,
+                               [](SystemContext& m) { return new DataDisplay(m); });
+        ASSERT_TRUE(main->Startup());
+        ASSERT_TRUE(waitFor([&] { return main->commStatus() == 7; }, 20000));
+        EXPECT_EQ(main->statusLabel()->text(), "Connected.");
     }
-    ecusim.terminate();
-    ecusim.waitForFinished();
+    void TearDown() override {
+        if (main)
+            main->close();
+        main.reset();
+        ecusim.terminate();
+        ecusim.waitForFinished();
+    }
+    DataDisplay* openDisplay() {
+        main->button(BarButton::Data)->click();
+        return dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    }
+
+    QTemporaryDir home;
+    QProcess ecusim;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
+    DataDisplay* display = openDisplay();
+    ASSERT_NE(display, nullptr);
+    const int row = main->model().FindItemByTag("EngineSpeed")->ID;
+    EXPECT_TRUE(waitFor([&] { return display->CellText(row, 2) != "---"; }, 10000));
+    EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "an engine speed in rpm";
+}
+
+TEST_F(LiveDataEndToEnd, AnArmedDataItemTriggerMarksAndStopsTenSecondsLater) {
+    const RequestItem* speed = main->model().FindItemByTag("EngineSpeed");
+    ASSERT_NE(speed, nullptr);
+    LiveState& live = main->binding().Live;
+    live.TriggerSetup = {true, 0, static_cast<int16_t>(speed->ReqID), 1, 500};
+    live.TriggerArmed = true; // as the trigger setup leaves it
+    DataDisplay* display = openDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(waitFor([&] { return display->session().Mode() != RecordingMode::Live; }, 10000))
+        << "the engine passes 500 rpm";
+    ASSERT_TRUE(waitFor([&] { return display->session().Stopped(); }, 30000));
+    const SliderState& slider = display->session().Slider();
+    EXPECT_NEAR(slider.maximum - slider.mark, 10, 1) << "stopped 10 s after the mark";
+    const int row = speed->ID;
+    display->Replay(slider.mark);
+    EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "the value that fired";
+    display->Replay(slider.mark - 2);
+    EXPECT_NE(display->CellText(row, 2), "---") << "the seconds before the mark replay";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "display/menu_list.h"
 #include "display/time_slider.h"
 #include "support/main_window_fixture.h"
+#include "support/modal_answer.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -335,6 +336,13 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
 
     main->binding().Live.RestoreGrid = false; // as the load dialog leaves it
     store.Write("Grid/1/1/9", "Battery");     // a longer layout saved in slot 1 before
+    QString asked;
+    testing::PressInNextModal("cmdNo", &asked);
+    display->ChooseLayoutToLoad(6, "Restore Defaults");
+    EXPECT_TRUE(asked.startsWith("Restore the factory layouts?")) << asked.toStdString();
+    EXPECT_EQ(store.Read("Grid/1/1/9").toString(), "Battery") << "No keeps the user's slots";
+    EXPECT_EQ(store.Read("Grid/1/1/Name").toString(), "empty");
+    testing::PressInNextModal("cmdYes");
     display->ChooseLayoutToLoad(6, "Restore Defaults");
     EXPECT_EQ(display->RowCount(), 6) << "the factory slot 1: five items";
     EXPECT_FALSE(store.Contains("Grid/1/1/9")) << "nothing of the old layout is left";

@@ -5,8 +5,17 @@
 #include "sensor_data/sensor_data.h"
 #include "support/main_window_fixture.h"
 
+#include "display/menu_list.h"
+#include "settings/settings.h"
+#include "support/modal_answer.h"
+
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tolvar {
 namespace {
@@ -80,6 +89,98 @@ TEST_F(SensorDataTest, AChosenItemKeepsItsMeterAndALostLinkBlanks) {
     EXPECT_EQ(screen->meter(2)->ValueText(), "---");
     main->HandleCommStatus(7);
     EXPECT_FALSE(screen->linkBanner()->isVisibleTo(screen));
+}
+
+// Saves the meters into a slot under a name through the save dialog.
+void saveAs(SensorData& screen, int slot, const QString& name) {
+    screen.SaveLayout([&](QDialog& window) {
+        window.findChild<MenuList*>()->SetSelected(slot);
+        window.findChild<QLineEdit*>("txtNewName")->setText(name);
+        window.findChild<QPushButton*>("cmdSaveNew")->click();
+    });
+}
+
+TEST_F(SensorDataTest, NamedMeterLayoutsSaveLoadAndRestore) {
+    open();
+    Settings& store = main->settingsStore();
+    const QString first = screen->meter(0)->property("tag").toString();
+    const int chosen = screen->table().Candidates(false).back();
+    screen->ChooseCandidate(3, chosen);
+    saveAs(*screen, 2, "Mine");
+    EXPECT_EQ(store.Read("Sensor/1/2/Name").toString(), "Mine");
+    EXPECT_EQ(store.Read("Sensor/1/2/0").toString(), first);
+    EXPECT_EQ(store.Read("Sensor/1/2/3").toString(),
+              QString::fromStdString(main->model().item(chosen).tag));
+    EXPECT_EQ(store.Read("Sensor/1/Last").toInt(), 2);
+    EXPECT_EQ(store.Read("Sensor/1/1/Name").toString(), "empty") << "five empty slots at first";
+    EXPECT_FALSE(store.Contains("Grid/1/2/Name")) << "the grid keeps its own slots";
+
+    // A saved layout naming a tag the vehicle lacks leaves that meter empty.
+    store.Write("Sensor/1/4/Name", "Odd");
+    for (const auto& [meter, tag] :
+         {std::pair{"0", "Battery"}, {"1", "NoSuchItem"}, {"2", "EngineSpeed"}, {"3", ""}})
+        store.Write(QString("Sensor/1/4/") + meter, tag);
+    screen->ChooseLayoutToLoad(4, "Odd");
+    EXPECT_EQ(screen->meter(0)->CaptionText(), "Battery Voltage");
+    EXPECT_EQ(screen->table().ItemOn(1), -1);
+    EXPECT_EQ(screen->meter(2)->CaptionText(), "Engine Speed");
+    EXPECT_EQ(screen->table().ItemOn(3), -1);
+    EXPECT_EQ(main->binding().Live.SensorSlots,
+              (std::array<int, 4>{screen->table().ItemOn(0), -1, screen->table().ItemOn(2), -1}))
+        << "the shared table follows the load";
+    EXPECT_TRUE(main->model().FindItemByTag("Battery")->Requested);
+    EXPECT_FALSE(main->model().FindItemByTag("CoolantTemp")->Requested);
+    EXPECT_EQ(main->binding().Live.GridSlot, 4);
+
+    screen->ChooseLayoutToLoad(5, "empty 5");
+    EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
+
+    testing::PressInNextModal("cmdYes");
+    screen->ChooseLayoutToLoad(6, "Restore Defaults");
+    EXPECT_EQ(store.Read("Sensor/1/1/Name").toString(), "Warm-up");
+    EXPECT_EQ(screen->meter(3)->CaptionText(), "Idle Air Control") << "factory slot 1 shown";
+    EXPECT_EQ(store.Read("Sensor/1/2/Name").toString(), "Fuel mixture");
+}
+
+TEST_F(SensorDataTest, TheServiceReadShowsOneRawByteOnMeterZero) {
+    open();
+    screen->OpenServiceRead();
+    EXPECT_FALSE(screen->findChild<QLineEdit*>("Text1")->isVisibleTo(screen))
+        << "only with the debug bit";
+    main->settings().DebugMode = 0x100000;
+    screen->OpenServiceRead();
+    EXPECT_TRUE(screen->findChild<QLineEdit*>("Text1")->isVisibleTo(screen));
+    EXPECT_FALSE(screen->meter(1)->isVisibleTo(screen));
+
+    const std::size_t items = main->model().Items->size();
+    for (const char* refused : {"", "abc", "-1", "0x1000000", "16777216", "12.5", "0x"}) {
+        calls.clear();
+        QString said;
+        testing::PressInNextModal("cmdOk", &said);
+        screen->ReadAddress(refused);
+        EXPECT_EQ(said, "Type an address from 0 to 16777215 (0xFFFFFF).") << refused;
+        EXPECT_EQ(main->model().Items->size(), items) << refused;
+        EXPECT_TRUE(calls.empty()) << refused;
+    }
+    screen->ReadAddress("0x1F00");
+    ASSERT_EQ(main->model().Items->size(), items + 1);
+    const int position = static_cast<int>(items) + 1;
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), testing::ServerCall{"AddItem", position, 0x1F00}),
+        calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), testing::ServerCall{"Watch", position, 1}),
+              calls.end())
+        << "started by its tag, so it is polled";
+    EXPECT_EQ(screen->meter(0)->CaptionText(), "Address0x1F00");
+    EXPECT_EQ(screen->meter(0)->UnitsText(), "RAW");
+    main->binding().OnNewData(static_cast<int16_t>(position), 10'000, 0xA5);
+    main->binding().ProcessEvents();
+    EXPECT_EQ(screen->meter(0)->ValueText(), "165");
+
+    screen->ReadAddress("4096");
+    EXPECT_EQ(main->model().Items->size(), items + 1) << "one service item, reused";
+    EXPECT_EQ(main->model().item(position).AddressLow, 4096);
+    EXPECT_EQ(main->model().item(position).tag, "Address4096");
 }
 
 } // namespace

@@ -90,6 +90,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     Live.GridModified = false;
     Live.GridSlot = 0;
     Live.SensorSlots.fill(-1);
+    addressItem_ = 0;
 
     DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
     host_.ShowVehicleOnStartScreen(FieldText(row.Field("Splash")),
@@ -246,6 +247,38 @@ void MiddleLayer::StopItem(const std::string& tagArgument, int position) {
         ecuObj_->Watch(static_cast<int16_t>(position), 0);
     if (!recording_.Empty() && (item.ID >= 0 || item.cType == "RAM"))
         appendGap(position);
+}
+
+int MiddleLayer::ReadAddress(int32_t address, const std::string& tag) {
+    if (!model_.HasItems())
+        return 0;
+    StopAllItems();
+    auto& items = *model_.Items;
+    if (addressItem_ < 1 || addressItem_ > static_cast<int>(items.size())) {
+        items.emplace_back();
+        addressItem_ = static_cast<int>(items.size());
+    }
+    RequestItem& item = model_.item(addressItem_);
+    item = RequestItem{};
+    item.SystemID = model_.CurrentSystem.SystemID;
+    item.tag = tag;
+    item.TransText = tag;
+    // A memory read like any other, so that starting it by its tag reaches the server.
+    item.cType = "RAM";
+    item.ReqID = addressItem_;
+    item.AddressLow = address;
+    item.DataBytes = 1;
+    item.ConversionType = "Equation";
+    item.Multiplier = 1;
+    item.FormatString = "0";
+    const std::string raw = "RAW";
+    item.Units = raw;
+    item.MetricUnits = raw;
+    item.EnglishUnits = raw;
+    if (ecuObj_)
+        ecuObj_->AddItem(static_cast<int16_t>(addressItem_), address, 1, eculink::ecuData);
+    StartItem(tag, -1, 0);
+    return addressItem_;
 }
 
 void MiddleLayer::StopAllItems() {

@@ -95,6 +95,10 @@ public:
     void StartItem(const std::string& tag, int position, int16_t id);
     void StopItem(const std::string& tag, int position);
     void StopAllItems();
+    // The service read of the raw byte at an address: one item at the end of the list serves
+    // every address (added on first use); the server is told the address and the item is
+    // started by its tag on display 0. Its position.
+    int ReadAddress(int32_t address, const std::string& tag);
     void MarkRecordingGap();
     void ProcessEvents();
     void DeliverData(const ShownValue& value, RequestItem& item, int32_t rel);
@@ -166,6 +170,7 @@ private:
     EventQueue queue_;
     bool overflowing_ = false;
     bool portReleased_ = false;
+    int addressItem_ = 0; // the service read's item position, 0 until first used
     RecordBuffer recording_;
     int32_t timeBase_ = 0;
     double lastSliderValue_ = 0;

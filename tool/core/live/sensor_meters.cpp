@@ -85,6 +85,36 @@ void SensorMeters::Choose(int meter, int position) {
     binding_.Live.SensorSlots[static_cast<std::size_t>(meter)] = position;
 }
 
+void SensorMeters::Load(const QStringList& meterTags, bool superUser) {
+    if (!model_.HasItems())
+        return;
+    auto& items = *model_.Items;
+    for (RequestItem& item : items)
+        item.SensorData = false;
+    for (int meter = 0; meter < kMeters; ++meter) {
+        const std::string tag = meterTags.value(meter).toStdString();
+        const auto found = std::find_if(items.begin(), items.end(), [&](const RequestItem& item) {
+            return !tag.empty() && item.tag == tag && !item.SensorData &&
+                   (!item.ManufOnly || superUser);
+        });
+        int position = -1;
+        if (found != items.end()) {
+            found->SensorData = true;
+            found->ID = static_cast<int16_t>(meter);
+            position = static_cast<int>(found - items.begin()) + 1;
+        }
+        table_[static_cast<std::size_t>(meter)] = position;
+        binding_.Live.SensorSlots[static_cast<std::size_t>(meter)] = position;
+    }
+}
+
+QStringList SensorMeters::Tags() const {
+    QStringList tags;
+    for (const int position : table_)
+        tags << (position >= 1 ? QString::fromStdString(model_.item(position).tag) : QString());
+    return tags;
+}
+
 std::array<std::optional<ShownValue>, SensorMeters::kMeters>
 SensorMeters::Replay(LiveSession& session, double seconds) {
     const std::map<int, ShownValue> values = session.Replay(seconds);
@@ -94,6 +124,23 @@ SensorMeters::Replay(LiveSession& session, double seconds) {
             found != values.end())
             shown[static_cast<std::size_t>(meter)] = found->second;
     return shown;
+}
+
+std::optional<int32_t> ParseServiceAddress(const QString& entry) {
+    constexpr uint32_t kHighestAddress = 0xFFFFFF;
+    QString digits = entry.trimmed();
+    int base = 10;
+    for (const char* prefix : {"0x", "&H"})
+        if (digits.startsWith(prefix, Qt::CaseInsensitive)) {
+            digits = digits.mid(2);
+            base = 16;
+            break;
+        }
+    bool number = false;
+    const uint32_t address = digits.toUInt(&number, base);
+    if (!number || digits.isEmpty() || !digits[0].isLetterOrNumber() || address > kHighestAddress)
+        return std::nullopt;
+    return static_cast<int32_t>(address);
 }
 
 } // namespace tolvar

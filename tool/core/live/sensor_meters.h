@@ -2,6 +2,8 @@
 
 #include "live/live_session.h"
 
+#include <QStringList>
+
 #include <array>
 #include <map>
 #include <optional>
@@ -30,6 +32,15 @@ public:
     std::vector<int> Candidates(bool superUser) const;
     // Puts the item at the position on the meter, in place of the one there.
     void Choose(int meter, int position);
+    // Puts a saved layout's items on the meters (a tag per meter, empty for none): every
+    // other item leaves the sensor set; a tag no allowed item has leaves its meter empty.
+    // Fill then starts them.
+    void Load(const QStringList& meterTags, bool superUser);
+    // The service read's item on meter 0, for this screen only (the shared table keeps the
+    // user's choice).
+    void ShowServiceItem(int position) { table_[0] = position; }
+    // The tags of the meters' items, empty for a meter without one.
+    QStringList Tags() const;
     // Each meter's value at the time (s) of a stopped recording; none where its item has no
     // recorded value at or before it.
     std::array<std::optional<ShownValue>, kMeters> Replay(LiveSession& session, double seconds);
@@ -41,5 +52,9 @@ private:
     ItemModel& model_;
     std::array<int, kMeters> table_;
 };
+
+// The address of the service read as typed: decimal, or hexadecimal after "0x" or "&H";
+// none unless it is a whole number from 0 to 0xFFFFFF (the controller's 24-bit space).
+std::optional<int32_t> ParseServiceAddress(const QString& entry);
 
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/layout_slots.h"
 #include "live/live_session.h"
 #include "windows/screen_window.h"
 
@@ -88,6 +89,7 @@ private:
     void showMessage(const std::string& key, int timeoutMs = 0);
     RequestItem* itemOfRow(int row);
     QString translated(const std::string& key) const;
+    LayoutSlots gridSlots() const;
 
     ScreenContext& context_;
     LiveSession session_;

@@ -3,8 +3,8 @@
 #include "data_display/data_display.h"
 
 #include "binding/middle_layer.h"
-#include "data_display/grid_slots.h"
 #include "items/item_model.h"
+#include "live/layout_slots.h"
 #include "settings/settings.h"
 #include "windows/screen_context.h"
 
@@ -53,13 +53,11 @@ void DataDisplay::FillGrid(bool restore) {
     ItemModel& model = context_.model();
     LiveState& live = context_.binding().Live;
     if (!filled_) {
-        const int32_t system = model.CurrentSystem.SystemID;
-        const int last = LastGridSlot(context_.settingsStore(), system);
-        if (last > 0)
-            LoadGridSlot(context_.settingsStore(), system, last, model, context_.superUser(), live,
-                         translated("empty"));
-        else
-            live.GridSlot = 0;
+        LayoutSlots layouts = gridSlots();
+        live.GridSlot = 0;
+        if (const int last = layouts.Last(); last > 0)
+            if (const auto tags = layouts.Load(last, live.GridSlot))
+                ShowGridTags(*tags, model, context_.superUser());
     }
     session_.ResetSlider();
     if (restore) {

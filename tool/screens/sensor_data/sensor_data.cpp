@@ -5,15 +5,19 @@
 #include "display/text_meter.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
+#include "recording/layout_dialogs.h"
 #include "recording/recording_bar.h"
 #include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace tolvar {
 
@@ -29,10 +33,10 @@ SensorData::SensorData(ScreenContext& context)
                false),
       table_(context.binding(), context.model()),
       title_(MakeScreenTitle(*this, "Label1", "[Sensor Data]")), linkDown_(MakeLinkBanner(*this)),
-      bar_(new RecordingBar(session_, this)) {
+      bar_(new RecordingBar(session_, this)), address_(new QLineEdit(this)),
+      go_(new QPushButton("Go", this)) {
     setProperty("tag", "Sensor Data");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(title_, 0, 0, 1, 2);
     layout->addWidget(linkDown_, 1, 0, 1, 2);
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         auto* shown = new TextMeter(this);
@@ -42,13 +46,43 @@ SensorData::SensorData(ScreenContext& context)
         layout->addWidget(shown, 2 + k / 2, k % 2);
         connect(shown, &TextMeter::Clicked, this, [this, k] { ChooseItem(k); });
     }
+    // The service read's address box and "Go", hidden until the title is clicked.
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(title_, 1);
+    address_->setObjectName("Text1");
+    address_->setAccessibleName("Text1");
+    address_->setMaximumWidth(160);
+    go_->setObjectName("command1");
+    go_->setAccessibleName("command1");
+    heading->addWidget(address_);
+    heading->addWidget(go_);
+    address_->hide();
+    go_->hide();
+    layout->addLayout(heading, 0, 0, 1, 2);
+    title_->installEventFilter(this);
+    connect(go_, &QPushButton::clicked, this, [this] { ReadAddress(address_->text()); });
+    connect(address_, &QLineEdit::returnPressed, go_, &QPushButton::click);
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(bar_, 1);
-    auto* close = new QPushButton(QString::fromUtf8("✕"), this);
-    close->setObjectName("cmdDataClose");
-    close->setProperty("tag", "[ ]");
-    close->setFocusPolicy(Qt::NoFocus);
-    bottom->addWidget(close);
+    auto button = [this, bottom](const char* name, QStyle::StandardPixmap picture) {
+        auto* made = new QPushButton(this);
+        made->setObjectName(name);
+        made->setAccessibleName(name);
+        made->setProperty("tag", "[ ]");
+        made->setIcon(style()->standardIcon(picture));
+        made->setIconSize(QSize(32, 32));
+        made->setFocusPolicy(Qt::NoFocus);
+        bottom->addWidget(made);
+        return made;
+    };
+    connect(button("cmdSave", QStyle::SP_DialogSaveButton), &QPushButton::clicked, this,
+            [this] { SaveLayout([](QDialog& window) { window.exec(); }); });
+    connect(button("cmdLoad", QStyle::SP_DialogOpenButton), &QPushButton::clicked, this,
+            [this] { LoadLayout(); });
+    QPushButton* close = button("cmdDataClose", QStyle::SP_TitleBarCloseButton);
+    close->setIcon(QIcon());
+    close->setText(QString::fromUtf8("✕"));
     layout->addLayout(bottom, 4, 0, 1, 2);
     layout->setRowStretch(2, 1);
     layout->setRowStretch(3, 1);
@@ -161,6 +195,75 @@ void SensorData::Replay(double seconds) {
         const auto& value = shown[static_cast<std::size_t>(k)];
         meter(k)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
     }
+}
+
+LayoutSlots SensorData::sensorSlots() const {
+    return LayoutSlots(context_.settingsStore(), LayoutKind::Sensor,
+                       context_.model().CurrentSystem.SystemID, translated("empty"));
+}
+
+void SensorData::LoadLayout() {
+    LayoutSlots layouts = sensorSlots();
+    context_.binding().Live.RestoreGrid = false;
+    ShowLoadList(context_, layouts, "LoadSensorConfig",
+                 [this](int position, const QString& text) { ChooseLayoutToLoad(position, text); });
+}
+
+void SensorData::ChooseLayoutToLoad(int position, const QString& text) {
+    LayoutSlots layouts = sensorSlots();
+    const std::optional<int> slot =
+        SlotToLoad(context_, layouts, LayoutKind::Sensor, position, text);
+    if (!slot)
+        return;
+    LiveState& live = context_.binding().Live;
+    live.GridModified = false;
+    if (const auto tags = layouts.Load(*slot, live.GridSlot))
+        table_.Load(*tags, context_.superUser());
+    initialise();
+}
+
+void SensorData::SaveLayout(const std::function<void(QDialog&)>& show) {
+    LayoutSlots layouts = sensorSlots();
+    SaveLayoutDialog(context_, layouts, "SaveSensorConfig", table_.Tags(), false, show);
+}
+
+bool SensorData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == title_ && event->type() == QEvent::MouseButtonRelease) {
+        OpenServiceRead();
+        return true;
+    }
+    return ScreenWindow::eventFilter(watched, event);
+}
+
+void SensorData::OpenServiceRead() {
+    if (!DebugExtraDisplays(context_.DebugBits()))
+        return;
+    for (int k = 1; k < SensorMeters::kMeters; ++k) {
+        meter(k)->hide();
+        if (const int position = table_.ItemOn(k); position >= 1)
+            context_.binding().StopItem("", position);
+    }
+    address_->show();
+    go_->show();
+    address_->setFocus();
+}
+
+void SensorData::ReadAddress(const QString& entry) {
+    const std::optional<int32_t> address = ParseServiceAddress(entry);
+    if (!address) {
+        context_.ShowMessage(context_.texts().Translate("AddressRange"), 0, true);
+        return;
+    }
+    const QString tag = "Address" + entry.trimmed();
+    const int position = context_.binding().ReadAddress(*address, tag.toStdString());
+    if (position < 1)
+        return;
+    table_.ShowServiceItem(position);
+    TextMeter* shown = meter(0);
+    shown->SetCaptionText(tag);
+    shown->SetUnitsText("RAW");
+    shown->setProperty("tag", tag);
+    shown->SetValueText("---");
 }
 
 void SensorData::UnitsToggled() {

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "live/layout_slots.h"
 #include "live/live_session.h"
 #include "live/sensor_meters.h"
 #include "windows/screen_window.h"
 
 #include <array>
+#include <functional>
 
+class QDialog;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tolvar {
 
@@ -35,6 +40,14 @@ public:
     void Stop();
     void Resume();
     void Replay(double seconds);
+    // The named meter layouts: the load list, a choice in it, and the save dialog.
+    void LoadLayout();
+    void ChooseLayoutToLoad(int position, const QString& text);
+    void SaveLayout(const std::function<void(QDialog&)>& show);
+    // The service read (debug bit 0x100000): a click on the title leaves meter 0 alone with
+    // an address box; "Go" reads the raw byte at the address typed (0..0xFFFFFF).
+    void OpenServiceRead();
+    void ReadAddress(const QString& entry);
 
     // What the screen shows, for its users and tests.
     TextMeter* meter(int index) const { return meters_[static_cast<std::size_t>(index)]; }
@@ -42,10 +55,15 @@ public:
     const LiveSession& session() const { return session_; }
     RecordingBar* recordingBar() const { return bar_; }
     QLabel* linkBanner() const { return linkDown_; }
+    QLabel* title() const { return title_; }
     // The items offered when a meter is clicked, by position.
     const std::vector<int>& candidates() const { return candidates_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    LayoutSlots sensorSlots() const;
     void initialise();
     void fill();
     void showMeter(int index);
@@ -59,6 +77,8 @@ private:
     QLabel* linkDown_;
     std::array<TextMeter*, SensorMeters::kMeters> meters_{};
     RecordingBar* bar_;
+    QLineEdit* address_;
+    QPushButton* go_;
     std::vector<int> candidates_;
 };
 

@@ -1,0 +1,160 @@
+#include "recording/layout_dialogs.h"
+
+#include "binding/middle_layer.h"
+#include "display/menu_list.h"
+#include "forms/message_box.h"
+#include "windows/item_select_window.h"
+#include "windows/screen_context.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tolvar {
+
+namespace {
+
+QString translated(ScreenContext& context, const std::string& key) {
+    return QString::fromStdString(context.texts().Translate(key));
+}
+
+bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, LayoutKind kind) {
+    const QString file = layouts.FactoryFile(context.settings().AppPath);
+    if (!QFileInfo::exists(file)) {
+        context.ShowMessage(
+            context.texts().Translate(kind == LayoutKind::Grid
+                                          ? "Grid restoration files are missing.  No grid "
+                                            "configurations have been modified."
+                                          : "Sensor restoration files are missing.  No sensor "
+                                            "configurations have been modified."),
+            0, true);
+        return true;
+    }
+    MessageOptions question;
+    question.buttons = msgYesNo;
+    question.alignment = 2;
+    question.defaultButton = resultNo;
+    if (ShowMessage(translated(context, "RestoreDefaultsAsk"), context.texts(), question) !=
+        resultYes)
+        return false;
+    const RegImportResult imported = context.settingsStore().Import(file);
+    if (!imported.ok)
+        context.ShowMessage(imported.error.toStdString(), 0, true);
+    return true;
+}
+
+} // namespace
+
+void ShowLoadList(ScreenContext& context, LayoutSlots& layouts, const std::string& titleKey,
+                  const std::function<void(int, const QString&)>& chosen) {
+    ItemSelectWindow window;
+    MenuList& list = window.list();
+    list.SetTitle(translated(context, titleKey));
+    for (const QString& entry : layouts.Entries())
+        list.AddItem(entry);
+    list.AddItem(translated(context, "Restore Defaults"));
+    QObject::connect(&list, &MenuList::Chosen, &window,
+                     [&window, &chosen](int position, const QString& text) {
+                         window.close();
+                         chosen(position, text);
+                     });
+    window.FitToList();
+    window.exec();
+}
+
+std::optional<int> SlotToLoad(ScreenContext& context, LayoutSlots& layouts, LayoutKind kind,
+                              int position, const QString& text) {
+    if (text == "CmdQuit" || text == "KeyQuit" || position < 1 ||
+        position > kRestoreDefaultsEntry || layouts.IsEmptyEntry(text, position))
+        return std::nullopt;
+    if (position == kRestoreDefaultsEntry) {
+        if (!restoreFactorySlots(context, layouts, kind))
+            return std::nullopt;
+        return 1;
+    }
+    return position;
+}
+
+void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::string& titleKey,
+                      const QStringList& tags, bool keepTypedName,
+                      const std::function<void(QDialog&)>& show) {
+    LiveState& live = context.binding().Live;
+    ItemSelectWindow window;
+    MenuList& list = window.list();
+    list.SetTitle(translated(context, titleKey));
+    const QStringList entries = layouts.Entries();
+    for (const QString& entry : entries)
+        list.AddItem(entry);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtNewName");
+    name->setAccessibleName("txtNewName");
+    name->setFont(QFont("Arial", 16));
+    auto* save = new QPushButton(translated(context, "Save"), &window);
+    save->setObjectName("cmdSaveNew");
+    auto* instruction = new QLabel(&window);
+    instruction->setObjectName("lblSaveInst");
+    instruction->setWordWrap(true);
+    instruction->setFrameShape(QFrame::Box);
+    window.layout()->addWidget(name);
+    window.layout()->addWidget(save);
+    window.layout()->addWidget(instruction);
+    bool typed = false;
+    QObject::connect(name, &QLineEdit::textEdited, &window, [&typed] { typed = true; });
+    auto showEntry = [&](int position) {
+        const QString entry = entries.value(position - 1);
+        const bool keep = keepTypedName && typed;
+        if (layouts.IsEmptyEntry(entry, position)) {
+            if (!keep)
+                name->clear();
+            instruction->setText(translated(context, "TypeName"));
+        } else {
+            if (!keep)
+                name->setText(entry);
+            instruction->setText(translated(context, "ChangeName"));
+        }
+        name->setFocus();
+    };
+    if (live.GridSlot >= 1 && live.GridSlot <= LayoutSlots::kSlots) {
+        instruction->setText(translated(context, "ChangeName"));
+        list.SetSelected(live.GridSlot);
+        name->setText(entries.value(live.GridSlot - 1));
+    } else {
+        instruction->setText(translated(context, "SelectSlot"));
+    }
+    QObject::connect(&list, &MenuList::HighlightMoved, &window,
+                     [&](int position, const QString&) { showEntry(position); });
+    QObject::connect(&list, &MenuList::Chosen, &window, [&](int position, const QString& text) {
+        if (text == "CmdQuit" || text == "KeyQuit" || position < 1)
+            window.close();
+        else
+            showEntry(position);
+    });
+    QObject::connect(save, &QPushButton::clicked, &window, [&] {
+        const int slot = list.Selected();
+        const QString chosen = name->text().trimmed();
+        if (slot < 1)
+            return;
+        if (chosen.isEmpty()) {
+            instruction->setText(translated(context, "BlankName"));
+            return;
+        }
+        for (int other = 1; other <= entries.size(); ++other) {
+            if (other != slot && entries[other - 1] == chosen) {
+                instruction->setText(translated(context, "DupeName"));
+                return;
+            }
+        }
+        if (!layouts.Save(slot, chosen, tags))
+            context.ShowMessage(context.texts().Translate("ErrorConfigSave"), 0, true);
+        live.GridSlot = slot;
+        live.GridModified = false;
+        window.close();
+    });
+    window.FitToList();
+    window.resize(window.width(), window.height() + window.height() / 6 + 120);
+    show(window);
+}
+
+} // namespace tolvar
