@@ -1,14 +1,16 @@
 #include "data_display/data_display.h"
 
 #include "binding/middle_layer.h"
+#include "charts_meters/charts_meters.h"
+#include "data_display/grid_slots.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
 #include "display/time_slider.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
 #include "items/item_model.h"
-#include "live/layout_slots.h"
 #include "recording/recording_bar.h"
+#include "recording/recording_export.h"
 #include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
@@ -97,6 +99,8 @@ DataDisplay::DataDisplay(ScreenContext& context)
     connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
     connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
     connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
+    connect(bar_, &RecordingBar::ExportPressed, this,
+            [this] { ExportRecording(context_, session_); });
     bottom->addWidget(bar_, 1);
     frame_ = new QGroupBox(this);
     frame_->setObjectName("Frame1");
@@ -198,8 +202,26 @@ void DataDisplay::EnterCell(int row, int column) {
     context_.binding().Live.SelectedRow = row;
     RequestItem* item = itemOfRow(row);
     if (column == 4 || column == 5) {
-        // The meter and chart views come with the Charts and Meters screen.
-        showMessage("ScreenNotAvailable");
+        // The meter or chart view over this screen, on the grid's items; back here with the
+        // rows and paused items as they were.
+        std::vector<int> rows;
+        for (int r = 1; r < grid_->rowCount(); ++r)
+            rows.push_back(ItemIndexOfRow(r));
+        const auto view = column == 4 ? MeterPanes::View::Meters : MeterPanes::View::Charts;
+        context_.OpenOver(
+            *this,
+            [this, rows, view, row](ScreenContext& context) {
+                ItemModel& model = context_.model();
+                if (model.HasItems())
+                    model.SavedItems = ItemModel::CloneItems(*model.Items);
+                context_.binding().StopAllItems();
+                return new ChartsMeters(context, rows, view, row);
+            },
+            [this, row] {
+                session_.Open();
+                FillGrid(true);
+                SelectRow(row);
+            });
     } else if (column == 0 && item) {
         if (item->Requested) {
             context_.binding().StopItem(item->tag, ItemIndexOfRow(row));

@@ -28,7 +28,8 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
       trigger_(recordButton(this, "BtnTrigger", QStyle::SP_MediaSeekForward)),
       stop_(recordButton(this, "BtnStop", QStyle::SP_MediaStop)),
       resume_(recordButton(this, "BtnClearTrigger", QStyle::SP_MediaPlay)),
-      slider_(new TimeSlider(this)) {
+      slider_(new TimeSlider(this)),
+      export_(recordButton(this, "cmdExport", QStyle::SP_DialogSaveButton)) {
     setObjectName("RecordingBar");
     slider_->setObjectName("CWSlide1");
     auto* row = new QHBoxLayout(this);
@@ -37,9 +38,12 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
     row->addWidget(stop_);
     row->addWidget(resume_);
     row->addWidget(slider_, 1);
+    row->addWidget(export_);
+    export_->setAccessibleName("cmdExport");
     connect(trigger_, &QToolButton::clicked, this, &RecordingBar::MarkPressed);
     connect(stop_, &QToolButton::clicked, this, &RecordingBar::StopPressed);
     connect(resume_, &QToolButton::clicked, this, &RecordingBar::ResumePressed);
+    connect(export_, &QToolButton::clicked, this, &RecordingBar::ExportPressed);
     connect(slider_, &TimeSlider::PointerMoved, this, [this](double seconds) {
         if (session_.Stopped())
             emit Replayed(seconds);

@@ -11,7 +11,8 @@ namespace tolvar {
 class TimeSlider;
 
 // The recording screens' row of controls: mark (BtnTrigger), stop (BtnStop), resume
-// (BtnClearTrigger) and the time slider (CWSlide1), drawn from a live session.
+// (BtnClearTrigger), the time slider (CWSlide1) and the export of the recording
+// (cmdExport, key E), drawn from a live session.
 class RecordingBar final : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     QToolButton* stopButton() const { return stop_; }
     QToolButton* resumeButton() const { return resume_; }
     TimeSlider* slider() const { return slider_; }
+    QToolButton* exportButton() const { return export_; }
 
 signals:
     void MarkPressed();
@@ -30,6 +32,8 @@ signals:
     void ResumePressed();
     // The user moved the slider while the display is stopped.
     void Replayed(double seconds);
+    // The user asked for the recording as a file.
+    void ExportPressed();
 
 private:
     LiveSession& session_;
@@ -37,6 +41,7 @@ private:
     QToolButton* stop_;
     QToolButton* resume_;
     TimeSlider* slider_;
+    QToolButton* export_;
 };
 
 } // namespace tolvar

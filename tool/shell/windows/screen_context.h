@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ public:
     virtual void ShowStartScreen() = 0;
     // Opens the Data Display, as its button does (the armed trigger watches it).
     virtual void OpenDataDisplay() = 0;
+    // Shows a screen over the current one, which stays loaded and hidden; closing the
+    // screen over it (CloseScreen, Escape) shows it again and runs `returned`. Leaving by a
+    // bar button, the vehicle menu or the super-user switch unloads both. False when the
+    // given screen is not the one shown (the maker is then not called).
+    using ScreenMaker = std::function<ScreenWindow*(ScreenContext&)>;
+    virtual bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
+                          std::function<void()> returned) = 0;
+    // Closes the screen: back to the screen it was opened over, else to the start screen.
+    virtual void CloseScreen(ScreenWindow& screen) = 0;
     // Is this the screen shown now?
     virtual bool IsCurrent(const ScreenWindow* screen) const = 0;
     // Print is offered on the screens that have a report.

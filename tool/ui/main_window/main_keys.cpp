@@ -61,7 +61,7 @@ bool MainWindow::HandleKey(int key, bool alt) {
             return false;
         } else if (current_ && current_ != start_) {
             if (auto* screen = current_.data())
-                unloadScreen(screen);
+                unloadScreen(screen, true);
         }
         return true;
     }
@@ -84,9 +84,11 @@ bool MainWindow::HandleKey(int key, bool alt) {
     const bool liveScreen = current_ && (current_->FormName() == "frmdatadisplay" ||
                                          current_->FormName() == "frmsensordata" ||
                                          current_->FormName() == "frmbigmeter");
-    if (liveScreen && (key == Qt::Key_X || key == Qt::Key_Comma || key == Qt::Key_Period)) {
+    if (liveScreen &&
+        (key == Qt::Key_X || key == Qt::Key_Comma || key == Qt::Key_Period || key == Qt::Key_E)) {
         const char* name = key == Qt::Key_X       ? "BtnTrigger"
                            : key == Qt::Key_Comma ? "BtnStop"
+                           : key == Qt::Key_E     ? "cmdExport"
                                                   : "BtnClearTrigger";
         if (auto* control = current_->findChild<QAbstractButton*>(name);
             control && control->isEnabled())

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -265,6 +267,7 @@ void MainWindow::HandleCommStatus(int32_t signal) {
     const StatusLabel label = StatusLabelFor(signal);
     setStatus(label.tag, label.colour);
     enable({BarButton::Exit, BarButton::Help}, true);
+    linkShown_ = false;
     if (current_)
         current_->LinkStatusShown(false, status_->text());
 }
@@ -307,11 +310,12 @@ void MainWindow::handleCommOk() {
     }
     const StatusLabel label = StatusLabelFor(ecuCommOK, known);
     setStatus(label.tag, label.colour);
+    linkShown_ = known;
     if (current_)
         current_->LinkStatusShown(known, status_->text());
 }
 
-bool MainWindow::unloadScreen(ScreenWindow* screen) {
+bool MainWindow::unloadScreen(ScreenWindow* screen, bool reveal) {
     if (!screen || screen->RefusesUnload())
         return false;
     screen->Unloading();
@@ -324,12 +328,91 @@ bool MainWindow::unloadScreen(ScreenWindow* screen) {
         if (currentButton_ == nav)
             currentButton_ = nullptr;
     }
-    current_ = dynamic_cast<ScreenWindow*>(screen->prevForm);
-    if (!current_)
-        current_ = start_;
     screen->hide();
     screen->deleteLater();
+    const auto cover = std::find_if(covered_.begin(), covered_.end(),
+                                    [screen](const Covered& c) { return c.over == screen; });
+    if (cover == covered_.end()) {
+        current_ = dynamic_cast<ScreenWindow*>(screen->prevForm);
+        if (!current_)
+            current_ = start_;
+        return true;
+    }
+    const Covered taken = *cover;
+    covered_.erase(cover);
+    if (taken.under && reveal) {
+        this->reveal(*taken.under, taken.returned);
+    } else {
+        // Not current while it goes: a hidden screen keeps nothing of the one over it.
+        current_ = start_;
+        if (taken.under)
+            unloadScreen(taken.under);
+    }
     return true;
+}
+
+void MainWindow::placeScreen(ScreenWindow& screen) {
+    screen.setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
+    screen.show();
+    screen.raise();
+}
+
+void MainWindow::screenShown(const ScreenWindow& screen) {
+    const std::string name = screen.FormName();
+    enable({BarButton::Print}, name == "frmbigmeter" || name == "frmdatadisplay" ||
+                                   name == "frmtcodes" || name == "frmsensordata" ||
+                                   name == "frmdiagnose" || name == "frmfichtreport");
+    if (binding_)
+        binding_->ResetDataBuffers();
+}
+
+void MainWindow::reveal(ScreenWindow& screen, const std::function<void()>& returned) {
+    current_ = &screen;
+    placeScreen(screen);
+    screenShown(screen);
+    // The link may have come or gone while the screen was hidden.
+    screen.LinkStatusShown(linkShown_, status_->text());
+    if (returned)
+        returned();
+}
+
+bool MainWindow::OpenOver(const ScreenWindow& current, const ScreenMaker& make,
+                          std::function<void()> returned) {
+    if (navigating_ || current_ != &current || current_ == start_)
+        return false;
+    ScreenWindow* under = current_;
+    ScreenWindow* over = make(*this);
+    if (!over)
+        return false;
+    navigating_ = true;
+    over->prevForm = under;
+    covered_.push_back({over, under, std::move(returned)});
+    current_ = over;
+    TranslateForm(*over, texts_);
+    placeScreen(*over);
+    screenShown(*over);
+    under->hide();
+    navigating_ = false;
+    return true;
+}
+
+void MainWindow::CloseScreen(ScreenWindow& screen) {
+    if (current_ != &screen)
+        return;
+    const bool covers = std::any_of(covered_.begin(), covered_.end(),
+                                    [&screen](const Covered& c) { return c.over == &screen; });
+    if (covers)
+        unloadScreen(&screen, true);
+    else
+        ShowScreen(start_);
+}
+
+bool MainWindow::ownsButton(const QAbstractButton* nav) const {
+    if (current_ && current_->navigationButton == nav)
+        return true;
+    return std::any_of(covered_.begin(), covered_.end(), [nav](const Covered& c) {
+        return c.under && c.under->navigationButton == nav;
+    });
 }
 
 void MainWindow::ShowScreen(ScreenWindow* target) {
@@ -352,16 +435,9 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
         target->prevForm = current_ == target ? nullptr : current_.data();
         current_ = target;
         TranslateForm(*target, texts_);
-        target->setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
-        target->show();
-        target->raise();
+        placeScreen(*target);
     }
-    const std::string name = target->FormName();
-    enable({BarButton::Print}, name == "frmbigmeter" || name == "frmdatadisplay" ||
-                                   name == "frmtcodes" || name == "frmsensordata" ||
-                                   name == "frmdiagnose" || name == "frmfichtreport");
-    if (binding_)
-        binding_->ResetDataBuffers();
+    screenShown(*target);
     start_->ShowPicture(true);
     navigating_ = false;
 }
@@ -372,7 +448,7 @@ void MainWindow::navigationToggled(BarButton which, bool pressed) {
         EnableButton(which, true);
         if (nav == currentButton_ && !navigating_) {
             currentButton_ = nullptr;
-            if (current_ && current_ != start_ && current_->navigationButton == nav)
+            if (current_ && current_ != start_ && ownsButton(nav))
                 ShowScreen(start_);
         }
         return;

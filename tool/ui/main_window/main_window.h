@@ -136,6 +136,9 @@ public:
     void OfferPrint() override { EnableButton(BarButton::Print, true); }
     void FixAdapterLatency() override;
     void OpenDataDisplay() override;
+    bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
+                  std::function<void()> returned) override;
+    void CloseScreen(ScreenWindow& screen) override;
     double ConvertUnits(double value, const std::string& from, const std::string& to) override;
 
     // BindingHost
@@ -165,7 +168,14 @@ protected:
 private:
     void buildBar();
     void navigationToggled(BarButton which, bool pressed);
-    bool unloadScreen(ScreenWindow* screen);
+    // reveal: the screen it was opened over comes back; otherwise that one goes too.
+    bool unloadScreen(ScreenWindow* screen, bool reveal = false);
+    void reveal(ScreenWindow& screen, const std::function<void()>& returned);
+    void placeScreen(ScreenWindow& screen);
+    // Print as the shown screen allows; a fresh recording.
+    void screenShown(const ScreenWindow& screen);
+    // Does the button belong to the current screen or one hidden under it?
+    bool ownsButton(const QAbstractButton* nav) const;
     void enable(std::initializer_list<BarButton> buttons, bool on);
     void applyConfigRule();
     void setStatus(const QString& tag, const QColor& colour);
@@ -204,6 +214,15 @@ private:
     QLabel* debug_ = nullptr;
     StartScreen* start_ = nullptr;
     QPointer<ScreenWindow> current_;
+    // A screen shown over another, which stays loaded and hidden until it closes.
+    struct Covered {
+        QPointer<ScreenWindow> over;
+        QPointer<ScreenWindow> under;
+        std::function<void()> returned;
+    };
+    std::vector<Covered> covered_;
+    // What the open screen was last told of the link (a hidden screen catches up).
+    bool linkShown_ = false;
     QAbstractButton* currentButton_ = nullptr;
     QPointer<QWidget> commInfo_;
     QTimer doStuff_;

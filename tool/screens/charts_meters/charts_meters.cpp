@@ -1,0 +1,376 @@
+#include "charts_meters/charts_meters.h"
+
+#include "charts_meters/chart_pane.h"
+#include "display/menu_list.h"
+#include "display/resizer.h"
+#include "display/text_meter.h"
+#include "ecu_enums.h"
+#include "forms/balloons.h"
+#include "recording/recording_bar.h"
+#include "recording/recording_export.h"
+#include "recording/screen_heading.h"
+#include "settings/settings.h"
+#include "windows/item_select_window.h"
+#include "windows/screen_context.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace tolvar {
+
+namespace {
+
+const QColor kMeterColour(0, 255, 255);
+// The value font of a pane's meter; the resizer scales it with the screen.
+constexpr double kMeterFontSize = 72;
+
+QPushButton* sideButton(QWidget* parent, const QString& name, const QString& accessible,
+                        const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(accessible);
+    button->setProperty("tag", "[ ]");
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    button->setFixedWidth(36);
+    return button;
+}
+
+QPushButton* barButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setProperty("tag", "[ ]");
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumSize(41, 41);
+    return button;
+}
+
+} // namespace
+
+ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view,
+                           int start1, int start2)
+    : ScreenWindow("FrmBigMeter"), context_(context),
+      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK,
+               false),
+      panes_(context.binding(), context.model()), rows_(std::move(rows)), startView_(view),
+      start1_(start1), start2_(start2),
+      title_(MakeScreenTitle(*this, "lblTitle", "[Charts and Meters]")),
+      linkDown_(MakeLinkBanner(*this)), second_(barButton(this, "Command2", "+")),
+      toggle_(barButton(this, "BtnToggle", QString())), bar_(new RecordingBar(session_, this)) {
+    setProperty("tag", "Charts and Meters");
+    setAccessibleName("FrmBigMeter");
+    auto* layout = new QGridLayout(this);
+    layout->setVerticalSpacing(4);
+    layout->addWidget(title_, 0, 0, 1, 3);
+    layout->addWidget(linkDown_, 1, 0, 1, 3);
+    for (int p = 0; p < MeterPanes::kPanes; ++p) {
+        const auto k = static_cast<std::size_t>(p);
+        previous_[k] = sideButton(this, QString("cmdPrevious%1").arg(p),
+                                  QString("cmdPrevious(%1)").arg(p), QString::fromUtf8("◀"));
+        next_[k] = sideButton(this, QString("cmdNext%1").arg(p), QString("cmdNext(%1)").arg(p),
+                              QString::fromUtf8("▶"));
+        meters_[k] = new TextMeter(this, kMeterFontSize);
+        meters_[k]->setObjectName(QString("TextMeter1%1").arg(p));
+        meters_[k]->setAccessibleName(QString("TextMeter1(%1)").arg(p));
+        meters_[k]->SetMeterColor(kMeterColour);
+        charts_[k] = new ChartPane(this);
+        charts_[k]->setObjectName(QString("CWGraph1%1").arg(p));
+        charts_[k]->setAccessibleName(QString("CWGraph1(%1)").arg(p));
+        stacks_[k] = new QStackedWidget(this);
+        stacks_[k]->addWidget(meters_[k]);
+        stacks_[k]->addWidget(charts_[k]);
+        layout->addWidget(previous_[k], 2 + p, 0);
+        layout->addWidget(stacks_[k], 2 + p, 1);
+        layout->addWidget(next_[k], 2 + p, 2);
+        layout->setRowStretch(2 + p, 1);
+        connect(previous_[k], &QPushButton::clicked, this, [this, p] { Step(p, -1); });
+        connect(next_[k], &QPushButton::clicked, this, [this, p] { Step(p, 1); });
+    }
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(bar_, 1);
+    bottom->addWidget(second_);
+    bottom->addWidget(toggle_);
+    auto* close = barButton(this, "cmdMetersClose", QString::fromUtf8("✕"));
+    bottom->addWidget(close);
+    layout->addLayout(bottom, 4, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    connect(second_, &QPushButton::clicked, this, [this] { PressSecond(); });
+    connect(toggle_, &QPushButton::clicked, this, [this] { ToggleView(); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.CloseScreen(*this); });
+    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
+    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
+    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
+    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
+    connect(bar_, &RecordingBar::ExportPressed, this,
+            [this] { ExportRecording(context_, session_); });
+    session_.Changed = [this] { showButtons(); };
+
+    new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
+    new Balloons(*this, BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop", "btntoggle"}),
+                 [this] { return context_.settings().Balloons; });
+}
+
+ChartsMeters::~ChartsMeters() = default;
+
+QString ChartsMeters::translated(const std::string& key) const {
+    return QString::fromStdString(context_.texts().Translate(key));
+}
+
+void ChartsMeters::initialise() {
+    session_.Open();
+    panes_.Build(context_.superUser());
+    panes_.Init(rows_, startView_, start1_, start2_);
+    for (int p = 0; p < MeterPanes::kPanes; ++p)
+        showPane(p);
+    freshRecording();
+}
+
+bool ChartsMeters::PaneShown(int pane) const {
+    return panes_.Position(pane) >= 0;
+}
+
+bool ChartsMeters::ChartShown(int pane) const {
+    return stacks_[static_cast<std::size_t>(pane)]->currentWidget() ==
+           charts_[static_cast<std::size_t>(pane)];
+}
+
+// A pane as the model holds it: its item's meter and chart, the view, the buttons.
+void ChartsMeters::showPane(int pane) {
+    const auto k = static_cast<std::size_t>(pane);
+    const int position = panes_.ItemOf(pane);
+    const bool shown = position != 0;
+    for (QWidget* control : {static_cast<QWidget*>(stacks_[k]), static_cast<QWidget*>(previous_[k]),
+                             static_cast<QWidget*>(next_[k])})
+        control->setVisible(shown);
+    if (!shown)
+        return;
+    const RequestItem& item = context_.model().item(position);
+    const QString units = translated(item.Units);
+    meters_[k]->SetCaptionText(QString::fromStdString(item.TransText));
+    meters_[k]->SetUnitsText(units);
+    meters_[k]->setProperty("tag", QString::fromStdString(item.tag));
+    meters_[k]->SetValueText("---");
+    ChartPane& chart = *charts_[k];
+    chart.chart()->setTitle(QString::fromStdString(item.TransText));
+    chart.Clear();
+    chart.SetAxis(panes_.Axis(pane,
+                              [this](double value, const std::string& from, const std::string& to) {
+                                  return context_.ConvertUnits(value, from, to);
+                              }),
+                  units, translated("False"), translated("True"));
+    // Only the lower chart carries the time axis.
+    chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), translated("Time (Seconds)"));
+    // A text is shown on the meter in either view.
+    const bool charted = panes_.view() == MeterPanes::View::Charts && MeterPanes::Charted(item);
+    stacks_[k]->setCurrentWidget(charted ? static_cast<QWidget*>(charts_[k]) : meters_[k]);
+}
+
+void ChartsMeters::showButtons() {
+    bar_->ShowSession();
+    const bool stopped = session_.Stopped();
+    for (int p = 0; p < MeterPanes::kPanes; ++p) {
+        previous_[static_cast<std::size_t>(p)]->setEnabled(panes_.CanStep(p, -1));
+        next_[static_cast<std::size_t>(p)]->setEnabled(panes_.CanStep(p, 1));
+    }
+    second_->setText(panes_.TwoPanes() ? QString::fromUtf8("−") : "+");
+    second_->setAccessibleDescription(panes_.TwoPanes() ? "Minus" : "Plus");
+    second_->setEnabled(!stopped && (panes_.TwoPanes() || panes_.BrowseList().size() > 1));
+    const bool charts = panes_.view() == MeterPanes::View::Charts;
+    toggle_->setText(translated(charts ? "ShowMeters" : "ShowCharts"));
+    toggle_->setAccessibleDescription(charts ? "Meter" : "Graph");
+}
+
+void ChartsMeters::clearCharts() {
+    for (ChartPane* chart : charts_)
+        chart->Clear();
+}
+
+// Both charts empty, the slider at 0 on 0-30 s, the ring cleared.
+void ChartsMeters::freshRecording() {
+    clearCharts();
+    session_.Open();
+    showButtons();
+}
+
+void ChartsMeters::blankMeters() {
+    for (TextMeter* shown : meters_)
+        shown->SetValueText("---");
+}
+
+void ChartsMeters::showItem(int pane, int position) {
+    if (session_.Stopped())
+        Resume();
+    panes_.Show(pane, position);
+    for (int p = 0; p < MeterPanes::kPanes; ++p)
+        showPane(p);
+    freshRecording();
+}
+
+void ChartsMeters::Step(int pane, int direction) {
+    if (const int target = panes_.StepTarget(pane, direction); target >= 0)
+        showItem(pane, target);
+}
+
+void ChartsMeters::ToggleView() {
+    panes_.Toggle();
+    for (int p = 0; p < MeterPanes::kPanes; ++p) {
+        const auto k = static_cast<std::size_t>(p);
+        const int position = panes_.ItemOf(p);
+        const bool charted = panes_.view() == MeterPanes::View::Charts && position != 0 &&
+                             MeterPanes::Charted(context_.model().item(position));
+        stacks_[k]->setCurrentWidget(charted ? static_cast<QWidget*>(charts_[k]) : meters_[k]);
+    }
+    showButtons();
+    // A stopped display shows the recording at the slider in the new view.
+    if (session_.Stopped())
+        Replay(session_.Slider().value);
+}
+
+void ChartsMeters::PressSecond() {
+    if (panes_.TwoPanes()) {
+        panes_.RemoveSecond();
+        showPane(0);
+        showPane(1);
+        showButtons();
+        return;
+    }
+    const std::vector<int> candidates = panes_.SecondCandidates();
+    if (candidates.empty()) {
+        context_.ShowMessage(context_.texts().Translate("NoItemsAvail"), 0, true);
+        return;
+    }
+    ItemSelectWindow window;
+    MenuList& list = window.list();
+    list.SetTitle(translated("Select2ndDataItem"));
+    for (const int position : candidates)
+        list.AddItem(QString::fromStdString(
+            context_.model()
+                .item(panes_.BrowseList()[static_cast<std::size_t>(position)])
+                .TransText));
+    connect(&list, &MenuList::Chosen, &window,
+            [this, &window, &candidates](int chosen, const QString& text) {
+                window.close();
+                if (text != "CmdQuit" && text != "KeyQuit" && !text.isEmpty() && chosen >= 1 &&
+                    chosen <= static_cast<int>(candidates.size()))
+                    ChooseSecond(candidates[static_cast<std::size_t>(chosen - 1)]);
+            });
+    window.FitToList();
+    window.exec();
+}
+
+void ChartsMeters::ChooseSecond(int position) {
+    if (position < 0 || position == panes_.Position(0))
+        return;
+    showItem(1, position);
+}
+
+void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t ts) {
+    if (session_.OfferValue(value, item))
+        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    const int pane = panes_.PaneOf(item);
+    if (pane < 0)
+        return;
+    const auto k = static_cast<std::size_t>(pane);
+    meters_[k]->SetValueText(QString::fromStdString(ValueText(value)));
+    bool cleared = false;
+    const std::vector<ChartPoint> points = panes_.Chart(pane, value, ts, cleared);
+    if (cleared)
+        charts_[k]->Clear();
+    charts_[k]->Append(points, !session_.Stopped());
+}
+
+void ChartsMeters::GotFaultCodes(int, const std::string& list) {
+    if (session_.OfferFaultCodes(list))
+        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+}
+
+bool ChartsMeters::KeyHandler(int key, bool alt) {
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    const int pane = alt && panes_.TwoPanes() ? 1 : 0;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (modal)
+            return false;
+        if ((key == Qt::Key_PageUp) == (panes_.view() == MeterPanes::View::Charts))
+            toggle_->click();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        QPushButton* button = key == Qt::Key_Left ? previousButton(pane) : nextButton(pane);
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    }
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (second_->isEnabled() && !panes_.TwoPanes())
+            second_->click();
+        return true;
+    case Qt::Key_Minus:
+        if (second_->isEnabled() && panes_.TwoPanes())
+            second_->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ChartsMeters::Mark() {
+    session_.Mark();
+}
+
+void ChartsMeters::Stop() {
+    session_.Stop();
+}
+
+void ChartsMeters::Resume() {
+    session_.Resume(context_.binding().Live.TriggerArmed, MeterPanes::kPanes);
+    panes_.Restart();
+    clearCharts();
+    blankMeters();
+    showButtons();
+}
+
+void ChartsMeters::Replay(double seconds) {
+    if (panes_.view() == MeterPanes::View::Charts) {
+        const TimeSpan span = MeterPanes::TimeWindow(seconds);
+        for (ChartPane* chart : charts_)
+            chart->ShowTime(span);
+    }
+    // Meters follow the slider in either view: a text item shows on its meter.
+    const auto shown = panes_.Replay(session_, seconds);
+    for (int p = 0; p < MeterPanes::kPanes; ++p) {
+        const auto& value = shown[static_cast<std::size_t>(p)];
+        meter(p)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+    }
+}
+
+void ChartsMeters::UnitsToggled() {
+    for (int p = 0; p < MeterPanes::kPanes; ++p)
+        showPane(p);
+    // A stopped display replays in the new units; a live one starts a fresh recording.
+    if (session_.Stopped())
+        Replay(session_.Slider().value);
+    else
+        freshRecording();
+}
+
+void ChartsMeters::LinkStatusShown(bool connected, const QString& statusText) {
+    session_.SetLinkUp(connected);
+    ShowLinkStatus(*linkDown_, connected, statusText);
+    // Replayed values stay: they are the recording, not the link.
+    if (!connected && !session_.Stopped())
+        blankMeters();
+}
+
+void ChartsMeters::Unloading() {
+    context_.binding().StopAllItems();
+}
+
+} // namespace tolvar

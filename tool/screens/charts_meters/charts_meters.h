@@ -1,0 +1,96 @@
+#pragma once
+
+#include "live/live_session.h"
+#include "live/meter_panes.h"
+#include "windows/screen_window.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace tolvar {
+
+class ChartPane;
+class RecordingBar;
+class ScreenContext;
+class TextMeter;
+
+// Charts and Meters: one item, or two stacked, as a big meter or a live strip chart; the
+// items are stepped through with previous/next, a second pane is added and removed, and
+// the display is marked, stopped and replayed as the Data Display is. Opened over the Data
+// Display, to which it returns.
+class ChartsMeters final : public ScreenWindow {
+public:
+    // rows: the Data Display's item positions, row 1 first; start1 and start2 rows of it
+    // (start2 MeterPanes::kNoSecond for one pane).
+    ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view, int start1,
+                 int start2 = MeterPanes::kNoSecond);
+    ~ChartsMeters() override;
+
+    void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
+    void GotFaultCodes(int position, const std::string& list) override;
+    bool KeyHandler(int key, bool alt) override;
+    RecordingControls* Recording() override { return &session_; }
+    void Unloading() override;
+    void UnitsToggled() override;
+    void LinkStatusShown(bool connected, const QString& statusText) override;
+
+    // The user's actions, as the buttons and keys run them.
+    void Step(int pane, int direction);
+    void ToggleView();
+    // The second pane: the selection list (Plus) or its removal (Minus).
+    void PressSecond();
+    void ChooseSecond(int position);
+    void Mark();
+    void Stop();
+    void Resume();
+    void Replay(double seconds);
+
+    // What the screen shows, for its users and tests.
+    const MeterPanes& panes() const { return panes_; }
+    const LiveSession& session() const { return session_; }
+    TextMeter* meter(int pane) const { return meters_[static_cast<std::size_t>(pane)]; }
+    ChartPane* chart(int pane) const { return charts_[static_cast<std::size_t>(pane)]; }
+    // The chart shows in the pane (else the meter).
+    bool ChartShown(int pane) const;
+    bool PaneShown(int pane) const;
+    QPushButton* previousButton(int pane) const {
+        return previous_[static_cast<std::size_t>(pane)];
+    }
+    QPushButton* nextButton(int pane) const { return next_[static_cast<std::size_t>(pane)]; }
+    QPushButton* secondButton() const { return second_; }
+    QPushButton* toggleButton() const { return toggle_; }
+    RecordingBar* recordingBar() const { return bar_; }
+
+private:
+    void initialise();
+    void showItem(int pane, int position);
+    void showPane(int pane);
+    void showButtons();
+    void clearCharts();
+    void freshRecording();
+    void blankMeters();
+    QString translated(const std::string& key) const;
+
+    ScreenContext& context_;
+    LiveSession session_;
+    MeterPanes panes_;
+    std::vector<int> rows_;
+    MeterPanes::View startView_;
+    int start1_, start2_;
+    QLabel* title_;
+    QLabel* linkDown_;
+    std::array<QStackedWidget*, MeterPanes::kPanes> stacks_{};
+    std::array<TextMeter*, MeterPanes::kPanes> meters_{};
+    std::array<ChartPane*, MeterPanes::kPanes> charts_{};
+    std::array<QPushButton*, MeterPanes::kPanes> previous_{};
+    std::array<QPushButton*, MeterPanes::kPanes> next_{};
+    QPushButton* second_;
+    QPushButton* toggle_;
+    RecordingBar* bar_;
+};
+
+} // namespace tolvar

@@ -1,0 +1,39 @@
+#include "recording/recording_export.h"
+
+#include "binding/middle_layer.h"
+#include "live/live_session.h"
+#include "live/recording_csv.h"
+#include "windows/screen_context.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tolvar {
+
+void ExportRecording(ScreenContext& context, const LiveSession& session) {
+    const TextTable& texts = context.texts();
+    MiddleLayer& binding = context.binding();
+    const RecordBuffer& ring = binding.Recording();
+    if (ring.Empty()) {
+        context.ShowMessage(texts.Translate("NothingRecorded"), 0, true);
+        return;
+    }
+    const bool marked = session.Mode() == RecordingMode::Marked || session.Slider().mark > 0;
+    const std::string text =
+        RecordingCsv(ring, context.model(), texts,
+                     marked ? MarkedWindow(binding.Live.TriggerTime) : RecordingWindow{});
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const std::string vehicle = binding.Vehicle().Brand + "_" + context.model().CurrentSystem.IDTag;
+    QString error;
+    const QString path = WriteRecordingFile(
+        folder, RecordingFileName(vehicle, QDateTime::currentDateTime()), text, error);
+    if (path.isEmpty())
+        context.ShowMessage(texts.Translate("RecordingNotSaved") + "\n" + error.toStdString(), 0,
+                            true);
+    else
+        context.ShowMessage(texts.Translate("RecordingSaved") + "\n" + path.toStdString(), 0, true);
+}
+
+} // namespace tolvar
