@@ -85,8 +85,8 @@ TEST_F(LiveDataEndToEnd, AnArmedDataItemTriggerMarksAndStopsTenSecondsLater) {
     const int row = speed->ID;
     display->Replay(slider.mark);
     EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "the value that fired";
-    display->Replay(slider.mark - 2);
-    EXPECT_NE(display->CellText(row, 2), "---") << "the seconds before the mark replay";
+    display->Replay(slider.mark + 5);
+    EXPECT_NE(display->CellText(row, 2), "---") << "the seconds after the mark replay";
 }
 
 } // namespace
