@@ -6,11 +6,15 @@
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace tolvar {
 
@@ -152,8 +156,16 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::s
         live.GridModified = false;
         window.close();
     });
+    // The list keeps its fitted height; the name box, button and a two-line instruction go
+    // below it, and the whole stays centred so that it never covers the button bar.
+    instruction->setMinimumHeight(instruction->fontMetrics().height() * 2 + 8);
     window.FitToList();
-    window.resize(window.width(), window.height() + window.height() / 6 + 120);
+    const int spacing = std::max(window.layout()->spacing(), 0);
+    window.resize(window.width(), window.height() + name->sizeHint().height() +
+                                      save->sizeHint().height() + instruction->minimumHeight() +
+                                      3 * spacing);
+    if (QScreen* display = QApplication::primaryScreen())
+        window.move(display->availableGeometry().center() - window.rect().center());
     show(window);
 }
 
