@@ -195,7 +195,7 @@ protected:
 TEST_F(ServerUnderAbuse, AStormFromTwoClientsLosesNoLiveValueAndNoMemory) {
     constexpr int kCallsPerSecond = 2000;
     constexpr int kStormMs = 10000;
-    startLiveData();
+    ASSERT_NO_FATAL_FAILURE(startLiveData());
     StormClient first("stormA", service_, 1000), second("stormB", service_, 2000);
     // Storms the server for ms, two calls each millisecond, watching the live values.
     auto storm = [&](int ms) {
@@ -233,9 +233,10 @@ TEST_F(ServerUnderAbuse, AStormFromTwoClientsLosesNoLiveValueAndNoMemory) {
     QString firstWrong;
     EXPECT_EQ(first.wrongAnswers(firstWrong), 0) << firstWrong.toStdString();
     EXPECT_EQ(second.wrongAnswers(firstWrong), 0) << firstWrong.toStdString();
-    // Every request of the link was answered: the link never dropped, values never stalled.
+    // Every request of the link was answered: the link never dropped, and the values never
+    // stalled for a watchdog period (2 s), after which the link would be started afresh.
     EXPECT_EQ(recorder_.statuses, QList<int>{});
-    EXPECT_LT(longestGapMs, 1000);
+    EXPECT_LT(longestGapMs, 2000);
     EXPECT_GT(recorder_.data.size(), valuesBefore + 100);
     const long rssAfterKb = procStatusKb(server_.processId(), "VmRSS:");
     EXPECT_LT(rssAfterKb - rssBeforeKb, 2048)
@@ -243,7 +244,7 @@ TEST_F(ServerUnderAbuse, AStormFromTwoClientsLosesNoLiveValueAndNoMemory) {
 }
 
 TEST_F(ServerUnderAbuse, HugeOrWrongArgumentsAreRefusedAndChangeNothing) {
-    startLiveData();
+    ASSERT_NO_FATAL_FAILURE(startLiveData());
     const QString hugeText(10 * 1024 * 1024, 'x');
     const QByteArray hugeBytes(10 * 1024 * 1024, 'x');
     auto method = [&](const char* member, const QVariantList& args) {
@@ -314,7 +315,7 @@ TEST_F(ServerUnderAbuse, AKilledClientEndsTheServerAndLeavesThePortFree) {
     auto* names = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(waitUntil(
         [&] { return names->isServiceRegistered("org.tolvar.DiagnosticSystem").value(); }, 5000));
-    startLiveData();
+    ASSERT_NO_FATAL_FAILURE(startLiveData());
 
     ::kill(static_cast<pid_t>(tool.processId()), SIGKILL);
     ASSERT_TRUE(server_.waitForFinished(10000));
@@ -331,16 +332,16 @@ TEST_F(ServerUnderAbuse, AKilledClientEndsTheServerAndLeavesThePortFree) {
 }
 
 TEST_F(ServerUnderAbuse, APortGoneIsReportedAndTakenUpAgainInLiveDataAndInProgramming) {
-    startLiveData();
+    ASSERT_NO_FATAL_FAILURE(startLiveData());
 
     // Pulled out during live data: reported at once, the server stays awake and idle, and
     // the link comes back with the port.
     recorder_.statuses.clear();
-    unplug();
+    ASSERT_NO_FATAL_FAILURE(unplug());
     EXPECT_TRUE(waitUntil([&] { return countStatus(ecuNoCableOrPower) >= 1; }, 1000));
     expectAnswers();
     expectIdleWhileTheLinkIsDown();
-    plugIn();
+    ASSERT_NO_FATAL_FAILURE(plugIn());
     recorder_.statuses.clear();
     ASSERT_TRUE(waitUntil([&] { return countStatus(ecuCommOK) >= 1; }, 15000));
     ASSERT_TRUE(liveDataFlows());
@@ -354,7 +355,7 @@ TEST_F(ServerUnderAbuse, APortGoneIsReportedAndTakenUpAgainInLiveDataAndInProgra
     call("FlashWrite", {QByteArray(16384, '\x5A')});
     waitUntil([] { return false; }, 2000);
     recorder_.statuses.clear();
-    unplug();
+    ASSERT_NO_FATAL_FAILURE(unplug());
     EXPECT_TRUE(waitUntil([&] { return countStatus(ecuNoCableOrPower) >= 1; }, 1000));
     expectAnswers();
     expectIdleWhileTheLinkIsDown();
@@ -364,7 +365,7 @@ TEST_F(ServerUnderAbuse, APortGoneIsReportedAndTakenUpAgainInLiveDataAndInProgra
     // Back again, the reflash screen's way out of a failure, FlashAbort, restarts the link,
     // which finds the boot code waiting for a program; the identification for a new run
     // reads it there.
-    plugIn();
+    ASSERT_NO_FATAL_FAILURE(plugIn());
     recorder_.statuses.clear();
     call("FlashAbort");
     ASSERT_TRUE(waitUntil([&] { return countStatus(ecuFinished) >= 1; }, 15000));
