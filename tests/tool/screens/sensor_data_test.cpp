@@ -10,6 +10,7 @@
 #include "support/modal_answer.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +152,17 @@ TEST_F(SensorDataTest, TheServiceReadShowsOneRawByteOnMeterZero) {
     screen->OpenServiceRead();
     EXPECT_TRUE(screen->findChild<QLineEdit*>("Text1")->isVisibleTo(screen));
     EXPECT_FALSE(screen->meter(1)->isVisibleTo(screen));
+    // An "x" typed into the address is text, not the mark key.
+    auto* box = screen->findChild<QLineEdit*>("Text1");
+    box->window()->show();
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    pump();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(box, &typed);
+    EXPECT_EQ(box->text(), "x");
+    EXPECT_EQ(screen->session().Mode(), RecordingMode::Live);
 
     const std::size_t items = main->model().Items->size();
     for (const char* refused : {"", "abc", "-1", "0x1000000", "16777216", "12.5", "0x"}) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace tolvar {
 
@@ -24,7 +25,13 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (widget != QApplication::focusWidget() && widget != widget->window())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    return main_.HandleKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+    // What is typed into a text box is text, not a command (an "x" in an address is no
+    // mark); function keys, Alt keys and Escape still reach the main window.
+    const bool alt = (key->modifiers() & Qt::AltModifier) != 0;
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (edit && !edit->isReadOnly() && !alt && !key->text().isEmpty() && key->text()[0].isPrint())
+        return false;
+    return main_.HandleKey(key->key(), alt);
 }
 
 } // namespace tolvar
