@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -18,8 +19,12 @@ QVariant n(int value) {
 bool waitUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms)
+    // A short sleep between looks, so that the wait leaves the processor to the server and
+    // the strict simulator it times.
+    while (!done() && timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
     return done();
 }
 
