@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace tolvar {
 namespace {
@@ -26,8 +27,11 @@ using testing::pump;
 
 class SensorDataTest : public MainWindowTest {
 protected:
-    void open() {
+    // Starts the tool; prepare runs before F3 opens the screen.
+    void open(const std::function<void()>& prepare = {}) {
         start();
+        if (prepare)
+            prepare();
         main->SetScreenFactory(BarButton::SensorData,
                                [](SystemContext& m) { return new SensorData(m); });
         main->HandleCommStatus(7);
@@ -90,6 +94,24 @@ TEST_F(SensorDataTest, AChosenItemKeepsItsMeterAndALostLinkBlanks) {
     EXPECT_EQ(screen->meter(2)->ValueText(), "---");
     main->HandleCommStatus(7);
     EXPECT_FALSE(screen->linkBanner()->isVisibleTo(screen));
+}
+
+TEST_F(SensorDataTest, AnArmedTroubleCodeTriggerIsPolledAlsoAfterAResume) {
+    int16_t codes = 0;
+    open([&] {
+        codes = static_cast<int16_t>(main->model().FindItemByTag("TCTrigger")->ReqID);
+        main->binding().Live.TriggerSetup = {true, 1, codes, 0, -1};
+        main->binding().Live.TriggerArmed = true;
+    });
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
+    screen->Stop();
+    screen->Resume();
+    EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested) << "the meters' restart";
+    send(0, 10'000, 1000);
+    testing::PressInNextModal("cmdOk");
+    main->binding().OnNewFaults(codes, 10'100, "C1202/");
+    main->binding().ProcessEvents();
+    EXPECT_EQ(screen->session().Mode(), RecordingMode::Marked);
 }
 
 // Saves the meters into a slot under a name through the save dialog.

@@ -1,5 +1,6 @@
 #include "sensor_data/sensor_data.h"
 
+#include "binding/middle_layer.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
 #include "display/text_meter.h"
@@ -113,6 +114,10 @@ void SensorData::initialise() {
 void SensorData::fill() {
     title_->setText(translated("Sensor Data"));
     table_.Fill(context_.superUser());
+    // An armed trouble-code trigger needs its codes polled beside the meters (on no meter).
+    const LiveState& live = context_.binding().Live;
+    if (live.TriggerArmed && live.TriggerSetup.defined && live.TriggerSetup.kind == 1)
+        context_.binding().StartItem("TCTrigger", -1, SensorMeters::kMeters);
     for (int k = 0; k < SensorMeters::kMeters; ++k)
         showMeter(k);
     bar_->ShowSession();
