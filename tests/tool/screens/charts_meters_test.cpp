@@ -122,6 +122,7 @@ TEST_F(ChartsMetersTest, FlagAndTextPanes) {
     send("EngineRunning", 1500, 1);
     send("EngineRunning", 2000, 1);
     EXPECT_EQ(charts->meter(0)->ValueText(), "True");
+    pump();
     EXPECT_EQ(charts->chart(0)->series()->points(),
               (QList<QPointF>{{0, 0}, {0, 0}, {0.5, 0}, {0.5, 1}, {1, 1}}));
 
@@ -133,6 +134,7 @@ TEST_F(ChartsMetersTest, FlagAndTextPanes) {
     EXPECT_FALSE(charts->ChartShown(1));
     send("CalibrationId", 2500, std::string("57313141"));
     EXPECT_EQ(charts->meter(1)->ValueText(), "W11A");
+    pump();
     EXPECT_EQ(charts->chart(1)->series()->count(), 0);
     EXPECT_EQ(charts->chart(0)->series()->count(), 0) << "a fresh recording for both panes";
 }

@@ -3,16 +3,28 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
+#include <QTimer>
 #include <QValueAxis>
 
 namespace tolvar {
 
 namespace {
 
-// Dropping old points waits for this many, so that a point costs no more than a copy of
-// the window now and then.
-constexpr int kDropBatch = 256;
+// Points older than a window are dropped once there are this many of them: removing from
+// the front moves every point behind, and the chart lays out all it holds again.
+constexpr int kKeptDropBatch = 256;
+constexpr int kShownDropBatch = 64;
+// The chart holds this much before the time shown, so that the line enters at the edge.
+constexpr double kShownMargin = 1;
 const QColor kLine(0, 90, 200);
+
+// How many points at the front are older than the time.
+qsizetype olderThan(const QList<QPointF>& points, double x) {
+    qsizetype n = 0;
+    while (n < points.size() && points[n].x() < x)
+        ++n;
+    return n;
+}
 
 } // namespace
 
@@ -33,9 +45,10 @@ ChartPane::ChartPane(QWidget* parent)
 }
 
 void ChartPane::Clear() {
+    pending_.clear();
+    kept_.clear();
     series_->clear();
-    stale_ = 0;
-    ShowTime(MeterPanes::TimeWindow(0));
+    showTime(MeterPanes::TimeWindow(0));
 }
 
 void ChartPane::SetAxis(const ValueAxis& axis, const QString& caption, const QString& falseText,
@@ -73,24 +86,45 @@ void ChartPane::ShowTimeAxis(bool shown, const QString& caption) {
 void ChartPane::Append(const std::vector<ChartPoint>& points, bool follow) {
     if (points.empty())
         return;
-    QList<QPointF> added;
-    added.reserve(static_cast<qsizetype>(points.size()));
+    if (pending_.isEmpty())
+        QTimer::singleShot(0, this, &ChartPane::Flush);
     for (const ChartPoint& point : points)
-        added.append(QPointF(point.x, point.y));
-    series_->append(added);
-    const double newest = points.back().x;
-    const double keepFrom = newest - MeterPanes::kKeptSeconds;
-    while (stale_ < series_->count() && series_->at(stale_).x() < keepFrom)
-        ++stale_;
-    if (stale_ >= kDropBatch) {
-        series_->removePoints(0, stale_);
-        stale_ = 0;
-    }
-    if (follow)
-        ShowTime(MeterPanes::TimeWindow(newest));
+        pending_.append(QPointF(point.x, point.y));
+    follow_ = follow;
 }
 
-void ChartPane::ShowTime(const TimeSpan& span) {
+void ChartPane::Flush() {
+    if (pending_.isEmpty())
+        return;
+    const double newest = pending_.back().x();
+    kept_.append(pending_);
+    if (const qsizetype old = olderThan(kept_, newest - MeterPanes::kKeptSeconds);
+        old >= kKeptDropBatch)
+        kept_.remove(0, old);
+    if (follow_) {
+        const TimeSpan span = MeterPanes::TimeWindow(newest);
+        series_->append(pending_);
+        int old = 0;
+        while (old < series_->count() && series_->at(old).x() < span.from - kShownMargin)
+            ++old;
+        if (old >= kShownDropBatch)
+            series_->removePoints(0, old);
+        showTime(span);
+    }
+    pending_.clear();
+}
+
+void ChartPane::ShowRecorded(const TimeSpan& span) {
+    Flush();
+    QList<QPointF> shown;
+    for (const QPointF& point : kept_)
+        if (point.x() >= span.from - kShownMargin && point.x() <= span.to + kShownMargin)
+            shown.append(point);
+    series_->replace(shown);
+    showTime(span);
+}
+
+void ChartPane::showTime(const TimeSpan& span) {
     timeAxis_->setRange(span.from, span.to);
 }
 

@@ -13,9 +13,10 @@ class QValueAxis;
 
 namespace tolvar {
 
-// One pane's strip chart: a line over time with a bounded window of points (the seconds
-// replay can reach), the value axis of its item and the time axis following the newest
-// value or the replay slider.
+// One pane's strip chart: a line over time, the value axis of its item and the time axis
+// following the newest value or the replay slider. It keeps the points of the seconds
+// replay can reach, and hands the chart only those of the seconds shown: the chart lays
+// out every point it holds on each change.
 class ChartPane final : public QChartView {
     Q_OBJECT
 public:
@@ -29,9 +30,14 @@ public:
     // The time axis caption; the labels are hidden with it, so that two stacked charts
     // share the lower one's time axis.
     void ShowTimeAxis(bool shown, const QString& caption);
-    // New points; the time axis follows them while follow is set.
+    // New points; the time axis follows them while follow is set. They reach the chart
+    // together at the end of the main loop's tick: the chart lays out its whole window on
+    // every change, so one change a tick costs what one a value would.
     void Append(const std::vector<ChartPoint>& points, bool follow);
-    void ShowTime(const TimeSpan& span);
+    // The waiting points onto the chart now.
+    void Flush();
+    // The time axis at a replay position: the kept points of that window drawn.
+    void ShowRecorded(const TimeSpan& span);
 
     // For tests and the benchmark.
     QLineSeries* series() const { return series_; }
@@ -39,13 +45,15 @@ public:
     QValueAxis* timeAxis() const { return timeAxis_; }
 
 private:
+    void showTime(const TimeSpan& span);
+
     QChart* chart_;
     QLineSeries* series_;
     QValueAxis* timeAxis_;
     QAbstractAxis* valueAxis_ = nullptr;
-    // Points older than the kept window wait until there are enough of them to drop in one
-    // go: removing from the front moves every point behind.
-    int stale_ = 0;
+    QList<QPointF> pending_;
+    QList<QPointF> kept_;
+    bool follow_ = false;
 };
 
 } // namespace tolvar

@@ -341,7 +341,7 @@ void ChartsMeters::Replay(double seconds) {
     if (panes_.view() == MeterPanes::View::Charts) {
         const TimeSpan span = MeterPanes::TimeWindow(seconds);
         for (ChartPane* chart : charts_)
-            chart->ShowTime(span);
+            chart->ShowRecorded(span);
     }
     // Meters follow the slider in either view: a text item shows on its meter.
     const auto shown = panes_.Replay(session_, seconds);
