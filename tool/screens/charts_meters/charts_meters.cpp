@@ -147,6 +147,8 @@ void ChartsMeters::showPane(int pane) {
     for (QWidget* control : {static_cast<QWidget*>(stacks_[k]), static_cast<QWidget*>(previous_[k]),
                              static_cast<QWidget*>(next_[k])})
         control->setVisible(shown);
+    // A hidden pane gives its height to the other.
+    static_cast<QGridLayout*>(layout())->setRowStretch(2 + pane, shown ? 1 : 0);
     if (!shown)
         return;
     const RequestItem& item = context_.model().item(position);
