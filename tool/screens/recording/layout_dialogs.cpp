@@ -20,6 +20,12 @@ namespace tolvar {
 
 namespace {
 
+// The messages are their own text keys.
+constexpr const char* kGridFilesMissing =
+    "Grid restoration files are missing.  No grid configurations have been modified.";
+constexpr const char* kSensorFilesMissing =
+    "Sensor restoration files are missing.  No sensor configurations have been modified.";
+
 QString translated(ScreenContext& context, const std::string& key) {
     return QString::fromStdString(context.texts().Translate(key));
 }
@@ -27,13 +33,9 @@ QString translated(ScreenContext& context, const std::string& key) {
 bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, LayoutKind kind) {
     const QString file = layouts.FactoryFile(context.settings().AppPath);
     if (!QFileInfo::exists(file)) {
-        context.ShowMessage(
-            context.texts().Translate(kind == LayoutKind::Grid
-                                          ? "Grid restoration files are missing.  No grid "
-                                            "configurations have been modified."
-                                          : "Sensor restoration files are missing.  No sensor "
-                                            "configurations have been modified."),
-            0, true);
+        context.ShowMessage(context.texts().Translate(
+                                kind == LayoutKind::Grid ? kGridFilesMissing : kSensorFilesMissing),
+                            0, true);
         return true;
     }
     MessageOptions question;

@@ -8,6 +8,7 @@
 #include "forms/balloons.h"
 #include "recording/layout_dialogs.h"
 #include "recording/recording_bar.h"
+#include "recording/recording_export.h"
 #include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
@@ -92,6 +93,8 @@ SensorData::SensorData(ScreenContext& context)
     connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
     connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
     connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
+    connect(bar_, &RecordingBar::ExportPressed, this,
+            [this] { ExportRecording(context_, session_); });
     session_.Changed = [this] { bar_->ShowSession(); };
 
     new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
