@@ -3,6 +3,7 @@
 #include "display/time_slider.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
@@ -19,6 +20,24 @@ QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPix
     button->setMinimumSize(41, 41);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// The export button's picture: a sheet with "CSV" on it, unlike the layouts' save button.
+QIcon csvIcon() {
+    QPixmap sheet(32, 32);
+    sheet.fill(Qt::transparent);
+    QPainter paint(&sheet);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.setPen(QPen(QColor(40, 40, 40), 1.5));
+    paint.setBrush(QColor(245, 245, 235));
+    paint.drawRect(QRectF(4.5, 2.5, 23, 27));
+    QFont font("Arial");
+    font.setPixelSize(10);
+    font.setBold(true);
+    paint.setFont(font);
+    paint.setPen(QColor(0, 110, 40));
+    paint.drawText(QRect(4, 2, 24, 28), Qt::AlignCenter, "CSV");
+    return QIcon(sheet);
 }
 
 } // namespace
@@ -40,6 +59,7 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
     row->addWidget(slider_, 1);
     row->addWidget(export_);
     export_->setAccessibleName("cmdExport");
+    export_->setIcon(csvIcon());
     connect(trigger_, &QToolButton::clicked, this, &RecordingBar::MarkPressed);
     connect(stop_, &QToolButton::clicked, this, &RecordingBar::StopPressed);
     connect(resume_, &QToolButton::clicked, this, &RecordingBar::ResumePressed);
