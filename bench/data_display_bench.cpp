@@ -2,8 +2,9 @@
 // window, binding, grid) on the in-process comm engine, talking to ecusim over a
 // pseudo-terminal on the real clock. Prints the tool's CPU share of one core (the whole
 // process minus the engine alone) and how long a value takes from the engine to its cell;
-// then the same for the four meters of Sensor Data.
+// then the same for the four meters of Sensor Data and two strip charts of Charts and Meters.
 #include "bench_support.h"
+#include "charts_meters/charts_meters.h"
 #include "data_display/data_display.h"
 #include "main_window/main_window.h"
 #include "qt_clock.h"
@@ -173,6 +174,35 @@ int main(int argc, char** argv) {
     bool measuring = false;
     long valuesBefore = 0;
     double cpu = 0;
+    // Last, two strip charts of Charts and Meters over the grid, as its chart cell opens them.
+    std::function<void()> chartsAndMeters = [&] {
+        main.button(tolvar::BarButton::Data)->click();
+        display = dynamic_cast<tolvar::DataDisplay*>(main.currentScreenWindow());
+        display->EnterCell(1, 5);
+        auto* charts = dynamic_cast<tolvar::ChartsMeters*>(main.currentScreenWindow());
+        if (!charts) {
+            std::fprintf(stderr, "the chart cell opened no Charts and Meters screen\n");
+            engine->stop();
+            QApplication::quit();
+            return;
+        }
+        charts->ChooseSecond(1);
+        QTimer::singleShot(2000, [&] {
+            valuesBefore = engine->values;
+            cpu = cpuSeconds();
+            QTimer::singleShot(kRunMs, [&] {
+                const double total = (cpuSeconds() - cpu) / (kRunMs / 1000.0);
+                std::printf("Charts and Meters, two strip charts, %d s\n", kRunMs / 1000);
+                std::printf("  values from the engine: %.1f/s\n",
+                            static_cast<double>(engine->values - valuesBefore) / (kRunMs / 1000.0));
+                std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
+                            "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
+                            total * 100, total * 100, engineShare * 100);
+                engine->stop();
+                QApplication::quit();
+            });
+        });
+    };
     // Then the four meters of Sensor Data on the same link.
     std::function<void()> sensorData = [&] {
         main.button(tolvar::BarButton::SensorData)->click();
@@ -187,8 +217,7 @@ int main(int argc, char** argv) {
                 std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
                             "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
                             total * 100, total * 100, engineShare * 100);
-                engine->stop();
-                QApplication::quit();
+                chartsAndMeters();
             });
         });
     };

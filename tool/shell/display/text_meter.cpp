@@ -1,18 +1,54 @@
 #include "display/text_meter.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tolvar {
 
+// The large value: a new value repaints this widget alone. (A label asks the whole screen
+// to lay out again on every text, which made four live meters cost a tenth of a core.)
+class MeterValue final : public QWidget {
+public:
+    explicit MeterValue(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+    void setText(const QString& text) {
+        if (text == text_)
+            return;
+        text_ = text;
+        update();
+    }
+    const QString& text() const { return text_; }
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+    QSize sizeHint() const override { return fontMetrics().size(0, "0000.0"); }
+    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter paint(this);
+        paint.setPen(colour_);
+        paint.setFont(font());
+        paint.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_ = "---";
+    QColor colour_;
+};
+
 TextMeter::TextMeter(QWidget* parent, double displayFontSize)
-    : QWidget(parent), caption_(new QLabel(this)), value_(new QLabel("---", this)),
+    : QWidget(parent), caption_(new QLabel(this)), value_(new MeterValue(this)),
       units_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
-    for (QLabel* label : {caption_, value_, units_}) {
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
+    caption_->setAlignment(Qt::AlignCenter);
+    units_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption_);
+    layout->addWidget(value_);
+    layout->addWidget(units_);
     QFont big = value_->font();
     big.setPointSizeF(displayFontSize);
     big.setBold(true);
@@ -42,7 +78,7 @@ QString TextMeter::UnitsText() const {
 }
 
 void TextMeter::SetMeterColor(const QColor& color) {
-    value_->setStyleSheet(QString("color: %1;").arg(color.name()));
+    value_->setColour(color);
 }
 
 void TextMeter::mouseReleaseEvent(QMouseEvent*) {

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace tolvar {
 
+class MeterValue;
+
 // One value shown large, with the item's name above and its units below.
 class TextMeter final : public QWidget {
     Q_OBJECT
@@ -28,7 +30,7 @@ protected:
 
 private:
     QLabel* caption_;
-    QLabel* value_;
+    MeterValue* value_;
     QLabel* units_;
 };
 
