@@ -139,5 +139,26 @@ TEST_F(ChartsMetersTest, FlagAndTextPanes) {
     EXPECT_EQ(charts->chart(0)->series()->count(), 0) << "a fresh recording for both panes";
 }
 
+// A stopped chart shows its recording again in the units a switch brings.
+TEST_F(ChartsMetersTest, AStoppedChartRedrawsInTheNewUnits) {
+    openData();
+    ChartsMeters* charts = openCharts(item("CoolantTemp").ID, 5);
+    ASSERT_NE(charts, nullptr);
+    send("CoolantTemp", 1000, 40);  // 0 °C, 32 °F
+    send("CoolantTemp", 2000, 140); // 100 °C, 212 °F
+    charts->Mark();
+    charts->Stop();
+    pump();
+    const QList<QPointF> before = charts->chart(0)->series()->points();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_DOUBLE_EQ(before.back().y(), 212);
+    main->ToggleUnits();
+    pump();
+    const QList<QPointF> after = charts->chart(0)->series()->points();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(after.front().y(), 0, 1e-9);
+    EXPECT_NEAR(after.back().y(), 100, 1e-9);
+}
+
 } // namespace
 } // namespace tolvar

@@ -199,6 +199,30 @@ void ChartsMeters::freshRecording() {
     showButtons();
 }
 
+// The panes' charts drawn again from the recording, oldest entry first (after a units
+// switch converted it).
+void ChartsMeters::redrawCharts() {
+    const RecordBuffer& ring = context_.binding().Recording();
+    const int count = ring.Wrapped() ? RecordBuffer::kEntries : ring.Count();
+    const int first = ring.Wrapped() ? ring.Count() : 0;
+    for (int n = 0; n < count; ++n) {
+        const RecordEntry& entry = ring.At((first + n) % RecordBuffer::kEntries);
+        for (int pane = 0; pane < MeterPanes::kPanes; ++pane) {
+            if (panes_.ItemOf(pane) != entry.ItemIndex)
+                continue;
+            bool cleared = false;
+            const std::vector<ChartPoint> points =
+                panes_.Chart(pane, entry.Value, entry.TimeStamp, cleared);
+            ChartPane& chart = *charts_[static_cast<std::size_t>(pane)];
+            if (cleared)
+                chart.Clear();
+            chart.Append(points, false);
+        }
+    }
+    for (ChartPane* chart : charts_)
+        chart->Flush();
+}
+
 void ChartsMeters::blankMeters() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");
@@ -356,10 +380,12 @@ void ChartsMeters::Replay(double seconds) {
 void ChartsMeters::UnitsToggled() {
     for (int p = 0; p < MeterPanes::kPanes; ++p)
         showPane(p);
-    // A stopped display replays in the new units; a live one starts a fresh recording.
-    if (session_.Stopped())
+    // A stopped display draws and replays its recording in the new units; a live one starts
+    // a fresh recording.
+    if (session_.Stopped()) {
+        redrawCharts();
         Replay(session_.Slider().value);
-    else
+    } else
         freshRecording();
 }
 

@@ -71,6 +71,7 @@ private:
     void showPane(int pane);
     void showButtons();
     void clearCharts();
+    void redrawCharts();
     void freshRecording();
     void blankMeters();
     QString translated(const std::string& key) const;
