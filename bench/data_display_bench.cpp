@@ -175,6 +175,30 @@ int main(int argc, char** argv) {
     long valuesBefore = 0;
     double cpu = 0;
     // Last, two strip charts of Charts and Meters over the grid, as its chart cell opens them.
+    // A screen already open: settle 2 s, measure the whole process's CPU for ms, print, go on.
+    std::function<void(const char*, int, std::function<void()>)> measureScreen =
+        [&](const char* title, int ms, std::function<void()> next) {
+            QTimer::singleShot(2000, [&, title, ms, next] {
+                valuesBefore = engine->values;
+                cpu = cpuSeconds();
+                QTimer::singleShot(ms, [&, title, ms, next] {
+                    const double seconds = ms / 1000.0;
+                    const double total = (cpuSeconds() - cpu) / seconds;
+                    std::printf("%s, %.0f s\n", title, seconds);
+                    std::printf("  values from the engine: %.1f/s\n",
+                                static_cast<double>(engine->values - valuesBefore) / seconds);
+                    std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
+                                "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
+                                total * 100, total * 100, engineShare * 100);
+                    next();
+                });
+            });
+        };
+    auto finish = [&] {
+        engine->stop();
+        QApplication::quit();
+    };
+    // Last, two strip charts of Charts and Meters over the grid, as its chart cell opens them.
     std::function<void()> chartsAndMeters = [&] {
         main.button(tolvar::BarButton::Data)->click();
         display = dynamic_cast<tolvar::DataDisplay*>(main.currentScreenWindow());
@@ -182,44 +206,16 @@ int main(int argc, char** argv) {
         auto* charts = dynamic_cast<tolvar::ChartsMeters*>(main.currentScreenWindow());
         if (!charts) {
             std::fprintf(stderr, "the chart cell opened no Charts and Meters screen\n");
-            engine->stop();
-            QApplication::quit();
+            finish();
             return;
         }
         charts->ChooseSecond(1);
-        QTimer::singleShot(2000, [&] {
-            valuesBefore = engine->values;
-            cpu = cpuSeconds();
-            QTimer::singleShot(kRunMs, [&] {
-                const double total = (cpuSeconds() - cpu) / (kRunMs / 1000.0);
-                std::printf("Charts and Meters, two strip charts, %d s\n", kRunMs / 1000);
-                std::printf("  values from the engine: %.1f/s\n",
-                            static_cast<double>(engine->values - valuesBefore) / (kRunMs / 1000.0));
-                std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
-                            "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
-                            total * 100, total * 100, engineShare * 100);
-                engine->stop();
-                QApplication::quit();
-            });
-        });
+        measureScreen("Charts and Meters, two strip charts", kRunMs, finish);
     };
     // Then the four meters of Sensor Data on the same link.
     std::function<void()> sensorData = [&] {
         main.button(tolvar::BarButton::SensorData)->click();
-        QTimer::singleShot(2000, [&] {
-            valuesBefore = engine->values;
-            cpu = cpuSeconds();
-            QTimer::singleShot(kRunMs / 2, [&] {
-                const double total = (cpuSeconds() - cpu) / (kRunMs / 2000.0);
-                std::printf("Sensor Data, four meters, %d s\n", kRunMs / 2000);
-                std::printf("  values from the engine: %.1f/s\n",
-                            static_cast<double>(engine->values - valuesBefore) / (kRunMs / 2000.0));
-                std::printf("  CPU: whole process %.1f %% of a core, tool at most %.1f %% "
-                            "(engine alone with 14 items %.1f %%; target < 5 %%)\n",
-                            total * 100, total * 100, engineShare * 100);
-                chartsAndMeters();
-            });
-        });
+        measureScreen("Sensor Data, four meters", kRunMs / 2, chartsAndMeters);
     };
     QTimer linkUp;
     QObject::connect(&linkUp, &QTimer::timeout, [&] {
