@@ -120,5 +120,21 @@ TEST(DiagLoaderTest, RefusesForeignAndDamagedFiles) {
     EXPECT_TRUE(db.isOpen());
 }
 
+// Numbers of a damaged file that no 32-bit field holds read as 0, never as an undefined cast.
+TEST(DiagValueTest, ThirtyTwoBitFieldsRefuseWhatTheyCannotHold) {
+    const std::vector<std::pair<DiagField, int32_t>> cases = {
+        {DiagValue{int64_t{42}}, 42},
+        {DiagValue{42.7}, 42},
+        {DiagValue{3e9}, 0},
+        {DiagValue{-9.2e18}, 0},
+        {DiagValue{int64_t{-2147483648}}, -2147483648},
+        {DiagValue{std::string("12")}, 12},
+        {DiagValue{std::string("x")}, 0},
+        {std::nullopt, 0},
+    };
+    for (const auto& [field, expected] : cases)
+        EXPECT_EQ(FieldInt32(field), expected) << FieldText(field);
+}
+
 } // namespace
 } // namespace tolvar

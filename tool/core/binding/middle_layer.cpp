@@ -58,9 +58,9 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     vehicle_.ReflashDB = FieldText(row.Field("ReflashDB"));
     vehicle_.Brand = FieldText(row.Field("Brand"));
     vehicle_.BrandAccess = vehicle_.Brand == "Bosch" || vehicle_.Brand == "Tolvar" ? -1 : 0;
-    vehicle_.STVector1 = static_cast<int32_t>(FieldNumber(row.Field("STVector1")));
-    const auto kind = static_cast<int32_t>(FieldNumber(row.Field("RMC")));
-    vehicle_.Device = static_cast<int32_t>(FieldNumber(row.Field("Device")));
+    vehicle_.STVector1 = FieldInt32(row.Field("STVector1"));
+    const auto kind = FieldInt32(row.Field("RMC"));
+    vehicle_.Device = FieldInt32(row.Field("Device"));
 
     if (kind != serverKind_) {
         CreateCommServer(kind);
@@ -71,8 +71,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
     if (ecuObj_)
         ecuObj_->SetDevice(vehicle_.Device);
 
-    model_.CurrentSystem =
-        model_.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
+    model_.CurrentSystem = model_.FindSystemByID(FieldInt32(row.Field("SystemID")));
     NullRegistrar none;
     model_.LoadRequestItems(vehicles_, vehicleId,
                             ecuObj_ ? static_cast<ItemRegistrar&>(*ecuObj_) : none,

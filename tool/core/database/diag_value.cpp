@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 namespace tolvar {
 
@@ -49,6 +50,12 @@ std::optional<int64_t> FieldWhole(const DiagField& field, int64_t low, int64_t h
     if (!(number >= static_cast<double>(low) && number < static_cast<double>(high) + 1.0))
         return std::nullopt;
     return static_cast<int64_t>(number);
+}
+
+int32_t FieldInt32(const DiagField& field) {
+    return static_cast<int32_t>(
+        FieldWhole(field, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+            .value_or(0));
 }
 
 bool FieldEquals(const DiagField& field, const DiagValue& value) {

@@ -18,6 +18,8 @@ double FieldNumber(const DiagField& field);
 // The field as a whole number (a fraction cut off) when it lies within [low, high]; nothing
 // for a value outside, or a field that is no finite number, which no cast could hold.
 std::optional<int64_t> FieldWhole(const DiagField& field, int64_t low, int64_t high);
+// The field as a 32-bit number, 0 for a value no such number holds (a damaged file).
+int32_t FieldInt32(const DiagField& field);
 
 // Equality as the database's criteria mean it: numbers by value, texts exactly, and a
 // number against a text that reads as that number.

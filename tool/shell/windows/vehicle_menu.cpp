@@ -47,7 +47,7 @@ void VehicleMenu::EntryChosen(int position, const QString& text) {
     level_.MoveFirst();
     level_.Find("Tag = " + QuotedCriteriaValue(text.toStdString()), 1);
     if (!level_.Eof()) {
-        chosenId_ = static_cast<int32_t>(FieldNumber(level_.Field("VehicleID")));
+        chosenId_ = FieldInt32(level_.Field("VehicleID"));
         const bool leaf = vehicles_.Query("Tree", "Parent = " + std::to_string(chosenId_)).Eof();
         outcome_ = leaf ? Outcome::Vehicle : Outcome::Descend;
         done(Accepted);

@@ -66,7 +66,7 @@ void MainWindow::chooseVehicle(int32_t vehicle) {
     if (options_.deviceChosen) {
         DiagRecordset row = vehicles_.Query("Vehicles", "VehicleID = " + std::to_string(vehicle));
         if (!row.Eof())
-            options_.deviceChosen(static_cast<int32_t>(FieldNumber(row.Field("Device"))));
+            options_.deviceChosen(FieldInt32(row.Field("Device")));
     }
     binding_->SelectVehicle(vehicle);
 }

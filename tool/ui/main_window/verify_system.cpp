@@ -40,7 +40,7 @@ bool VerifyConnectedSystem(const DiagDatabase& vehicles, const ItemModel& model,
     }
     if (systems.Eof())
         return false;
-    if ((static_cast<int32_t>(FieldNumber(systems.Field("Access"))) & brandAccess) == 0)
+    if ((FieldInt32(systems.Field("Access")) & brandAccess) == 0)
         return false;
     const std::string idTag = FieldText(systems.Field("IDTag"));
     const SystemInfo system = model.FindSystemByTag(idTag);
