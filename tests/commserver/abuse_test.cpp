@@ -223,7 +223,7 @@ TEST_F(ServerUnderAbuse, AStormFromTwoClientsLosesNoLiveValueAndNoMemory) {
     };
     // A first second lets the heap and the bus buffers settle before the size is taken.
     storm(1000);
-    const long rssBeforeKb = procStatusKb(server_.processId(), "VmRSS:");
+    [[maybe_unused]] const long rssBeforeKb = procStatusKb(server_.processId(), "VmRSS:");
     recorder_.statuses.clear();
     const auto valuesBefore = recorder_.data.size();
     const qint64 longestGapMs = storm(kStormMs);
@@ -235,12 +235,15 @@ TEST_F(ServerUnderAbuse, AStormFromTwoClientsLosesNoLiveValueAndNoMemory) {
     EXPECT_EQ(second.wrongAnswers(firstWrong), 0) << firstWrong.toStdString();
     // Every request of the link was answered: the link never dropped, and the values never
     // stalled for a watchdog period (2 s), after which the link would be started afresh.
-    EXPECT_EQ(recorder_.statuses, QList<int>{});
+    EXPECT_TRUE(recorder_.statuses.isEmpty()) << recorder_.statuses.size() << " statuses";
     EXPECT_LT(longestGapMs, 2000);
     EXPECT_GT(recorder_.data.size(), valuesBefore + 100);
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer keeps freed memory in quarantine, so the size says nothing there.)
     const long rssAfterKb = procStatusKb(server_.processId(), "VmRSS:");
     EXPECT_LT(rssAfterKb - rssBeforeKb, 2048)
         << rssBeforeKb << " kB before, " << rssAfterKb << " kB after";
+#endif
 }
 
 TEST_F(ServerUnderAbuse, HugeOrWrongArgumentsAreRefusedAndChangeNothing) {
@@ -301,7 +304,7 @@ TEST_F(ServerUnderAbuse, HugeOrWrongArgumentsAreRefusedAndChangeNothing) {
     ASSERT_TRUE(liveDataFlows());
     for (const auto& [item, value] : recorder_.data)
         ASSERT_TRUE(item == 1 || item == 2) << item;
-    EXPECT_EQ(recorder_.statuses, QList<int>{});
+    EXPECT_TRUE(recorder_.statuses.isEmpty()) << recorder_.statuses.size() << " statuses";
 }
 
 TEST_F(ServerUnderAbuse, AKilledClientEndsTheServerAndLeavesThePortFree) {

@@ -39,7 +39,10 @@ ChartPane::ChartPane(QWidget* parent)
     timeAxis_->setTickCount(11);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     series_->attachAxis(timeAxis_);
+    // The view's own first chart is handed back, not deleted, when it takes ours.
+    QChart* first = chart();
     setChart(chart_);
+    delete first;
     setRenderHint(QPainter::Antialiasing, false);
     Clear();
 }
