@@ -5,32 +5,13 @@
 #include "comm_thread.h"
 #include "families.h"
 #include "server_host.h"
+#include "standalone_client.h"
 
 #include <filesystem>
 
 // What every timing program needs around a comm engine: a client that is always there,
 // events that cost nothing unless a program counts them, a scratch log folder.
 namespace eculink::bench {
-
-class PresentHost final : public ServerHost {
-public:
-    bool clientWindowExists(const std::string&) override { return true; }
-    void showDiagnostic(const std::string&, const std::string&) override {}
-    void setRealtimePriority(bool) override {}
-    uint32_t threadId() const override { return 0; }
-    void endProcess() override {}
-};
-
-class QuietEvents : public ClientEvents {
-public:
-    void CommStatus(ecuStatus) override {}
-    void NewData(int16_t, uint32_t, const RawValue&) override {}
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
-    void DamnIt(const std::string&) override {}
-};
 
 inline ServerIdentity ScratchIdentity() {
     return {(std::filesystem::temp_directory_path() / "tolvar-bench").string(), "EcuLink2000_T",

@@ -108,7 +108,7 @@ void waitUntil(const std::function<bool()>& done, int ms) {
 double engineOnlyCpuShare(const QString& link) {
     QtClock clock;
     QtSerialLine line({link.toStdString()});
-    bench::QuietEvents events;
+    QuietEvents events;
     bench::BenchServer bench(clock, line, events, ecuWeber11);
     for (int16_t item = 1; item <= 14; ++item) {
         bench.server.AddItem(item, item <= 9 ? 0x010000 + item : 0x020000 + item - 9, 1, ecuData);

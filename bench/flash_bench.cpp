@@ -19,7 +19,7 @@ namespace {
 
 using namespace eculink;
 
-class FlashEvents final : public bench::QuietEvents {
+class FlashEvents final : public QuietEvents {
 public:
     std::function<void(int)> onState;
     void DamnIt(const std::string& note) override {

@@ -30,8 +30,8 @@ void exchangeOverhead() {
     ecusim::VirtualKLine line(clock);
     ecusim::VirtualEcu ecu(line, ecusim::MakeController(ecuWeber11));
     line.attach(&ecu);
-    bench::PresentHost host;
-    bench::QuietEvents events;
+    PresentHost host;
+    QuietEvents events;
     CommThread thread(clock, line, host, bench::ScratchIdentity());
     clsEcu2000 server(thread, events, host);
     server.setDevice(ecuWeber11);
@@ -83,8 +83,8 @@ void fastInitPhases(int argc, char** argv) {
     unlockpt(master);
     QtClock clock;
     QtSerialLine line({ptsname(master)});
-    bench::PresentHost host;
-    bench::QuietEvents events;
+    PresentHost host;
+    QuietEvents events;
     CommThread thread(clock, line, host, bench::ScratchIdentity());
     clsEcu2000 server(thread, events, host);
     server.RunTask(false);

@@ -27,7 +27,7 @@ namespace {
 
 using namespace eculink;
 
-class CountingEvents final : public bench::QuietEvents {
+class CountingEvents final : public QuietEvents {
 public:
     long values = 0;
     void NewData(int16_t, uint32_t, const RawValue&) override { ++values; }

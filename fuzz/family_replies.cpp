@@ -6,6 +6,7 @@
 #include "comm_thread.h"
 #include "controllers.h"
 #include "families.h"
+#include "standalone_client.h"
 #include "virtual_kline.h"
 
 #include <array>
@@ -57,26 +58,6 @@ private:
     std::size_t at_ = 0;
 };
 
-class QuietEvents final : public ClientEvents {
-public:
-    void CommStatus(ecuStatus) override {}
-    void NewData(int16_t, uint32_t, const RawValue&) override {}
-    void NewFaults(int16_t, uint32_t, const std::string&) override {}
-    void NewFlags(int16_t, uint32_t, int32_t) override {}
-    void FaultsCleared(bool) override {}
-    void CommandComplete(bool) override {}
-    void DamnIt(const std::string&) override {}
-};
-
-class PresentClient final : public ServerHost {
-public:
-    bool clientWindowExists(const std::string&) override { return true; }
-    void showDiagnostic(const std::string&, const std::string&) override {}
-    void setRealtimePriority(bool) override {}
-    uint32_t threadId() const override { return 1; }
-    void endProcess() override {}
-};
-
 // One log folder for the whole run, removed at its end.
 struct LogFolder {
     LogFolder()
@@ -101,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
 
     VirtualClock clock;
     ecusim::VirtualKLine line{clock};
-    PresentClient host;
+    PresentHost host;
     QuietEvents events;
     CommThread thread(clock, line, host, ServerIdentity{logs.path.string()});
     Families families{thread};
