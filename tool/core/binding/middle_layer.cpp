@@ -269,11 +269,12 @@ int MiddleLayer::ReadAddress(int32_t address, const std::string& tag) {
     item.DataBytes = 1;
     item.ConversionType = "Equation";
     item.Multiplier = 1;
-    item.FormatString = "0";
-    const std::string raw = "RAW";
-    item.Units = raw;
-    item.MetricUnits = raw;
-    item.EnglishUnits = raw;
+    // Whole strings moved in: GCC 12 at -O3 takes a short literal assigned here for an
+    // overlapping copy (-Wrestrict).
+    item.FormatString = std::string("0");
+    item.Units = std::string("RAW");
+    item.MetricUnits = item.Units;
+    item.EnglishUnits = item.Units;
     if (ecuObj_)
         ecuObj_->AddItem(static_cast<int16_t>(addressItem_), address, 1, eculink::ecuData);
     StartItem(tag, -1, 0);
