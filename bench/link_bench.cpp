@@ -33,15 +33,16 @@ void exchangeOverhead() {
     PresentHost host;
     QuietEvents events;
     CommThread thread(clock, line, host, bench::ScratchIdentity());
+    Families families(thread);
     clsEcu2000 server(thread, events, host);
     server.setDevice(ecuWeber11);
     server.RunTask(false);
     thread.firstOpenDone = true;
     thread.openCommPort();
-    InitKwpCommands(thread.kwp, ecuWeber11);
+    InitKwpCommands(families.kwp, ecuWeber11);
     thread.presetTimingParams();
     thread.doFastInit();
-    thread.isoSendCommand(thread.kwp.StartCommunication);
+    thread.isoSendCommand(families.kwp.StartCommunication);
     // No family loop keeps the watchdog fed here; it would restart the link.
     thread.tmrWatchDog->setEnabled(false);
 
@@ -86,6 +87,7 @@ void fastInitPhases(int argc, char** argv) {
     PresentHost host;
     QuietEvents events;
     CommThread thread(clock, line, host, bench::ScratchIdentity());
+    Families families(thread);
     clsEcu2000 server(thread, events, host);
     server.RunTask(false);
     thread.firstOpenDone = true;

@@ -237,7 +237,7 @@ void clsEcu2000::StartCommThread() {
     thread_.caption = "HdnCommThd-ID: " + std::to_string(host_.threadId());
     thread_.objBoschECU = this;
     ecuFlashMode = flashIdle;
-    InitKwpCommands(thread_.kwp, thread_.ecuDevice);
+    thread_.loadFamilyRequests();
     wide().State = ecuReady;
     wide().Ready = true;
     RaiseCommStatus(ecuReady);

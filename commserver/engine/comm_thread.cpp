@@ -1,6 +1,7 @@
 #include "comm_thread.h"
 
 #include "cls_ecu2000.h"
+#include "kwp_ids.h"
 
 #include <stdexcept>
 
@@ -104,6 +105,16 @@ void CommThread::onDieIfNotSetTick() {
 FamilyEngine* CommThread::family() {
     const auto found = families_.find(ecuDevice);
     return found == families_.end() ? nullptr : found->second;
+}
+
+void CommThread::loadFamilyRequests() {
+    if (FamilyEngine* engine = family())
+        engine->loadRequests();
+}
+
+uint8_t CommThread::targetAddress() {
+    const FamilyEngine* engine = family();
+    return engine ? engine->targetAddress() : kwp::kEngineAddress;
 }
 
 void CommThread::onSampleRateTick() {

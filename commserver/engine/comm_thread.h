@@ -6,7 +6,6 @@
 #include "engine_state.h"
 #include "family_engine.h"
 #include "kline_frame.h"
-#include "kwp_commands.h"
 #include "serial_line.h"
 #include "server_host.h"
 #include "server_state.h"
@@ -56,6 +55,8 @@ public:
 
     // The protocol engine of each device that has one.
     void registerFamily(ecuDevices device, FamilyEngine& engine) { families_[device] = &engine; }
+    // The selected device's family readies its requests, as the server starts.
+    void loadFamilyRequests();
     // Advances the watch-table scan; a new scan starts with an empty frame cache.
     void nextWatchItem();
 
@@ -116,7 +117,6 @@ public:
     int idleGap = 400;
     uint16_t visteonResultCode = 0;
 
-    KwpCommands kwp;
     // Owned by the message layer (timing, message), the serial layer (rx) and the flash
     // steps (flash, whose block and checksum the client's calls leave there).
     LinkTiming timing;
@@ -155,6 +155,8 @@ private:
     void onSampleRateTick();
     void onDieIfNotSetTick();
     FamilyEngine* family();
+    // Where requests go: the selected family's controller, or the engine address.
+    uint8_t targetAddress();
     std::string watchTablePage();
 
     std::map<ecuDevices, FamilyEngine*> families_;

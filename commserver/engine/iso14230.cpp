@@ -5,6 +5,19 @@
 
 namespace eculink {
 
+namespace {
+
+// The negative codes a request is repeated for: busy, routine not complete, reply pending.
+const Bytes kRetryCodes =
+    MakeBytes({kwp::kBusyRepeatRequest, kwp::kRoutineNotComplete, kwp::kResponsePending});
+
+// StartCommunication goes out alone and slowly, before the controller has agreed on timing.
+bool isStartCommunication(const Bytes& packet) {
+    return packet.size() == 1 && static_cast<uint8_t>(packet[0]) == kwp::kStartCommunication;
+}
+
+} // namespace
+
 void CommThread::presetTimingParams() {
     timing.p2Max = 16;
     timing.p3Max = 10;
@@ -19,8 +32,8 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
         int lastCode = 0;
         int timeOuts = 0;
         ExchangeStatus status = statusWorking;
-        const bool startOrTransfer = packet == kwp.StartCommunication ||
-                                     (!packet.empty() && packet[0] == kwp::kTransferData);
+        const bool startOrTransfer =
+            isStartCommunication(packet) || (!packet.empty() && packet[0] == kwp::kTransferData);
         do {
             bool echoGood = true;
             if (lastCode == kwp::kResponsePending) {
@@ -45,7 +58,7 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
                     lastCode = ResponseCode(message.replyPacket);
                     wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
                                     "; getting IsoStatus...";
-                    status = StatusOfCode(lastCode, kwp.RetryList);
+                    status = StatusOfCode(lastCode, kRetryCodes);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
                         logIt("%% [IsoSendCommand] About to send NoComms, after Req: " +
@@ -85,12 +98,12 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
 }
 
 void CommThread::isoSend2kPacket(const Bytes& packet) {
-    const bool start = packet == kwp.StartCommunication;
+    const bool start = isStartCommunication(packet);
     if (!start)
         waitFor(timing.p3Min / 2 + 1);
     message.rawPacket = packet;
     message.replyPacket.clear();
-    message.outPacket = BuildRequest(packet, kwp.targetAddress);
+    message.outPacket = BuildRequest(packet, targetAddress());
 
     if (!serial_.isOpen())
         return;

@@ -2,7 +2,8 @@
 
 namespace eculink {
 
-Families::Families(CommThread& thread) : weber(thread), kokusan(thread), flash(thread, weber) {
+Families::Families(CommThread& thread)
+    : weber(thread, kwp), kokusan(thread, kwp), flash(thread, kwp, weber) {
     weber.setFlashSteps(&flash);
     kokusan.setFlashSteps(&flash);
     thread.registerFamily(ecuKokusan, kokusan);

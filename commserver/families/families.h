@@ -11,6 +11,8 @@ class Families {
 public:
     explicit Families(CommThread& thread);
 
+    // The requests of the selected device, which every family engine uses.
+    KwpCommands kwp;
     WeberFamily weber;
     KokusanFamily kokusan;
     FlashEngine flash;

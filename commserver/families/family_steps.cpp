@@ -10,9 +10,9 @@ namespace eculink {
 
 using namespace kwp;
 
-std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::string& family,
-                                       const std::string& fastInitNote) {
-    InitKwpCommands(t.kwp, t.ecuDevice);
+std::optional<Exchange> WakeForStartup(CommThread& t, KwpCommands& kwp, bool& running,
+                                       const std::string& family, const std::string& fastInitNote) {
+    InitKwpCommands(kwp, t.ecuDevice);
     if (t.connectionIsBad()) {
         t.tmrWatchDog->setInterval(200);
         t.tmrWatchDog->setEnabled(true);
@@ -28,7 +28,7 @@ std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::
     t.lastEcuStatus = ecuCommOK;
     t.logIt(fastInitNote);
     t.doFastInit();
-    return t.isoSendCommand(t.kwp.StartCommunication);
+    return t.isoSendCommand(kwp.StartCommunication);
 }
 
 bool ReportStartup(CommThread& t, const Exchange& last, bool bootCode) {
@@ -79,12 +79,12 @@ void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& 
     }
 }
 
-bool RunClearStep(CommThread& t, std::string& note) {
+bool RunClearStep(CommThread& t, const KwpCommands& kwp, std::string& note) {
     note = "about to clear faults";
     t.watchTable.nothingPolled = false;
     t.clearPending = false;
     t.waitFor(5);
-    const Exchange cleared = t.isoSendCommand(t.kwp.ClearTroubleCodes);
+    const Exchange cleared = t.isoSendCommand(kwp.ClearTroubleCodes);
     const bool success = cleared.positive();
     if (cleared.replied())
         t.statusNotify(ecuCommOK);
@@ -92,9 +92,9 @@ bool RunClearStep(CommThread& t, std::string& note) {
     return success;
 }
 
-void ServeTroubleCodes(CommThread& t) {
+void ServeTroubleCodes(CommThread& t, const KwpCommands& kwp) {
     t.waitFor(5);
-    const Exchange codes = t.isoSendCommand(t.kwp.ReadTroubleCodes);
+    const Exchange codes = t.isoSendCommand(kwp.ReadTroubleCodes);
     if (!codes.positive())
         return;
     t.statusNotify(ecuCommOK);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_thread.h"
+#include "kwp_commands.h"
 
 #include <functional>
 #include <optional>
@@ -10,11 +11,12 @@
 namespace eculink {
 
 // The start of a family start-up: the echo test, then the loop stopped, a pause, the wake-up
-// pattern and StartCommunication, whose exchange it answers. Nothing when the line has no
-// echo (the watchdog then retries every 200 ms). family names the start-up in the log
+// pattern and StartCommunication (the device's requests made ready first), whose exchange it
+// answers. Nothing when the line has no echo (the watchdog then retries every 200 ms). family names
+// the start-up in the log
 // ("Weber", "Kokusan").
-std::optional<Exchange> WakeForStartup(CommThread& t, bool& running, const std::string& family,
-                                       const std::string& fastInitNote);
+std::optional<Exchange> WakeForStartup(CommThread& t, KwpCommands& kwp, bool& running,
+                                       const std::string& family, const std::string& fastInitNote);
 
 // The end of a family start-up: the client hears how the controller answered (boot code,
 // a foreign controller, or fine); after a time-out of the last exchange only the client check
@@ -41,10 +43,10 @@ void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& 
                  const std::function<void()>& serve);
 
 // Clears the trouble codes with the model's message and raises FaultsCleared; answers success.
-bool RunClearStep(CommThread& t, std::string& note);
+bool RunClearStep(CommThread& t, const KwpCommands& kwp, std::string& note);
 
 // Reads the trouble codes and raises NewFaults with their text.
-void ServeTroubleCodes(CommThread& t);
+void ServeTroubleCodes(CommThread& t, const KwpCommands& kwp);
 
 // Identification refresh (command 301): parse gets the reply.
 void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refreshFailed,

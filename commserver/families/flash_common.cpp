@@ -19,7 +19,7 @@ std::optional<Exchange> FlashCommon::wakeUntilReply(const std::string& from,
         t_.waitFor(200);
         t_.logIt("$$ calling DoFastInit, from " + from);
         t_.doFastInit();
-        Exchange start = t_.isoSendCommand(t_.kwp.StartCommunication);
+        Exchange start = t_.isoSendCommand(kwp_.StartCommunication);
         if (start.replied())
             return start;
     }

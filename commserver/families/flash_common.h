@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_thread.h"
+#include "kwp_commands.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ public:
     void doFlashAbort();
 
 protected:
-    explicit FlashCommon(CommThread& thread) : t_(thread) {}
+    FlashCommon(CommThread& thread, KwpCommands& kwp) : t_(thread), kwp_(kwp) {}
 
     void notify(FlashModes mode);
     // Wakes the controller until it answers StartCommunication; its reply, or nothing on an
@@ -33,6 +34,7 @@ protected:
     void refuseKeyByte(uint8_t key, const Bytes& ecuId);
 
     CommThread& t_;
+    KwpCommands& kwp_;
 };
 
 } // namespace eculink

@@ -12,8 +12,8 @@ class WeberFamily;
 // Hands the client's flash requests to the steps of the connected controller's family.
 class FlashEngine final : public FlashSteps {
 public:
-    FlashEngine(CommThread& thread, WeberFamily& weber)
-        : t_(thread), weberFlash_(thread, weber), kokusanFlash_(thread) {}
+    FlashEngine(CommThread& thread, KwpCommands& kwp, WeberFamily& weber)
+        : t_(thread), weberFlash_(thread, kwp, weber), kokusanFlash_(thread, kwp) {}
 
     void run(int request) override;
 

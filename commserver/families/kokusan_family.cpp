@@ -9,7 +9,7 @@ namespace eculink {
 using namespace kwp;
 
 void KokusanFamily::startup() {
-    const auto start = WakeForStartup(t_, t_.wide.gKokusanRunning, "Kokusan",
+    const auto start = WakeForStartup(t_, kwp_, t_.wide.gKokusanRunning, "Kokusan",
                                       "$$ calling DoFastInit, from StartupKokusan");
     if (!start)
         return;
@@ -98,7 +98,7 @@ void KokusanFamily::idleStep() {
 void KokusanFamily::serveItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
     if (entry.kind == ecuFaults)
-        ServeTroubleCodes(t_);
+        ServeTroubleCodes(t_, kwp_);
     else if (entry.kind == ecuData && entry.addr >= 0)
         tableRead(entry);
     else if (entry.kind == ecuData)

@@ -9,7 +9,7 @@ namespace eculink {
 // keep-alive and its own flash steps.
 class KokusanFamily final : public KwpFamily {
 public:
-    explicit KokusanFamily(CommThread& thread) : KwpFamily(thread) {}
+    KokusanFamily(CommThread& thread, KwpCommands& kwp) : KwpFamily(thread, kwp) {}
 
     void startup() override;
     void requestLoop() override;

@@ -23,7 +23,7 @@ constexpr LinkTiming kKokusanFlashTiming{.p2Min = 0,
 } // namespace
 
 bool KokusanFlash::securityAccessKokusan() {
-    const Exchange request = t_.isoSendCommand(t_.kwp.RequestSeed);
+    const Exchange request = t_.isoSendCommand(kwp_.RequestSeed);
     const Bytes& seed = request.reply;
     if (!request.positive() || seed.size() < 4 ||
         seed.substr(0, 2) != MakeBytes({PositiveReply(kSecurityAccess), kKokusanRequestSeed}))
@@ -31,18 +31,18 @@ bool KokusanFlash::securityAccessKokusan() {
     const auto seed16 =
         static_cast<uint16_t>(static_cast<uint8_t>(seed[2]) << 8 | static_cast<uint8_t>(seed[3]));
     t_.waitFor(50);
-    return t_.isoSendCommand(t_.kwp.SendKey + Be32(KokusanKey(seed16))).positive();
+    return t_.isoSendCommand(kwp_.SendKey + Be32(KokusanKey(seed16))).positive();
 }
 
 void KokusanFlash::doKokusanIdent() {
     t_.logIt("%% Entering doKokusanIdent...");
-    InitKwpCommands(t_.kwp, t_.ecuDevice);
+    InitKwpCommands(kwp_, t_.ecuDevice);
     t_.timing = kKokusanFlashTiming;
     t_.objBoschECU->ResetIdInfo();
     bool started = true;
     if (t_.lastEcuStatus != ecuCommOK) {
         t_.doFastInit();
-        const Exchange start = t_.isoSendCommand(t_.kwp.StartCommunication);
+        const Exchange start = t_.isoSendCommand(kwp_.StartCommunication);
         started = start.replied() && start.reply.size() > 1 && start.byte(1) == kKeyApplication;
     }
     const Exchange ident = t_.isoSendCommand(MakeBytes({kReadEcuIdentification, kKokusanHardware}));
@@ -88,7 +88,7 @@ void KokusanFlash::doKokusanInit() {
     t_.statusNotify(ecuCableDetected);
     for (int i = 0; i < 10; ++i) {
         t_.waitFor(1000);
-        t_.isoSendCommand(t_.kwp.TesterPresent);
+        t_.isoSendCommand(kwp_.TesterPresent);
         if (t_.wide.gFlashAbort)
             return;
     }
@@ -100,7 +100,7 @@ void KokusanFlash::doKokusanInit() {
     t_.overrideBaudrate(38400);
     if (t_.wide.gFlashAbort)
         return;
-    const Exchange download = t_.isoSendCommand(t_.kwp.RequestDownload);
+    const Exchange download = t_.isoSendCommand(kwp_.RequestDownload);
     if (download.positive()) {
         notify(flashReady);
         return;
@@ -134,7 +134,7 @@ void KokusanFlash::doKokusanWrite() {
         }
         // Each packet carries its 24-bit flash address after the data.
         const Exchange transfer =
-            t_.isoSendCommand(t_.kwp.TransferData + data + Be32(t_.flash.ecuFlashBase).substr(1));
+            t_.isoSendCommand(kwp_.TransferData + data + Be32(t_.flash.ecuFlashBase).substr(1));
         const ExchangeStatus status = transfer.status;
         if (status == statusPositive)
             continue;
@@ -153,10 +153,10 @@ void KokusanFlash::doKokusanWrite() {
 
 void KokusanFlash::doKokusanVerify() {
     // The controller checks its flash against the image's checksum.
-    const Exchange exit = t_.isoSendCommand(t_.kwp.RequestTransferExit +
+    const Exchange exit = t_.isoSendCommand(kwp_.RequestTransferExit +
                                             Be32(static_cast<uint32_t>(t_.flash.ecuChecksum)));
     notify(exit.positive() ? flashReady : flashFailedVerify);
-    t_.isoSendCommand(t_.kwp.StopCommunication);
+    t_.isoSendCommand(kwp_.StopCommunication);
 }
 
 } // namespace eculink

@@ -9,7 +9,7 @@ namespace eculink {
 // erased packets, and the verification of the whole image's checksum.
 class KokusanFlash final : public FlashCommon {
 public:
-    explicit KokusanFlash(CommThread& thread) : FlashCommon(thread) {}
+    KokusanFlash(CommThread& thread, KwpCommands& kwp) : FlashCommon(thread, kwp) {}
 
     void doKokusanIdent();
     void doKokusanInit();

@@ -24,7 +24,6 @@ void InitKwpCommands(KwpCommands& c, ecuDevices device) {
     c.RequestDownload = MakeBytes({kRequestDownload});
     c.TransferData = MakeBytes({kTransferData});
     c.RequestTransferExit = MakeBytes({kRequestTransferExit});
-    c.RetryList = MakeBytes({kBusyRepeatRequest, kRoutineNotComplete, kResponsePending});
 
     const Bytes weberCodes = MakeBytes({kReadStatusOfDtc, kAllGroups, 0x00});
     const Bytes weberClear = MakeBytes({kClearDiagnosticInformation, kAllGroups, 0x00});

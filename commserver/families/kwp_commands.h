@@ -8,7 +8,8 @@
 namespace eculink {
 
 // The KWP2000 requests of the selected device (service byte first; the message layer adds
-// header and checksum) and its target address.
+// header and checksum) and its target address. The families own them; the engine only asks
+// where requests go.
 struct KwpCommands {
     Bytes StartCommunication;
     Bytes StopCommunication;
@@ -26,7 +27,6 @@ struct KwpCommands {
     Bytes RequestDownload;
     Bytes TransferData;
     Bytes RequestTransferExit;
-    Bytes RetryList;
     Bytes ReadEcuIdentification;
     Bytes ReadTroubleCodes;
     Bytes ClearTroubleCodes;

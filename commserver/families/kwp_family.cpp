@@ -4,6 +4,10 @@
 
 namespace eculink {
 
+void KwpFamily::loadRequests() {
+    InitKwpCommands(kwp_, t_.ecuDevice);
+}
+
 void KwpFamily::nextRequest(const std::string& routine) {
     stepNote = "just entered";
     t_.logIt("++ Entering " + routine +
@@ -19,7 +23,7 @@ void KwpFamily::nextRequest(const std::string& routine) {
 }
 
 void KwpFamily::clearStep() {
-    RunClearStep(t_, stepNote);
+    RunClearStep(t_, kwp_, stepNote);
 }
 
 void KwpFamily::commandStep(const std::string& routine) {

@@ -2,6 +2,7 @@
 
 #include "comm_thread.h"
 #include "family_engine.h"
+#include "kwp_commands.h"
 
 #include <string>
 
@@ -14,6 +15,8 @@ namespace eculink {
 class KwpFamily : public FamilyEngine {
 public:
     void setFlashSteps(FlashSteps* steps) { flash_ = steps; }
+    void loadRequests() override;
+    uint8_t targetAddress() const override { return kwp_.targetAddress; }
 
     int16_t lastTest = 0;
     bool activeTestResult = false;
@@ -21,7 +24,7 @@ public:
     std::string stepNote;
 
 protected:
-    explicit KwpFamily(CommThread& thread) : t_(thread) {}
+    KwpFamily(CommThread& thread, KwpCommands& kwp) : t_(thread), kwp_(kwp) {}
 
     // One step of the request loop; routine names it in the log.
     void nextRequest(const std::string& routine);
@@ -38,6 +41,8 @@ protected:
     virtual void afterFlashCommand(int16_t) {}
 
     CommThread& t_;
+    // The requests of the selected device, shared by the families.
+    KwpCommands& kwp_;
     FlashSteps* flash_ = nullptr;
 
 private:

@@ -31,7 +31,7 @@ void WeberFamily::setId(const std::string& hardware, const std::string& software
 
 void WeberFamily::startup() {
     const auto start =
-        WakeForStartup(t_, t_.wide.gWeberRunning, "Weber",
+        WakeForStartup(t_, kwp_, t_.wide.gWeberRunning, "Weber",
                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
     if (!start)
         return;
@@ -49,7 +49,7 @@ void WeberFamily::startup() {
         t_.activitySeen = true;
         t_.statusNotify(ecuInitializing);
         t_.lastEcuStatus = ecuCommOK;
-        last = t_.isoSendCommand(t_.kwp.ReadEcuIdentification);
+        last = t_.isoSendCommand(kwp_.ReadEcuIdentification);
         if (last.timedOut)
             t_.logIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
         else
@@ -115,7 +115,7 @@ void WeberFamily::nextWeberRequest() {
 }
 
 void WeberFamily::clearStep() {
-    const bool success = RunClearStep(t_, stepNote);
+    const bool success = RunClearStep(t_, kwp_, stepNote);
     t_.logIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
 }
 
@@ -148,7 +148,7 @@ void WeberFamily::idleStep() {
 void WeberFamily::serveItem() {
     const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
     if (entry.kind == ecuFaults)
-        ServeTroubleCodes(t_);
+        ServeTroubleCodes(t_, kwp_);
     else if (entry.kind == ecuData && entry.addr >= 0)
         frameRead(entry);
     else if (entry.kind == ecuData)
@@ -186,7 +186,7 @@ void WeberFamily::frameRead(const WatchEntry& entry) {
 }
 
 Bytes WeberFamily::identificationRequest() const {
-    return t_.kwp.ReadEcuIdentification;
+    return kwp_.ReadEcuIdentification;
 }
 
 } // namespace eculink

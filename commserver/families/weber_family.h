@@ -12,7 +12,7 @@ namespace eculink {
 // alive, runs active tests and identification refreshes, and hands flash requests on.
 class WeberFamily final : public KwpFamily {
 public:
-    explicit WeberFamily(CommThread& thread) : KwpFamily(thread) {}
+    WeberFamily(CommThread& thread, KwpCommands& kwp) : KwpFamily(thread, kwp) {}
 
     void startup() override;
     void requestLoop() override;

@@ -12,7 +12,8 @@ class WeberFamily;
 // abort.
 class WeberFlash final : public FlashCommon {
 public:
-    WeberFlash(CommThread& thread, WeberFamily& weber) : FlashCommon(thread), weber_(weber) {}
+    WeberFlash(CommThread& thread, KwpCommands& kwp, WeberFamily& weber)
+        : FlashCommon(thread, kwp), weber_(weber) {}
 
     void doWeberIdent();
     void doWeberInit();

@@ -11,7 +11,7 @@ protected:
     // Wakes the controller and opens its session, as a family start-up does.
     void openSession() {
         thread.doFastInit();
-        const Exchange start = thread.isoSendCommand(thread.kwp.StartCommunication);
+        const Exchange start = thread.isoSendCommand(families.kwp.StartCommunication);
         ASSERT_EQ(start.status, statusPositive);
         ASSERT_EQ(start.reply, hex("C1 EF 8F"));
         line.clearSent();
@@ -54,18 +54,18 @@ TEST_F(MessageLayer, FramesEveryRequestForm) {
 }
 
 TEST_F(MessageLayer, StartCommunicationGoesOutByteByByte) {
-    InitKwpCommands(thread.kwp, ecuWeber7A);
+    InitKwpCommands(families.kwp, ecuWeber7A);
     std::vector<int64_t> writes;
     line.clearSent();
     const int64_t start = clock.monotonicNs();
-    thread.isoSend2kPacket(thread.kwp.StartCommunication);
+    thread.isoSend2kPacket(families.kwp.StartCommunication);
     EXPECT_EQ(line.sent(), hex("81 7A F1 81 6D"));
     // Five bytes, each followed by at least 6 ms.
     EXPECT_GE(clock.monotonicNs() - start, 5 * 6 * kNsPerMs);
 }
 
 TEST_F(MessageLayer, WakeUpPatternOpensTheSessionAndNothingElseDoes) {
-    EXPECT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 3);
+    EXPECT_EQ(thread.isoSendCommand(families.kwp.StartCommunication).status, 3);
     EXPECT_FALSE(ecu->inSession());
     ASSERT_EQ(violations.size(), 1u);
     EXPECT_EQ(violations.front(), "StartCommunication ignored: no wake-up pattern before it");
@@ -75,7 +75,7 @@ TEST_F(MessageLayer, WakeUpPatternOpensTheSessionAndNothingElseDoes) {
     const auto& phases = thread.lastFastInitPhasesNs;
     EXPECT_EQ(phases[1], 25 * kNsPerMs);
     EXPECT_EQ(phases[2], 25 * kNsPerMs);
-    EXPECT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
+    EXPECT_EQ(thread.isoSendCommand(families.kwp.StartCommunication).status, 1);
     EXPECT_TRUE(ecu->inSession());
 }
 
@@ -200,7 +200,6 @@ TEST_F(ReplyFormats, UnpacksEveryFormatByte) {
     serial.ports[1] = {};
     start();
     thread.openCommPort();
-    InitKwpCommands(thread.kwp, ecuWeber11);
     for (const auto& c : cases) {
         const Bytes reply = hex(c.reply);
         unsigned sum = 0;

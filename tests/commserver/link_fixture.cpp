@@ -42,7 +42,7 @@ void LinkTest::startWithOpenPort() {
     server.setDebugMode(true);
     thread.firstOpenDone = true;
     thread.openCommPort();
-    InitKwpCommands(thread.kwp, device);
+    InitKwpCommands(families.kwp, device);
     thread.presetTimingParams();
 }
 

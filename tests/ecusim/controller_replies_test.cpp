@@ -14,7 +14,7 @@ protected:
         thread.doFastInit();
         // No family loop runs here: the watchdog would restart the link between two asks.
         thread.tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
+        ASSERT_EQ(thread.isoSendCommand(families.kwp.StartCommunication).status, 1);
     }
     Bytes ask(const std::string& request) { return thread.isoSendCommand(hex(request)).reply; }
     int value(const Bytes& frame, std::size_t at, bool bigEndian) const {

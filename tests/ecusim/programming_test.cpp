@@ -20,7 +20,7 @@ protected:
         thread.tmrWatchDog->setEnabled(false);
         thread.doFastInit();
         thread.tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread.isoSendCommand(thread.kwp.StartCommunication).status, 1);
+        ASSERT_EQ(thread.isoSendCommand(families.kwp.StartCommunication).status, 1);
     }
     Bytes ask(const Bytes& request) { return thread.isoSendCommand(request).reply; }
 };
@@ -34,7 +34,7 @@ protected:
         thread.overrideBaudrate(57600);
         ASSERT_EQ(ask(hex("83 03 00 28 02 14 00")), hex("C3 03"));
         ASSERT_EQ(ask(hex("3E")), hex("7E"));
-        const Bytes seed = ask(thread.kwp.RequestSeed);
+        const Bytes seed = ask(families.kwp.RequestSeed);
         ASSERT_EQ(seed.substr(0, 2), hex("67 81"));
         ASSERT_EQ(ask(hex("27 82") + Be32(WeberKey(ReadBe32(seed, 2)))), hex("67 82"));
     }
@@ -84,7 +84,7 @@ TEST_F(WeberElevenProgramming, FullImageLandsInFlashAndTheIdentificationReportsI
     clock.runForMs(100);
     thread.doFastInit();
     thread.tmrWatchDog->setEnabled(false);
-    ASSERT_EQ(ask(thread.kwp.StartCommunication), hex("C1 EF 8F"));
+    ASSERT_EQ(ask(families.kwp.StartCommunication), hex("C1 EF 8F"));
     Bytes id = ask(hex("1A 80"));
     ASSERT_EQ(id.size(), 63u);
     EXPECT_EQ(ReadBe32(id, 58), Crc32(addressOrder));
@@ -97,7 +97,7 @@ TEST_F(WeberElevenProgramming, FullImageLandsInFlashAndTheIdentificationReportsI
 TEST_F(WeberElevenProgramming, WrongKeyOrSegmentCrcIsRefused) {
     ASSERT_EQ(ask(hex("10 85 64")), hex("50 85"));
     thread.overrideBaudrate(57600);
-    const Bytes seed = ask(thread.kwp.RequestSeed);
+    const Bytes seed = ask(families.kwp.RequestSeed);
     EXPECT_EQ(ask(hex("27 82") + Be32(WeberKey(ReadBe32(seed, 2)) + 1)), hex("7F 27 35"));
     EXPECT_EQ(ask(hex("34 80 00 00 00 01 00 00")), hex("7F 34 33"));
     EXPECT_EQ(ask(hex("27 81 00") + "WRONGWRD"), hex("7F 27 33"));
@@ -132,7 +132,7 @@ TEST_F(KokusanProgramming, SparseImageIsWrittenAndVerifiedByItsCrc) {
     Bytes image = ecusim::FactoryImage(ecusim::KokusanController::kFlashSize, 77);
     std::fill(image.begin() + 0x4000, image.begin() + 0x6000, '\xFF');
     unlock();
-    ASSERT_EQ(ask(thread.kwp.RequestDownload), hex("74"));
+    ASSERT_EQ(ask(families.kwp.RequestDownload), hex("74"));
     download(image);
     thread.ecuDevice = ecuKokusan;
     ASSERT_EQ(ask(hex("37") + Be32(Crc32(image))), hex("77"));
@@ -143,7 +143,7 @@ TEST_F(KokusanProgramming, SparseImageIsWrittenAndVerifiedByItsCrc) {
 
 TEST_F(KokusanProgramming, WrongCrcLeavesTheControllerErased) {
     unlock();
-    ASSERT_EQ(ask(thread.kwp.RequestDownload), hex("74"));
+    ASSERT_EQ(ask(families.kwp.RequestDownload), hex("74"));
     download(Bytes(4096, '\x42'));
     thread.ecuDevice = ecuKokusan;
     EXPECT_EQ(ask(hex("37 12 34 56 78")), hex("7F 37 72"));
@@ -154,9 +154,9 @@ TEST_F(KokusanProgramming, DownloadRefusalsCarryTheirReason) {
     unlock();
     auto& controller = static_cast<ecusim::KokusanController&>(ecu->controller());
     controller.refuseDownload = 0x81;
-    EXPECT_EQ(ask(thread.kwp.RequestDownload), hex("7F 34 81"));
+    EXPECT_EQ(ask(families.kwp.RequestDownload), hex("7F 34 81"));
     controller.refuseDownload = 0x82;
-    EXPECT_EQ(ask(thread.kwp.RequestDownload), hex("7F 34 82"));
+    EXPECT_EQ(ask(families.kwp.RequestDownload), hex("7F 34 82"));
 }
 
 TEST(Crc32, StandardCheckValue) {

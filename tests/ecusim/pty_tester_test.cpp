@@ -3,6 +3,7 @@
 #include "comm_thread.h"
 #include "crc32.h"
 #include "engine_fixture.h"
+#include "families.h"
 #include "flash_memory.h"
 #include "kokusan_controller.h"
 #include "kwp_security.h"
@@ -48,24 +49,26 @@ protected:
         launch(device, extra);
         // The engine goes before the port it holds.
         server_.reset();
+        families_.reset();
         thread_.reset();
         serial_ = std::make_unique<QtSerialLine>(PortTable{link_.toStdString()});
         thread_ = std::make_unique<CommThread>(
             clock_, *serial_, host_,
             ServerIdentity{scratch_.filePath("logs").toStdString(), "EcuLink2000_T", "test"});
+        families_ = std::make_unique<Families>(*thread_);
         server_ = std::make_unique<clsEcu2000>(*thread_, events_, host_);
         server_->setDevice(static_cast<ecuDevices>(device));
         server_->RunTask(false);
         thread_->firstOpenDone = true;
         thread_->openCommPort();
         ASSERT_TRUE(serial_->isOpen());
-        InitKwpCommands(thread_->kwp, static_cast<ecuDevices>(device));
+        InitKwpCommands(families_->kwp, static_cast<ecuDevices>(device));
         thread_->presetTimingParams();
     }
     void wake() {
         thread_->doFastInit();
         thread_->tmrWatchDog->setEnabled(false);
-        ASSERT_EQ(thread_->isoSendCommand(thread_->kwp.StartCommunication).status, 1);
+        ASSERT_EQ(thread_->isoSendCommand(families_->kwp.StartCommunication).status, 1);
     }
     Bytes ask(const Bytes& request) { return thread_->isoSendCommand(request).reply; }
     void stopEcusim() {
@@ -91,6 +94,7 @@ protected:
     RecordingEvents events_;
     std::unique_ptr<QtSerialLine> serial_;
     std::unique_ptr<CommThread> thread_;
+    std::unique_ptr<Families> families_;
     std::unique_ptr<clsEcu2000> server_;
 };
 
@@ -186,7 +190,7 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
                                        static_cast<char>(key >> 8), static_cast<char>(key)}),
               hex("67 02"));
     thread_->overrideBaudrate(38400);
-    ASSERT_EQ(ask(thread_->kwp.RequestDownload), hex("74"));
+    ASSERT_EQ(ask(families_->kwp.RequestDownload), hex("74"));
 
     Bytes image(ecusim::KokusanController::kFlashSize, '\xFF');
     const Bytes program = ecusim::FactoryImage(0x2000, 5);
