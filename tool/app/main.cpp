@@ -1,13 +1,9 @@
 // tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
-#include "config/config_screen.h"
-#include "data_display/data_display.h"
 #include "demo_simulator.h"
 #include "main_window/main_window.h"
 #include "presence/presence_service.h"
-#include "sensor_data/sensor_data.h"
+#include "screen_table.h"
 #include "session_bus.h"
-#include "trigger_setup/trigger_setup.h"
-#include "trouble_codes/trouble_codes.h"
 #include "windows/theme.h"
 
 #include <QApplication>
@@ -54,23 +50,6 @@ void endOnSignals(tolvar::MainWindow& main) {
     std::signal(SIGINT, onSignal);
 }
 
-// The screens this version has; a bar button whose screen is not registered here stays
-// disabled.
-void registerScreens(tolvar::MainWindow& main) {
-    using tolvar::BarButton;
-    main.SetScreenFactory(BarButton::Config,
-                          [](tolvar::SystemContext& m) { return new tolvar::ConfigScreen(m); });
-    main.SetScreenFactory(
-        BarButton::DTC, [](tolvar::SystemContext& m) { return new tolvar::TroubleCodesScreen(m); });
-    main.SetScreenFactory(BarButton::SensorData,
-                          [](tolvar::SystemContext& m) { return new tolvar::SensorData(m); });
-    main.SetScreenFactory(BarButton::Snapshot, [](tolvar::SystemContext& m) {
-        return new tolvar::TriggerSetupScreen(m);
-    });
-    main.SetScreenFactory(BarButton::Data,
-                          [](tolvar::SystemContext& m) { return new tolvar::DataDisplay(m); });
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -106,7 +85,7 @@ int main(int argc, char* argv[]) {
     int result = 0;
     {
         tolvar::MainWindow main(options);
-        registerScreens(main);
+        tolvar::RegisterScreens(main);
         endOnSignals(main);
         if (!main.Startup())
             return 0;

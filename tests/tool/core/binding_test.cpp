@@ -191,7 +191,7 @@ TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back(),
               (std::pair<std::string, int>{"*FAILURE: Faults NOT successfully cleared!*", 1000}));
-    EXPECT_EQ(binding.MatchCodeTags("C1202/H3501/"), "1202/3501/");
+    EXPECT_EQ(MatchCodeTags(model, "C1202/H3501/"), "1202/3501/");
     EXPECT_EQ(SplitFaultList("C1202/H3501/C0117", 'C'), "1202/") << "a tail without / is ignored";
 }
 
@@ -235,10 +235,10 @@ TEST_F(Binding, OnlyTheServerInUseEndingIsALostLink) {
 
 TEST_F(Binding, FlashStatusNotesOfEitherServer) {
     binding.OnDamnIt("flashStatus=6");
-    EXPECT_TRUE(binding.flashStatusReceived);
-    EXPECT_EQ(binding.flashStatus, 6);
+    EXPECT_TRUE(binding.FlashStatusReceived());
+    EXPECT_EQ(binding.FlashStatus(), 6);
     binding.OnDamnIt("something else");
-    EXPECT_EQ(binding.flashStatus, 6);
+    EXPECT_EQ(binding.FlashStatus(), 6);
 }
 
 } // namespace

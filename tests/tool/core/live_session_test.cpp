@@ -58,7 +58,7 @@ protected:
         std::string FormName() const override { return "frmdatadisplay"; }
         RecordingControls* Recording() override { return session; }
     } screen;
-    LiveSession session{binding, model, true};
+    LiveSession session{binding, binding, model, true};
     int changes = 0;
 };
 
@@ -70,12 +70,12 @@ TEST_F(Session, MarkStopReplayAndResume) {
     feed(4, 10'500, 100);  // t = 0.5 s, 60 degrees
     ASSERT_TRUE(session.Mark());
     EXPECT_EQ(session.Mode(), RecordingMode::Marked);
-    EXPECT_EQ(binding.Live.TriggerTime, 501);
+    EXPECT_EQ(binding.Trigger().TriggerTime, 501);
     feed(1, 20'400, 2000);
     EXPECT_EQ(session.Mode(), RecordingMode::Marked) << "9.9 s after the mark";
     feed(1, 20'600, 3000);
     EXPECT_EQ(session.Mode(), RecordingMode::Stopped) << "10 s after the mark";
-    EXPECT_FALSE(binding.LiveData);
+    EXPECT_FALSE(binding.LiveData());
     EXPECT_FALSE(model.item(1).Requested) << "every item stopped";
     EXPECT_GT(changes, 0);
 
@@ -87,7 +87,7 @@ TEST_F(Session, MarkStopReplayAndResume) {
 
     session.Resume(false, 3);
     EXPECT_EQ(session.Mode(), RecordingMode::Live);
-    EXPECT_TRUE(binding.LiveData);
+    EXPECT_TRUE(binding.LiveData());
     EXPECT_TRUE(model.item(1).Requested) << "the items as they were at the stop";
     EXPECT_TRUE(binding.Recording().Empty());
 }
@@ -104,7 +104,8 @@ TEST_F(Session, NoMarkWhileTheLinkIsDown) {
 // default items take the meters left, and a manufacturer-only default gives way to an
 // ordinary grid item.
 TEST_F(Session, SensorMetersKeepTheUsersChoice) {
-    SensorMeters meters(binding, model);
+    SensorMeters::MeterItems kept{-1, -1, -1, -1};
+    SensorMeters meters(binding, model, kept);
     meters.Fill(false);
     std::vector<std::string> shown;
     for (int k = 0; k < SensorMeters::kMeters; ++k)
@@ -115,8 +116,8 @@ TEST_F(Session, SensorMetersKeepTheUsersChoice) {
     const int running = model.FindItemByTag("Running")->ReqID;
     meters.Choose(2, running);
     EXPECT_FALSE(model.FindItemByTag("ECT")->SensorData);
-    EXPECT_EQ(binding.Live.SensorSlots[2], running);
-    SensorMeters reopened(binding, model);
+    EXPECT_EQ(kept[2], running);
+    SensorMeters reopened(binding, model, kept);
     reopened.Fill(false);
     EXPECT_EQ(reopened.ItemOn(2), running) << "kept, though RPM and MAP come first";
     EXPECT_EQ(reopened.MeterOf(model.item(running)), 2);
@@ -128,9 +129,6 @@ TEST_F(Session, SensorMetersKeepTheUsersChoice) {
             EXPECT_NE(model.item(p).tag, "RPM");
             EXPECT_TRUE(model.item(p).DataGrid) << model.item(p).tag;
         }
-
-    binding.SelectVehicle(1);
-    EXPECT_EQ(binding.Live.SensorSlots, (std::array<int, 4>{-1, -1, -1, -1}));
 }
 
 } // namespace

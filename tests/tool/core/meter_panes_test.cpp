@@ -30,7 +30,7 @@ protected:
         binding.OnNewData(item, stamp, raw);
         binding.ProcessEvents();
     }
-    MeterPanes panes{binding, model};
+    MeterPanes panes{binding, binding, model};
 };
 
 // Previous and next across the browse list: one item skips the other pane's, the ends
@@ -155,7 +155,7 @@ TEST_F(Panes, WhatAValueAddsToTheChart) {
 // Replay in meter view blanks a visible pane whose item has no value at or before the
 // slider, though Stop has cleared every item's Requested.
 TEST_F(Panes, MeterReplayBlanksPanesWithoutValues) {
-    LiveSession session(binding, model, true, false);
+    LiveSession session(binding, binding, model, true, false);
     panes.Build(false);
     panes.Init({1, 4}, MeterPanes::View::Meters, 1, 2);
     session.Open();

@@ -72,7 +72,7 @@ TEST_F(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
 TEST_F(LiveDataEndToEnd, AnArmedDataItemTriggerMarksAndStopsTenSecondsLater) {
     const RequestItem* speed = main->model().FindItemByTag("EngineSpeed");
     ASSERT_NE(speed, nullptr);
-    LiveState& live = main->binding().Live;
+    SnapshotTrigger& live = main->binding().Trigger();
     live.TriggerSetup = {true, 0, static_cast<int16_t>(speed->ReqID), 1, 500};
     live.TriggerArmed = true; // as the trigger setup leaves it
     DataDisplay* display = openDisplay();

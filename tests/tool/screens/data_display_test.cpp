@@ -3,6 +3,7 @@
 #include "data_display/data_display.h"
 #include "display/menu_list.h"
 #include "display/time_slider.h"
+#include "live/sensor_meters.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answer.h"
 
@@ -41,15 +42,7 @@ protected:
         main->binding().ProcessEvents();
     }
     // Answers the next message box by closing it, keeping its text.
-    void closeNextMessage() {
-        QTimer::singleShot(50, [this] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                if (auto* label = box->findChild<QLabel*>("lblMsg"))
-                    message = label->text();
-                box->close();
-            }
-        });
-    }
+    void closeNextMessage() { testing::CloseNextModal(&message); }
     DataDisplay* display = nullptr;
     QString message;
 };
@@ -118,7 +111,7 @@ TEST_F(DataDisplayTest, DataItemTriggerComparisons) {
         SCOPED_TRACE(c.comparison);
         display->Resume();
         send("EngineSpeed", stamp, 1000); // something recorded before the trigger is armed
-        LiveState& live = main->binding().Live;
+        SnapshotTrigger& live = main->binding().Trigger();
         live.TriggerSetup = {true, 0, static_cast<int16_t>(position("EngineSpeed")), c.comparison,
                              c.threshold};
         live.TriggerArmed = true;
@@ -133,7 +126,7 @@ TEST_F(DataDisplayTest, DataItemTriggerComparisons) {
 
 TEST_F(DataDisplayTest, TroubleCodeTriggerFiresOnAnyCode) {
     open();
-    LiveState& state = main->binding().Live;
+    SnapshotTrigger& state = main->binding().Trigger();
     state.TriggerSetup = {true, 1, static_cast<int16_t>(position("TCTrigger")), 0, -1};
     send("EngineSpeed", 10'000, 1000);
     display->triggeringBox()->show();
@@ -169,16 +162,16 @@ TEST_F(DataDisplayTest, StopsByItselfTenSecondsAfterTheMark) {
     send("EngineSpeed", 52'000, 1100);
     EXPECT_TRUE(main->HandleKey(Qt::Key_X, false)) << "X marks the display";
     EXPECT_TRUE(display->stopButton()->isEnabled());
-    EXPECT_EQ(main->binding().Live.TriggerTime, 2001);
+    EXPECT_EQ(main->binding().Trigger().TriggerTime, 2001);
     send("EngineSpeed", 61'900, 1200);
     EXPECT_TRUE(display->stopButton()->isEnabled()) << "9.9 s after the mark: still live";
     send("EngineSpeed", 62'100, 1300);
     EXPECT_FALSE(display->stopButton()->isEnabled()) << "stopped 10 s after the mark";
     EXPECT_TRUE(display->resumeButton()->isEnabled());
-    EXPECT_FALSE(main->binding().LiveData);
+    EXPECT_FALSE(main->binding().LiveData());
     EXPECT_FALSE(main->model().FindItemByTag("EngineSpeed")->Requested);
     EXPECT_TRUE(main->HandleKey(Qt::Key_Period, false)) << "full stop resumes";
-    EXPECT_TRUE(main->binding().LiveData);
+    EXPECT_TRUE(main->binding().LiveData());
     EXPECT_TRUE(main->model().FindItemByTag("EngineSpeed")->Requested);
     EXPECT_TRUE(display->triggerButton()->isEnabled());
 }
@@ -212,7 +205,7 @@ TEST_F(DataDisplayTest, TheStoppedAxisSpansWhatTheRingHolds) {
         positions.push_back(display->ItemIndexOfRow(row));
     ASSERT_EQ(positions.size(), 14u);
     int32_t stamp = 100'000;
-    for (int tick = 0; tick < 500 && main->binding().LiveData; ++tick) {
+    for (int tick = 0; tick < 500 && main->binding().LiveData(); ++tick) {
         for (int i = 0; i < 54; ++i, stamp += 4)
             main->binding().OnNewData(static_cast<int16_t>(positions[i % 14]), stamp, 1);
         main->binding().ProcessEvents();
@@ -277,7 +270,11 @@ TEST_F(DataDisplayTest, ANewVehicleStartsFromItsDefaultGrid) {
     display->RemoveItem();
     ASSERT_EQ(display->RowCount(), DataDisplay::kMaxRows - 1);
     main->ShowScreen(main->startScreen());
+    main->Memory().Of<SensorScreenState>().Meters[0] = 5;
     main->binding().SelectVehicle(3);
+    EXPECT_EQ(main->Memory().Of<SensorScreenState>().Meters,
+              (SensorMeters::MeterItems{-1, -1, -1, -1}))
+        << "the meters' items go with the vehicle too";
     main->HandleCommStatus(7);
     main->button(BarButton::Data)->click();
     pump();
@@ -334,8 +331,8 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
     EXPECT_EQ(saveAs(*display, 3, "Five"), "That name is in use already.");
     EXPECT_FALSE(store.Read("Grid/1/3/Name").toString().startsWith("Five"));
 
-    main->binding().Live.RestoreGrid = false; // as the load dialog leaves it
-    store.Write("Grid/1/1/9", "Battery");     // a longer layout saved in slot 1 before
+    main->Memory().Of<GridScreenState>().RestoreGrid = false; // as the load dialog leaves it
+    store.Write("Grid/1/1/9", "Battery"); // a longer layout saved in slot 1 before
     QString asked;
     testing::PressInNextModal("cmdNo", &asked);
     display->ChooseLayoutToLoad(6, "Restore Defaults");
@@ -352,15 +349,17 @@ TEST_F(DataDisplayTest, NamedLayoutsSaveLoadAndRestore) {
     display->ChooseLayoutToLoad(4, "Five again");
     EXPECT_EQ(display->RowCount(), 6);
     EXPECT_EQ(display->CellText(2, 1), "Coolant Temperature");
-    EXPECT_EQ(main->binding().Live.GridSlot, 4);
+    EXPECT_EQ(main->Memory().Of<GridScreenState>().Layout.Slot, 4);
     EXPECT_TRUE(main->model().FindItemByTag("Battery")->Requested);
     EXPECT_FALSE(main->model().FindItemByTag("OxygenSensor")->Requested);
 
     display->ChooseLayoutToLoad(5, "empty 5");
-    EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
+    EXPECT_EQ(main->Memory().Of<GridScreenState>().Layout.Slot, 4)
+        << "an empty slot only closes the list";
     saveAs(*display, 3, "empty tank test");
     display->ChooseLayoutToLoad(3, "empty tank test");
-    EXPECT_EQ(main->binding().Live.GridSlot, 3) << "a name beginning with the empty text loads";
+    EXPECT_EQ(main->Memory().Of<GridScreenState>().Layout.Slot, 3)
+        << "a name beginning with the empty text loads";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Sensor Data on the Weber-11 demo vehicle, values fed through the binding as the comm
 // server would send them.
+#include "data_display/data_display.h"
 #include "display/text_meter.h"
 #include "recording/recording_bar.h"
 #include "sensor_data/sensor_data.h"
@@ -100,8 +101,8 @@ TEST_F(SensorDataTest, AnArmedTroubleCodeTriggerIsPolledAlsoAfterAResume) {
     int16_t codes = 0;
     open([&] {
         codes = static_cast<int16_t>(main->model().FindItemByTag("TCTrigger")->ReqID);
-        main->binding().Live.TriggerSetup = {true, 1, codes, 0, -1};
-        main->binding().Live.TriggerArmed = true;
+        main->binding().Trigger().TriggerSetup = {true, 1, codes, 0, -1};
+        main->binding().Trigger().TriggerArmed = true;
     });
     EXPECT_TRUE(main->model().FindItemByTag("TCTrigger")->Requested);
     screen->Stop();
@@ -121,6 +122,43 @@ void saveAs(SensorData& screen, int slot, const QString& name) {
         window.findChild<QLineEdit*>("txtNewName")->setText(name);
         window.findChild<QPushButton*>("cmdSaveNew")->click();
     });
+}
+
+// Loading a meter layout is the meters' own: the grid keeps its rows and its paused item.
+TEST_F(SensorDataTest, AMeterLayoutLoadLeavesTheGridAsItWas) {
+    start();
+    main->SetScreenFactory(BarButton::Data, [](SystemContext& m) { return new DataDisplay(m); });
+    main->SetScreenFactory(BarButton::SensorData,
+                           [](SystemContext& m) { return new SensorData(m); });
+    main->HandleCommStatus(7);
+    const auto openGrid = [this] {
+        main->button(BarButton::Data)->click();
+        pump();
+        return dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    };
+    DataDisplay* display = openGrid();
+    ASSERT_NE(display, nullptr);
+    display->SelectRow(2);
+    display->RemoveItem();
+    display->EnterCell(3, 0);
+    const int rows = display->RowCount();
+    const QString paused = display->CellText(3, 1);
+    ASSERT_EQ(display->StatusIcon(3), "REDX");
+
+    main->button(BarButton::SensorData)->click();
+    pump();
+    screen = dynamic_cast<SensorData*>(main->currentScreenWindow());
+    ASSERT_NE(screen, nullptr);
+    Settings& store = main->settingsStore();
+    store.Write("Sensor/1/3/Name", "Warm");
+    store.Write("Sensor/1/3/0", "EngineSpeed");
+    screen->ChooseLayoutToLoad(3, "Warm");
+
+    display = openGrid();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->RowCount(), rows);
+    EXPECT_EQ(display->CellText(3, 1), paused);
+    EXPECT_EQ(display->StatusIcon(3), "REDX") << "still paused";
 }
 
 TEST_F(SensorDataTest, NamedMeterLayoutsSaveLoadAndRestore) {
@@ -148,15 +186,16 @@ TEST_F(SensorDataTest, NamedMeterLayoutsSaveLoadAndRestore) {
     EXPECT_EQ(screen->table().ItemOn(1), -1);
     EXPECT_EQ(screen->meter(2)->CaptionText(), "Engine Speed");
     EXPECT_EQ(screen->table().ItemOn(3), -1);
-    EXPECT_EQ(main->binding().Live.SensorSlots,
+    EXPECT_EQ(main->Memory().Of<SensorScreenState>().Meters,
               (std::array<int, 4>{screen->table().ItemOn(0), -1, screen->table().ItemOn(2), -1}))
         << "the shared table follows the load";
     EXPECT_TRUE(main->model().FindItemByTag("Battery")->Requested);
     EXPECT_FALSE(main->model().FindItemByTag("CoolantTemp")->Requested);
-    EXPECT_EQ(main->binding().Live.GridSlot, 4);
+    EXPECT_EQ(main->Memory().Of<SensorScreenState>().Layout.Slot, 4);
 
     screen->ChooseLayoutToLoad(5, "empty 5");
-    EXPECT_EQ(main->binding().Live.GridSlot, 4) << "an empty slot only closes the list";
+    EXPECT_EQ(main->Memory().Of<SensorScreenState>().Layout.Slot, 4)
+        << "an empty slot only closes the list";
 
     testing::PressInNextModal("cmdYes");
     screen->ChooseLayoutToLoad(6, "Restore Defaults");

@@ -61,13 +61,13 @@ TEST_F(TriggerSetupTest, ADataItemTriggerInTheUnitsShownArmsTheDataDisplay) {
     screen->TypeValue("-10");
     screen->armButton()->click();
     pump();
-    const TriggerDefinition& trigger = main->binding().Live.TriggerSetup;
+    const TriggerDefinition& trigger = main->binding().Trigger().TriggerSetup;
     EXPECT_TRUE(trigger.defined);
     EXPECT_EQ(trigger.kind, 0);
     EXPECT_EQ(trigger.item, main->model().FindItemByTag("CoolantTemp")->ReqID);
     EXPECT_EQ(trigger.comparison, 2);
     EXPECT_DOUBLE_EQ(trigger.value, -10);
-    EXPECT_TRUE(main->binding().Live.TriggerArmed);
+    EXPECT_TRUE(main->binding().Trigger().TriggerArmed);
     auto* display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
     ASSERT_NE(display, nullptr) << "arming opens the Data Display";
     EXPECT_TRUE(display->triggeringBox()->isChecked());
@@ -90,7 +90,7 @@ TEST_F(TriggerSetupTest, AnyTroubleCodeAndClearing) {
     EXPECT_TRUE(screen->armButton()->isEnabled());
     screen->Arm();
     pump();
-    const TriggerDefinition& trigger = main->binding().Live.TriggerSetup;
+    const TriggerDefinition& trigger = main->binding().Trigger().TriggerSetup;
     EXPECT_EQ(trigger.kind, 1);
     EXPECT_DOUBLE_EQ(trigger.value, -1);
     EXPECT_EQ(trigger.item, main->model().FindItemByTag("TCTrigger")->ReqID);
@@ -99,7 +99,7 @@ TEST_F(TriggerSetupTest, AnyTroubleCodeAndClearing) {
     ASSERT_NE(screen, nullptr);
     screen->ClearTrigger();
     EXPECT_FALSE(trigger.defined);
-    EXPECT_FALSE(main->binding().Live.TriggerArmed);
+    EXPECT_FALSE(main->binding().Trigger().TriggerArmed);
     EXPECT_FALSE(screen->armButton()->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // The trouble-code screen on the Weber-11 demo vehicle, fault lists fed through the
 // binding as the comm server sends them.
 #include "support/main_window_fixture.h"
+#include "support/modal_answer.h"
 #include "trouble_codes/trouble_codes.h"
 
 #include <QKeyEvent>
@@ -91,22 +92,14 @@ TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
     open();
     QString asked;
-    QTimer::singleShot(50, [&asked] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            asked = box->findChild<QLabel*>("lblMsg")->text();
-            box->findChild<QPushButton*>("cmdYes")->click();
-        }
-    });
+    testing::PressInNextModal("cmdYes", &asked);
     calls.clear();
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
     EXPECT_EQ(asked, "Clear all trouble codes?");
     EXPECT_FALSE(screen->clearButton()->isEnabled()) << "until the server answers";
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false)) << "handled, nothing asked";
     main->binding().OnFaultsCleared(true);
-    QTimer::singleShot(50, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-    });
+    testing::CloseNextModal();
     main->binding().ProcessEvents();
     EXPECT_TRUE(screen->clearButton()->isEnabled());
     EXPECT_FALSE(screen->KeyHandler(Qt::Key_A, false));

@@ -44,6 +44,22 @@ public:
     void SetPullup(bool on) override { pullup = on; }
     void ClearFaults() override {}
     std::string GetInfo(int16_t index) override { return "page " + std::to_string(index); }
+    void Command(int16_t command) override { log_.push_back({"command", command}); }
+    void SetBaseTimingMode(bool on) override { log_.push_back({"BaseTimingMode", on}); }
+    RawData FlashIdent() override {
+        log_.push_back({"FlashIdent"});
+        return int32_t{0};
+    }
+    int16_t FlashInit() override {
+        log_.push_back({"FlashInit"});
+        return blockSize;
+    }
+    void FlashReadCalText() override { log_.push_back({"FlashReadCalText"}); }
+    void FlashWrite(const std::vector<uint8_t>& block) override {
+        log_.push_back({"FlashWrite", static_cast<int>(block.size())});
+    }
+    void FlashVerify(int32_t target) override { log_.push_back({"FlashVerify", target}); }
+    void FlashAbort() override { log_.push_back({"FlashAbort"}); }
 
     std::string clientName = "client";
     int32_t device = 0;
@@ -52,22 +68,28 @@ public:
     std::string software = "Weber Controller";
     std::string hardware = "ME744-11";
     std::vector<ServerCall> sizes;
+    int16_t blockSize = 128;
 
 private:
     std::vector<ServerCall>& log_;
 };
 
+// A screen that declares what the test needs of it.
 class NamedScreen final : public Screen {
 public:
     explicit NamedScreen(std::string name) : name_(std::move(name)) {}
     std::string FormName() const override { return name_; }
+    bool CodesCleared(bool) override {
+        ++cleared;
+        return reportsClearing;
+    }
+    bool ShowsBaseTiming() const override { return baseTiming; }
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override {
         data.push_back({item.tag, value, ts});
     }
     void GotFaultCodes(int position, const std::string& list) override {
         faults.emplace_back(position, list);
     }
-    void CodesCleared() override { ++cleared; }
     struct Delivered {
         std::string tag;
         ShownValue value;
@@ -76,6 +98,8 @@ public:
     std::vector<Delivered> data;
     std::vector<std::pair<int, std::string>> faults;
     int cleared = 0;
+    bool reportsClearing = false;
+    bool baseTiming = false;
 
 private:
     std::string name_;
@@ -97,7 +121,7 @@ public:
     bool MetricUnits() const override { return true; }
     std::string ProgramFolder() const override { return "/nonexistent"; }
     std::string MainCaption() const override { return "Tolvar Diagnostic System"; }
-    void StoreVehicle(int32_t id) override { storedVehicle = id; }
+    void VehicleSelected(int32_t id) override { storedVehicle = id; }
     void ShowVehicleOnStartScreen(const std::string& splash, const std::string& text) override {
         startScreen = {splash, text};
     }

@@ -9,18 +9,27 @@
 
 namespace tolvar::testing {
 
-inline void PressInNextModal(const char* button, QString* said = nullptr) {
-    QTimer::singleShot(50, [button, said] {
+// window gets the modal window's object name.
+inline void PressInNextModal(const char* button, QString* said = nullptr,
+                             QString* window = nullptr) {
+    QTimer::singleShot(50, [button, said, window] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return;
+        if (window)
+            *window = box->objectName();
         if (auto* label = box->findChild<QLabel*>("lblMsg"); label && said)
             *said = label->text();
-        if (auto* pressed = box->findChild<QPushButton*>(button))
+        if (auto* pressed = button ? box->findChild<QPushButton*>(button) : nullptr)
             pressed->click();
         else
             box->close();
     });
+}
+
+// Closes the modal window about to open, keeping what it said.
+inline void CloseNextModal(QString* said = nullptr, QString* window = nullptr) {
+    PressInNextModal(nullptr, said, window);
 }
 
 } // namespace tolvar::testing

@@ -4,6 +4,7 @@
 #include "main_window/verify_system.h"
 #include "support/contrast.h"
 #include "support/main_window_fixture.h"
+#include "support/modal_answer.h"
 #include "windows/theme.h"
 
 #include <QAbstractButton>
@@ -30,15 +31,35 @@ using testing::MainWindowTest;
 using testing::pump;
 using testing::ServerCall;
 
-// A screen that only has its name.
+// A screen that only has its name and what the test declares of it.
 class StandIn final : public ScreenWindow {
 public:
-    explicit StandIn(const QString& formName) : ScreenWindow(formName) {}
+    StandIn(const QString& formName, bool report) : ScreenWindow(formName), report_(report) {}
+    bool HasReport() const override { return report_; }
+    RecordingControls* Recording() override { return recording; }
+    RecordingControls* recording = nullptr;
+
+private:
+    bool report_;
 };
 
-MainWindow::ScreenFactory standIn(const QString& formName) {
-    return [formName](SystemContext&) { return new StandIn(formName); };
+MainWindow::ScreenFactory standIn(const QString& formName, bool report = false) {
+    return [formName, report](SystemContext&) { return new StandIn(formName, report); };
 }
+
+// Recording controls that only note the keys they were given.
+class NotedKeys final : public RecordingControls {
+public:
+    double SliderValue() const override { return 0; }
+    double AxisMaximum() const override { return 30; }
+    void SetAxis(double, double) override {}
+    void SetSliderValue(double) override {}
+    bool StopEnabled() const override { return false; }
+    void PressStop() override {}
+    std::optional<int32_t> TriggerTime() const override { return std::nullopt; }
+    void Act(RecordingAction action) override { acts.push_back(action); }
+    std::vector<RecordingAction> acts;
+};
 
 const BarButton kScreenButtons[] = {
     BarButton::DTC,          BarButton::Data,   BarButton::SensorData, BarButton::Snapshot,
@@ -56,18 +77,6 @@ QWidget* topLevel(const char* name) {
         if (window->objectName() == name && window->isVisible())
             return window;
     return nullptr;
-}
-
-// Closes the modal window that is about to open and keeps what it said.
-void closeModalLater(QString& said, QString& window) {
-    QTimer::singleShot(50, [&said, &window] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            window = box->objectName();
-            if (auto* label = box->findChild<QLabel*>("lblMsg"))
-                said = label->text();
-            box->close();
-        }
-    });
 }
 
 TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
@@ -146,6 +155,30 @@ TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
     EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
 }
 
+// A screen that declares recording controls gets X, comma, full stop and E, whatever its
+// name; one that declares none gets them as its own keys.
+TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
+    start();
+    NotedKeys keys;
+    main->SetScreenFactory(BarButton::Snapshot, [&keys](SystemContext&) {
+        auto* screen = new StandIn("frmAnyName", false);
+        screen->recording = &keys;
+        return screen;
+    });
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    main->HandleCommStatus(7);
+    main->button(BarButton::Snapshot)->click();
+    for (const int key : {Qt::Key_X, Qt::Key_Comma, Qt::Key_Period, Qt::Key_E})
+        EXPECT_TRUE(main->HandleKey(key, false));
+    EXPECT_EQ(keys.acts,
+              (std::vector<RecordingAction>{RecordingAction::Mark, RecordingAction::Stop,
+                                            RecordingAction::Resume, RecordingAction::Export}));
+    EXPECT_FALSE(enabled(BarButton::Print)) << "no report declared";
+    main->button(BarButton::Data)->click();
+    EXPECT_FALSE(main->HandleKey(Qt::Key_X, false)) << "the named live screen declares nothing";
+    EXPECT_EQ(keys.acts.size(), 4u);
+}
+
 // Buttons whose screen (or report) this version lacks stay grey through every comm status
 // and their balloons say why; registering the screen is all it takes to offer them.
 TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
@@ -172,6 +205,7 @@ TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
     EXPECT_FALSE(enabled(BarButton::Print)) << "a printable screen, but no report yet";
     main->HandleKey(Qt::Key_Escape, false);
     main->SetReportPrinter([](ScreenWindow&) {});
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay", true));
     main->SetScreenFactory(BarButton::SensorData, standIn("frmSensorData"));
     main->HandleCommStatus(7);
     EXPECT_TRUE(enabled(BarButton::SensorData));
@@ -239,7 +273,7 @@ TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
     start();
     main->HandleCommStatus(7);
     QString said, window;
-    closeModalLater(said, window);
+    testing::CloseNextModal(&said, &window);
     calls.clear();
     EXPECT_TRUE(main->HandleKey(Qt::Key_V, true));
     EXPECT_EQ(window, "frmBrand");
@@ -275,7 +309,7 @@ TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
 
     main->settings().AppPath = config.path() + "/no-help-here";
     QString said, window;
-    closeModalLater(said, window);
+    testing::CloseNextModal(&said, &window);
     EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
     EXPECT_EQ(said, "The help pages could not be opened.");
     EXPECT_EQ(topLevel(kHelpWindowName), nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tolvar {
 
@@ -27,6 +28,17 @@ public:
     virtual void SetPullup(bool on) = 0;
     virtual void ClearFaults() = 0;
     virtual std::string GetInfo(int16_t index) = 0;
+    // An active test or a routine by its number ("command").
+    virtual void Command(int16_t command) = 0;
+    virtual void SetBaseTimingMode(bool on) = 0;
+    // The flash members; each records a request the server carries out, its outcome
+    // reported as a "flashStatus=" note.
+    virtual RawData FlashIdent() = 0;
+    virtual int16_t FlashInit() = 0;
+    virtual void FlashReadCalText() = 0;
+    virtual void FlashWrite(const std::vector<uint8_t>& block) = 0;
+    virtual void FlashVerify(int32_t targetValue) = 0;
+    virtual void FlashAbort() = 0;
 };
 
 // Where a server's events go (the binding).

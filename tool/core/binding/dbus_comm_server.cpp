@@ -187,4 +187,52 @@ std::string DbusCommServer::GetInfo(int16_t index) {
     return reply.isValid() ? reply.value().toStdString() : std::string();
 }
 
+void DbusCommServer::Command(int16_t command) {
+    if (proxy_)
+        proxy_->command(command).waitForFinished();
+}
+
+void DbusCommServer::SetBaseTimingMode(bool on) {
+    setServerProperty("BaseTimingMode", on);
+}
+
+RawData DbusCommServer::FlashIdent() {
+    if (!proxy_)
+        return int32_t{0};
+    QDBusPendingReply<QDBusVariant> reply = proxy_->FlashIdent();
+    reply.waitForFinished();
+    return reply.isValid() ? RawFromVariant(reply.value().variant()) : RawData{int32_t{0}};
+}
+
+int16_t DbusCommServer::FlashInit() {
+    if (!proxy_)
+        return 0;
+    QDBusPendingReply<short> reply = proxy_->FlashInit();
+    reply.waitForFinished();
+    return reply.isValid() ? reply.value() : int16_t{0};
+}
+
+void DbusCommServer::FlashReadCalText() {
+    if (proxy_)
+        proxy_->FlashReadCalText().waitForFinished();
+}
+
+void DbusCommServer::FlashWrite(const std::vector<uint8_t>& block) {
+    if (proxy_)
+        proxy_
+            ->FlashWrite(QByteArray(reinterpret_cast<const char*>(block.data()),
+                                    static_cast<qsizetype>(block.size())))
+            .waitForFinished();
+}
+
+void DbusCommServer::FlashVerify(int32_t targetValue) {
+    if (proxy_)
+        proxy_->FlashVerify(targetValue).waitForFinished();
+}
+
+void DbusCommServer::FlashAbort() {
+    if (proxy_)
+        proxy_->FlashAbort().waitForFinished();
+}
+
 } // namespace tolvar

@@ -27,7 +27,6 @@ public:
     // Starts the process and waits (processing UI events) until it owns its name; false
     // when it did not appear within the time limit.
     bool Start();
-    QString BusName() const { return busName_; }
 
     void ClearItems() override;
     void AddItem(int16_t itemNum, int32_t addr, int16_t size, int32_t kind) override;
@@ -46,6 +45,14 @@ public:
     void SetPullup(bool on) override;
     void ClearFaults() override;
     std::string GetInfo(int16_t index) override;
+    void Command(int16_t command) override;
+    void SetBaseTimingMode(bool on) override;
+    RawData FlashIdent() override;
+    int16_t FlashInit() override;
+    void FlashReadCalText() override;
+    void FlashWrite(const std::vector<uint8_t>& block) override;
+    void FlashVerify(int32_t targetValue) override;
+    void FlashAbort() override;
 
 private slots:
     void onNewData(const QDBusMessage& message);

@@ -1,12 +1,12 @@
 #include "binding/middle_layer.h"
 
+#include "settings/debug_bits.h"
+
 #include <QtGlobal>
 
 namespace tolvar {
 
 namespace {
-
-constexpr const char* kBaseTimingScreen = "frmbasetime";
 
 bool isNumber(const RawData& raw) {
     return std::holds_alternative<int32_t>(raw);
@@ -32,9 +32,9 @@ MiddleLayer::MiddleLayer(const DiagDatabase& vehicles, const TextTable& texts, I
 
 MiddleLayer::~MiddleLayer() = default;
 
-std::string MiddleLayer::screenName() {
-    Screen* screen = host_.CurrentScreen();
-    return screen ? screen->FormName() : std::string();
+bool MiddleLayer::baseTimingShown() {
+    const Screen* screen = host_.CurrentScreen();
+    return screen && screen->ShowsBaseTiming();
 }
 
 void MiddleLayer::SelectVehicle(int32_t vehicleId) {
@@ -43,7 +43,7 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
         host_.ShowMessage("VehicleID NOT FOUND. (snh)", 0, false);
         return;
     }
-    host_.StoreVehicle(vehicleId);
+    host_.VehicleSelected(vehicleId);
     vehicle_.DiagnosticsAvailable = false;
     if (ecuObj_)
         ecuObj_->InitComm(-1);
@@ -83,12 +83,6 @@ void MiddleLayer::SelectVehicle(int32_t vehicleId) {
             text += "\n" + problem;
         host_.ShowMessage(text, 0, false);
     }
-    // A new vehicle starts from its own default or last-used grid, whatever the previous
-    // vehicle's grid went through.
-    Live.RestoreGrid = false;
-    Live.GridModified = false;
-    Live.GridSlot = 0;
-    Live.SensorSlots.fill(-1);
     addressItem_ = 0;
 
     DiagRecordset node = vehicles_.Query("Tree", "VehicleID = " + std::to_string(vehicleId));
@@ -108,7 +102,7 @@ void MiddleLayer::loadDiagnostics() {
     host_.ShowProgress(texts_.Translate("LoadingDiags"));
     try {
         const std::string path = host_.ProgramFolder() + "/diags/" + vehicle_.DiagnosticDB;
-        DiagLoader::LoadFile(path, diagnostics_, (host_.DebugBits() & (1u << 17)) != 0);
+        DiagLoader::LoadFile(path, diagnostics_, DebugPlainDiagnosticDb(host_.DebugBits()));
         host_.HideProgress();
     } catch (const DiagError&) {
         vehicle_.DiagnosticsAvailable = false;
@@ -143,7 +137,7 @@ void MiddleLayer::StartCommServer() {
     for (int wait = 0; wait < 200 && !ecuObj_->Ready() && !host_.ShuttingDown(); ++wait)
         host_.ProcessUiEvents();
     ecuObj_->SetClientName(host_.MainCaption());
-    ecuObj_->SetDebugMode((host_.DebugBits() & 0xFF) == 0xFF);
+    ecuObj_->SetDebugMode(DebugCommServer(host_.DebugBits()));
 }
 
 void MiddleLayer::StartItem(const std::string& tag, int position, int16_t id) {
@@ -310,6 +304,56 @@ void MiddleLayer::ClearFaults() {
         ecuObj_->ClearFaults();
 }
 
+std::string MiddleLayer::IdHardware() {
+    return ecuObj_ ? ecuObj_->idHardware() : std::string();
+}
+
+std::string MiddleLayer::IdSoftware() {
+    return ecuObj_ ? ecuObj_->idSoftware() : std::string();
+}
+
+std::string MiddleLayer::IdCustomer() {
+    return ecuObj_ ? ecuObj_->idCustomer() : std::string();
+}
+
+void MiddleLayer::SendCommand(int16_t command) {
+    if (ecuObj_)
+        ecuObj_->Command(command);
+}
+
+void MiddleLayer::SetBaseTimingMode(bool on) {
+    if (ecuObj_)
+        ecuObj_->SetBaseTimingMode(on);
+}
+
+RawData MiddleLayer::FlashIdent() {
+    return ecuObj_ ? ecuObj_->FlashIdent() : RawData{int32_t{0}};
+}
+
+int16_t MiddleLayer::FlashInit() {
+    return ecuObj_ ? ecuObj_->FlashInit() : int16_t{0};
+}
+
+void MiddleLayer::FlashReadCalText() {
+    if (ecuObj_)
+        ecuObj_->FlashReadCalText();
+}
+
+void MiddleLayer::FlashWrite(const std::vector<uint8_t>& block) {
+    if (ecuObj_)
+        ecuObj_->FlashWrite(block);
+}
+
+void MiddleLayer::FlashVerify(int32_t targetValue) {
+    if (ecuObj_)
+        ecuObj_->FlashVerify(targetValue);
+}
+
+void MiddleLayer::FlashAbort() {
+    if (ecuObj_)
+        ecuObj_->FlashAbort();
+}
+
 void MiddleLayer::ReleasePort() {
     if (!ecuObj_)
         return;
@@ -361,7 +405,7 @@ void MiddleLayer::ResetDataBuffers() {
     recording_.Clear();
     timeBase_ = 0;
     lastSliderValue_ = 0;
-    LiveData = true;
+    liveData_ = true;
 }
 
 void MiddleLayer::OnCommStatus(int32_t status) {
@@ -371,7 +415,7 @@ void MiddleLayer::OnCommStatus(int32_t status) {
 void MiddleLayer::OnNewData(int16_t itemNum, int32_t timeStamp, const RawData& raw) {
     if (!model_.HasItems() || itemNum < 1 || itemNum > static_cast<int>(model_.Items->size()))
         return;
-    if (screenName() != kBaseTimingScreen && !model_.item(itemNum).Requested) {
+    if (!baseTimingShown() && !model_.item(itemNum).Requested) {
         StopItem("", itemNum);
         return;
     }
@@ -404,8 +448,8 @@ void MiddleLayer::OnDamnIt(const std::string& note) {
     const std::string prefix = "flashStatus=";
     if (note.compare(0, prefix.size(), prefix) != 0 || note.size() <= prefix.size())
         return;
-    flashStatusReceived = true;
-    flashStatus = note.back() - '0';
+    flashStatusReceived_ = true;
+    flashStatus_ = note.back() - '0';
 }
 
 void MiddleLayer::OnServerGone(CommServer* server) {
@@ -444,7 +488,7 @@ void MiddleLayer::handleData(const QueuedEvent& event, bool& endTick) {
         return;
     const RawData& raw = std::get<RawData>(event.Value);
     const int p = event.ItemNum;
-    if (screenName() == kBaseTimingScreen) {
+    if (baseTimingShown()) {
         if (RequestItem* base = model_.FindItemByTag("BaseTime"); base && isNumber(raw)) {
             const double value = std::get<int32_t>(raw) * base->Multiplier + base->offset;
             DeliverData(value, *base, event.TimeStamp - timeBase_);
@@ -456,7 +500,7 @@ void MiddleLayer::handleData(const QueuedEvent& event, bool& endTick) {
         timeBase_ = event.TimeStamp;
     const int32_t rel = event.TimeStamp - timeBase_;
     if (rel < 0) {
-        if (host_.DebugBits() & (1u << 20))
+        if (DebugExtraDisplays(host_.DebugBits()))
             host_.ShowMessage("Negative timestamp.   Huh?", 0, false);
         endTick = true;
         return;
@@ -511,8 +555,7 @@ void MiddleLayer::handleFaults(const QueuedEvent& event) {
             if (own.Requested && own.tag != "ReadCurrent" && own.tag != "ReadHistoric")
                 screen->GotFaultCodes(event.ItemNum, SplitFaultList(list, 'C'));
         }
-        if (screen->FormName() == "frmtcodes" && (host_.DebugBits() & (1u << 20)) &&
-            model_.HasItems() && event.ItemNum >= 1 &&
+        if (DebugExtraDisplays(host_.DebugBits()) && model_.HasItems() && event.ItemNum >= 1 &&
             event.ItemNum <= static_cast<int>(model_.Items->size()))
             screen->ShowRawFaults("raw: " + model_.item(event.ItemNum).tag + " = " + list);
     }
@@ -521,12 +564,8 @@ void MiddleLayer::handleFaults(const QueuedEvent& event) {
 
 void MiddleLayer::handleFaultsCleared(bool success) {
     Screen* screen = host_.CurrentScreen();
-    if (screen && screen->FormName() == "frmdiagnose") {
-        screen->CodesCleared();
+    if (screen && screen->CodesCleared(success))
         return;
-    }
-    if (screen && screen->FormName() == "frmtcodes")
-        screen->CodesCleared();
     host_.ShowMessage(texts_.Translate(success ? "Faults successfully cleared."
                                                : "FAILURE: Faults NOT successfully cleared!"),
                       1000, true);
@@ -552,16 +591,6 @@ void MiddleLayer::DeliverData(const ShownValue& value, RequestItem& item, int32_
     const auto trigger = controls->TriggerTime();
     if (controls->StopEnabled() && trigger && rel - *trigger >= 10000 && following)
         controls->PressStop();
-}
-
-std::string MiddleLayer::MatchCodeTags(const std::string& list) const {
-    std::string out;
-    if (!model_.HasTroubleCodes())
-        return out;
-    for (const TroubleCodeDef& code : *model_.TroubleCodes)
-        if (!code.CSTag.empty() && list.find(code.CSTag) != std::string::npos)
-            out += code.CSTag + "/";
-    return out;
 }
 
 } // namespace tolvar

@@ -8,6 +8,9 @@
 
 namespace tolvar {
 
+// The recording screens' keys: X marks, comma stops, full stop resumes, E exports.
+enum class RecordingAction { Mark, Stop, Resume, Export };
+
 // The time slider and stop button of a recording screen, as the binding drives them.
 class RecordingControls {
 public:
@@ -20,9 +23,12 @@ public:
     virtual void PressStop() = 0;
     // Relative time (ms) of the trigger mark, when one is set.
     virtual std::optional<int32_t> TriggerTime() const = 0;
+    // A recording key, as its button would take it (nothing while the button is disabled).
+    virtual void Act(RecordingAction) {}
 };
 
-// What the binding hands to the open screen. A screen implements what it needs.
+// What the binding and the main window hand to the open screen, and what a screen declares
+// it is, so that nothing outside it has to know it by name. A screen implements what it needs.
 class Screen {
 public:
     virtual ~Screen() = default;
@@ -31,14 +37,23 @@ public:
     virtual void GotData(const ShownValue&, RequestItem&, int32_t) {}
     virtual void CommandReturned(bool) {}
     virtual bool KeyHandler(int, bool) { return false; }
-    // The faults were cleared: the diagnosis screen notes it, the trouble-code screen
-    // enables its clear button again.
-    virtual void CodesCleared() {}
+    // The faults were cleared (or not): true when the screen reports the result itself,
+    // else the tool's message tells it.
+    virtual bool CodesCleared(bool /*success*/) { return false; }
     // A fault list for the item at a position (the screen's own code watch or trigger).
     virtual void GotFaultCodes(int, const std::string&) {}
-    // The raw fault list, shown in debug mode by the trouble-code screen.
+    // The raw fault list, for a screen that shows it in debug mode.
     virtual void ShowRawFaults(const std::string&) {}
+    // A live screen with the recording controls (slider, mark, stop, resume, export).
     virtual RecordingControls* Recording() { return nullptr; }
+    // Print is offered while the screen is shown.
+    virtual bool HasReport() const { return false; }
+    // Escape belongs to the screen rather than closing it.
+    virtual bool KeepsEscape() const { return false; }
+    // The screen may not be left now (a controller being programmed).
+    virtual bool BlocksLeaving() const { return false; }
+    // Every value that arrives is the base-timing value, whatever item was asked.
+    virtual bool ShowsBaseTiming() const { return false; }
 };
 
 } // namespace tolvar

@@ -309,4 +309,14 @@ int ItemModel::FindCodeByText(const std::string& text, const TextTable& texts) c
     return -1;
 }
 
+std::string MatchCodeTags(const ItemModel& model, const std::string& list) {
+    std::string out;
+    if (!model.HasTroubleCodes())
+        return out;
+    for (const TroubleCodeDef& code : *model.TroubleCodes)
+        if (!code.CSTag.empty() && list.find(code.CSTag) != std::string::npos)
+            out += code.CSTag + "/";
+    return out;
+}
+
 } // namespace tolvar

@@ -58,4 +58,7 @@ public:
 // text is true when it reads "True", "Yes" or a number other than 0.
 bool FieldBool(const DiagField& field);
 
+// "CSTag/" of every code of the vehicle whose tag occurs in the fault list, in code order.
+std::string MatchCodeTags(const ItemModel& model, const std::string& list);
+
 } // namespace tolvar

@@ -13,6 +13,13 @@ namespace tolvar {
 // Data screen's four meters.
 enum class LayoutKind { Grid, Sensor };
 
+// Where a screen's named layouts stand: the slot loaded or saved last (0 for none) and
+// whether the user changed the screen's items since.
+struct LayoutState {
+    int Slot = 0;
+    bool Modified = false;
+};
+
 // The five named layouts per system of one screen ("Grid/<sys>/<n>" with tags "1".."14",
 // "Sensor/<sys>/<n>" with tags "0".."3"), the last slot used, and the factory file that
 // restores them.
@@ -30,7 +37,7 @@ public:
     // Is this list entry the empty slot (exactly "<empty> <slot>"), not a name that merely
     // begins with the empty text?
     bool IsEmptyEntry(const QString& entry, int slot) const;
-    // Loads a slot as the last and the current one (currentSlot, shared by both screens):
+    // Loads a slot as the last and the current one (the screen's currentSlot):
     // its tags in row or meter order. None, and no current slot, when the slot does not
     // exist or is marked empty ("-1"); an emptied slot's name becomes the empty text.
     std::optional<QStringList> Load(int slot, int& currentSlot);

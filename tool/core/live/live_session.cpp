@@ -24,8 +24,10 @@ bool MeetsComparison(double value, int32_t comparison, double threshold) {
     }
 }
 
-LiveSession::LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp, bool keepsItems)
-    : binding_(binding), model_(model), linkUp_(linkUp), keepsItems_(keepsItems) {}
+LiveSession::LiveSession(ItemPolling& polling, LiveRecording& recorder, ItemModel& model,
+                         bool linkUp, bool keepsItems)
+    : polling_(polling), recorder_(recorder), model_(model), linkUp_(linkUp),
+      keepsItems_(keepsItems) {}
 
 void LiveSession::changed() {
     if (Changed)
@@ -35,7 +37,7 @@ void LiveSession::changed() {
 void LiveSession::Open() {
     mode_ = RecordingMode::Live;
     slider_ = {};
-    binding_.ResetDataBuffers();
+    recorder_.ResetDataBuffers();
     changed();
 }
 
@@ -47,12 +49,12 @@ void LiveSession::ResetSlider() {
 }
 
 bool LiveSession::TriggersOn(const RequestItem& item) const {
-    const TriggerDefinition& trigger = binding_.Live.TriggerSetup;
+    const TriggerDefinition& trigger = recorder_.Trigger().TriggerSetup;
     return trigger.defined && trigger.kind == 0 && trigger.item == item.ReqID;
 }
 
 bool LiveSession::OfferValue(const ShownValue& value, const RequestItem& item) {
-    LiveState& live = binding_.Live;
+    SnapshotTrigger& live = recorder_.Trigger();
     if (!live.TriggerArmed || !TriggersOn(item))
         return false;
     const std::optional<double> number = NumberOf(value);
@@ -64,12 +66,12 @@ bool LiveSession::OfferValue(const ShownValue& value, const RequestItem& item) {
 }
 
 bool LiveSession::OfferFaultCodes(const std::string& list) {
-    LiveState& live = binding_.Live;
+    SnapshotTrigger& live = recorder_.Trigger();
     if (live.TriggerSetup.kind == 0) {
-        binding_.StopItem("TCTrigger", -1);
+        polling_.StopItem("TCTrigger", -1);
         return false;
     }
-    const std::string codes = binding_.MatchCodeTags(list);
+    const std::string codes = MatchCodeTags(model_, list);
     if (codes.empty() || !live.TriggerSetup.defined || !live.TriggerArmed)
         return false;
     const int position = static_cast<int>(live.TriggerSetup.value);
@@ -87,11 +89,11 @@ bool LiveSession::OfferFaultCodes(const std::string& list) {
 }
 
 bool LiveSession::Mark() {
-    const RecordBuffer& ring = binding_.Recording();
+    const RecordBuffer& ring = recorder_.Recording();
     if (ring.Empty() || !linkUp_ || mode_ != RecordingMode::Live)
         return false;
     // The newest entry, also when the ring has just wrapped (its write position is 0 then).
-    binding_.Live.TriggerTime = ring.Newest().TimeStamp + 1;
+    recorder_.Trigger().TriggerTime = ring.Newest().TimeStamp + 1;
     mode_ = RecordingMode::Marked;
     slider_.mark = slider_.value;
     changed();
@@ -101,14 +103,14 @@ bool LiveSession::Mark() {
 void LiveSession::Stop() {
     if (keepsItems_ && model_.HasItems())
         model_.SavedItems = ItemModel::CloneItems(*model_.Items);
-    binding_.StopAllItems();
-    binding_.LiveData = false;
+    polling_.StopAllItems();
+    recorder_.SetLiveData(false);
     mode_ = RecordingMode::Stopped;
     if (slider_.value != slider_.maximum)
         slider_.maximum = std::max(slider_.value, slider_.minimum + 0.001);
     // The axis starts no earlier than the ring's oldest value, so that no slider position is
     // left without recorded values.
-    const RecordBuffer& ring = binding_.Recording();
+    const RecordBuffer& ring = recorder_.Recording();
     if (!ring.Empty()) {
         const double oldest = ring.At(ring.Wrapped() ? ring.Count() : 0).TimeStamp / 1000.0;
         if (oldest > slider_.minimum && oldest < slider_.maximum)
@@ -120,16 +122,16 @@ void LiveSession::Stop() {
 void LiveSession::Resume(bool armed, int16_t codeTriggerId) {
     mode_ = RecordingMode::Live;
     slider_ = {};
-    LiveState& live = binding_.Live;
-    binding_.LiveData = true;
+    SnapshotTrigger& live = recorder_.Trigger();
+    recorder_.SetLiveData(true);
     live.TriggerArmed = armed;
     if (keepsItems_ && model_.HasSavedItems())
         model_.Items = model_.SavedItems;
-    binding_.Recording().Clear();
+    recorder_.Recording().Clear();
     // After the items are back: started before, the trigger item's poll would be
     // forgotten by the restored list and its codes never reach the screen.
     if (armed && live.TriggerSetup.defined && live.TriggerSetup.kind == 1)
-        binding_.StartItem("TCTrigger", -1, codeTriggerId);
+        polling_.StartItem("TCTrigger", -1, codeTriggerId);
     changed();
 }
 
@@ -140,7 +142,7 @@ std::map<int, ShownValue> LiveSession::Replay(double seconds) {
     slider_.value = seconds;
     for (RequestItem& item : *model_.Items)
         item.Displayed = false;
-    const RecordBuffer& ring = binding_.Recording();
+    const RecordBuffer& ring = recorder_.Recording();
     auto show = [&](int n) {
         const RecordEntry& entry = ring.At(n);
         if (entry.ItemIndex <= 0 || entry.ItemIndex > static_cast<int>(model_.Items->size()))
@@ -173,7 +175,7 @@ void LiveSession::SetSliderValue(double seconds) {
 std::optional<int32_t> LiveSession::TriggerTime() const {
     if (mode_ != RecordingMode::Marked)
         return std::nullopt;
-    return binding_.Live.TriggerTime;
+    return recorder_.Trigger().TriggerTime;
 }
 
 } // namespace tolvar

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "binding/middle_layer.h"
+#include "binding/screen.h"
+#include "binding/screen_services.h"
+#include "items/item_model.h"
 
 #include <functional>
 #include <map>
@@ -32,7 +34,8 @@ class LiveSession final : public RecordingControls {
 public:
     // keepsItems: stop keeps the item list and resume restores it (the grid does; the
     // meters rebuild theirs).
-    LiveSession(MiddleLayer& binding, ItemModel& model, bool linkUp, bool keepsItems = true);
+    LiveSession(ItemPolling& polling, LiveRecording& recorder, ItemModel& model, bool linkUp,
+                bool keepsItems = true);
 
     // The screen opens: a fresh recording, live, the slider at 0 on a 0-30 s axis.
     void Open();
@@ -83,7 +86,8 @@ public:
 private:
     void changed();
 
-    MiddleLayer& binding_;
+    ItemPolling& polling_;
+    LiveRecording& recorder_;
     ItemModel& model_;
     RecordingMode mode_ = RecordingMode::Live;
     SliderState slider_;

@@ -22,7 +22,8 @@ int decimalsOf(const std::string& format) {
 
 } // namespace
 
-MeterPanes::MeterPanes(MiddleLayer& binding, ItemModel& model) : binding_(binding), model_(model) {}
+MeterPanes::MeterPanes(ItemPolling& polling, LiveRecording& recorder, ItemModel& model)
+    : polling_(polling), recorder_(recorder), model_(model) {}
 
 void MeterPanes::Build(bool superUser) {
     browse_.clear();
@@ -76,16 +77,16 @@ void MeterPanes::Show(int pane, int position) {
     if (position < 0 || position >= static_cast<int>(browse_.size()))
         return;
     if (const int shown = ItemOf(pane); shown != 0)
-        binding_.StopItem("", shown);
+        polling_.StopItem("", shown);
     positions_[static_cast<std::size_t>(pane)] = position;
     clearTraces();
-    binding_.ResetDataBuffers();
+    recorder_.ResetDataBuffers();
     start(pane);
 }
 
 void MeterPanes::start(int pane) {
     if (const int position = ItemOf(pane); position != 0)
-        binding_.StartItem(model_.item(position).tag, position, static_cast<int16_t>(pane));
+        polling_.StartItem(model_.item(position).tag, position, static_cast<int16_t>(pane));
 }
 
 int MeterPanes::StepTarget(int pane, int direction) const {
@@ -108,7 +109,7 @@ std::vector<int> MeterPanes::SecondCandidates() const {
 
 void MeterPanes::RemoveSecond() {
     if (const int shown = ItemOf(1); shown != 0)
-        binding_.StopItem("", shown);
+        polling_.StopItem("", shown);
     positions_[1] = -1;
 }
 
@@ -129,7 +130,7 @@ bool MeterPanes::Charted(const RequestItem& item) {
     return type != "Special" || item.ConversionName == "LSC";
 }
 
-ValueAxis MeterPanes::Axis(int pane, const MiddleLayer::UnitConversion& convert) const {
+ValueAxis MeterPanes::Axis(int pane, const UnitConversion& convert) const {
     ValueAxis axis;
     const int position = ItemOf(pane);
     if (position == 0)

@@ -44,7 +44,7 @@ public:
     static constexpr double kKeptSeconds = 40;
     enum class View { Meters = 0, Charts = 1 };
 
-    MeterPanes(MiddleLayer& binding, ItemModel& model);
+    MeterPanes(ItemPolling& polling, LiveRecording& recorder, ItemModel& model);
 
     // The browse list: every grid item, the manufacturer's only in super-user mode.
     void Build(bool superUser);
@@ -82,7 +82,7 @@ public:
     // Is the item drawn on a chart? Texts (hexadecimal, codes, strings) are shown on the
     // meter only.
     static bool Charted(const RequestItem& item);
-    ValueAxis Axis(int pane, const MiddleLayer::UnitConversion& convert) const;
+    ValueAxis Axis(int pane, const UnitConversion& convert) const;
     // What a value adds to its pane's chart: nothing for a value that is no number, the
     // first value at 0 s and at its own time, a flag's change as a step. cleared is set
     // when time ran back and the chart starts again.
@@ -97,7 +97,8 @@ private:
     void start(int pane);
     void clearTraces();
 
-    MiddleLayer& binding_;
+    ItemPolling& polling_;
+    LiveRecording& recorder_;
     ItemModel& model_;
     std::vector<int> browse_;
     std::array<int, kPanes> positions_{-1, -1};

@@ -4,17 +4,17 @@
 
 namespace tolvar {
 
-SensorMeters::SensorMeters(MiddleLayer& binding, ItemModel& model)
-    : binding_(binding), model_(model), table_(binding.Live.SensorSlots) {}
+SensorMeters::SensorMeters(ItemPolling& polling, ItemModel& model, MeterItems& kept)
+    : polling_(polling), model_(model), kept_(kept), table_(kept) {}
 
 void SensorMeters::place(int meter, int position) {
     table_[static_cast<std::size_t>(meter)] = position;
     RequestItem& item = model_.item(position);
-    binding_.StartItem(item.tag, position, static_cast<int16_t>(meter));
+    polling_.StartItem(item.tag, position, static_cast<int16_t>(meter));
 }
 
 void SensorMeters::Fill(bool superUser) {
-    binding_.StopAllItems();
+    polling_.StopAllItems();
     const std::array<int, kMeters> kept = table_;
     table_.fill(-1);
     if (!model_.HasItems())
@@ -78,11 +78,11 @@ void SensorMeters::Choose(int meter, int position) {
     if (previous >= 1) {
         RequestItem& old = model_.item(previous);
         old.SensorData = false;
-        binding_.StopItem(old.tag, previous);
+        polling_.StopItem(old.tag, previous);
     }
     place(meter, position);
     model_.item(position).SensorData = true;
-    binding_.Live.SensorSlots[static_cast<std::size_t>(meter)] = position;
+    kept_[static_cast<std::size_t>(meter)] = position;
 }
 
 void SensorMeters::Load(const QStringList& meterTags, bool superUser) {
@@ -104,7 +104,7 @@ void SensorMeters::Load(const QStringList& meterTags, bool superUser) {
             position = static_cast<int>(found - items.begin()) + 1;
         }
         table_[static_cast<std::size_t>(meter)] = position;
-        binding_.Live.SensorSlots[static_cast<std::size_t>(meter)] = position;
+        kept_[static_cast<std::size_t>(meter)] = position;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/layout_slots.h"
 #include "live/live_session.h"
 
 #include <QStringList>
@@ -17,7 +18,10 @@ class SensorMeters {
 public:
     static constexpr int kMeters = 4;
 
-    SensorMeters(MiddleLayer& binding, ItemModel& model);
+    using MeterItems = std::array<int, kMeters>;
+    // kept: the meters' items the screen keeps for the run; the table starts from them and
+    // writes the user's choices back.
+    SensorMeters(ItemPolling& polling, ItemModel& model, MeterItems& kept);
 
     // Stops every item and puts the sensor items on the meters and starts them: the items
     // the table holds keep their meters, the others take the meters left, in item order.
@@ -48,9 +52,17 @@ public:
 private:
     void place(int meter, int position);
 
-    MiddleLayer& binding_;
+    ItemPolling& polling_;
     ItemModel& model_;
-    std::array<int, kMeters> table_;
+    MeterItems& kept_;
+    MeterItems table_;
+};
+
+// What the Sensor Data screen keeps for the run (a vehicle selection forgets it): the items
+// on its meters and where its named layouts stand.
+struct SensorScreenState {
+    SensorMeters::MeterItems Meters{-1, -1, -1, -1};
+    LayoutState Layout;
 };
 
 // The address of the service read as typed: decimal, or hexadecimal after "0x" or "&H";

@@ -14,8 +14,9 @@ bool shownAsText(const RequestItem& item) {
 
 } // namespace
 
-TriggerSetupModel::TriggerSetupModel(MiddleLayer& binding, ItemModel& model, ConvertUnits convert)
-    : binding_(binding), model_(model), convert_(std::move(convert)) {}
+TriggerSetupModel::TriggerSetupModel(SnapshotTrigger& trigger, ItemModel& model,
+                                     UnitConversion convert)
+    : trigger_(trigger), model_(model), convert_(std::move(convert)) {}
 
 std::vector<int> TriggerSetupModel::DataItems(bool superUser) const {
     std::vector<int> offered;
@@ -62,28 +63,28 @@ std::optional<double> TriggerSetupModel::AcceptedValue(const std::string& text,
 }
 
 void TriggerSetupModel::ArmDataItem(int position, int32_t comparison, double value) {
-    TriggerDefinition& trigger = binding_.Live.TriggerSetup;
+    TriggerDefinition& trigger = trigger_.TriggerSetup;
     trigger.kind = 0;
     trigger.item = static_cast<int16_t>(position);
     trigger.comparison = IsFlag(model_.item(position)) ? 0 : comparison;
     trigger.value = value;
     trigger.defined = true;
-    binding_.Live.TriggerArmed = true;
+    trigger_.TriggerArmed = true;
 }
 
 void TriggerSetupModel::ArmTroubleCode(int codePosition) {
-    TriggerDefinition& trigger = binding_.Live.TriggerSetup;
+    TriggerDefinition& trigger = trigger_.TriggerSetup;
     const RequestItem* codes = model_.FindItemByTag("TCTrigger");
     trigger.kind = 1;
     trigger.item = static_cast<int16_t>(codes ? codes->ReqID : 0);
     trigger.value = codePosition;
     trigger.defined = true;
-    binding_.Live.TriggerArmed = true;
+    trigger_.TriggerArmed = true;
 }
 
 void TriggerSetupModel::Clear() {
-    binding_.Live.TriggerSetup.defined = false;
-    binding_.Live.TriggerArmed = false;
+    trigger_.TriggerSetup.defined = false;
+    trigger_.TriggerArmed = false;
 }
 
 } // namespace tolvar

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
+#include "items/item_model.h"
 
 #include <functional>
 #include <optional>
@@ -14,11 +15,7 @@ namespace tolvar {
 // the value typed, and arming or clearing the shared trigger.
 class TriggerSetupModel {
 public:
-    // Converts a value between two unit names (the tool's unit formulas).
-    using ConvertUnits =
-        std::function<double(double value, const std::string& from, const std::string& to)>;
-
-    TriggerSetupModel(MiddleLayer& binding, ItemModel& model, ConvertUnits convert);
+    TriggerSetupModel(SnapshotTrigger& trigger, ItemModel& model, UnitConversion convert);
 
     // Item positions offered for a data-item trigger, in item order: grid items (not
     // manufacturer-only unless superUser) whose values are numbers or flags.
@@ -43,12 +40,12 @@ public:
     // Arms a trouble-code trigger: the code's position in the vehicle's codes, -1 for any.
     void ArmTroubleCode(int codePosition);
     void Clear();
-    const TriggerDefinition& Trigger() const { return binding_.Live.TriggerSetup; }
+    const TriggerDefinition& Trigger() const { return trigger_.TriggerSetup; }
 
 private:
-    MiddleLayer& binding_;
+    SnapshotTrigger& trigger_;
     ItemModel& model_;
-    ConvertUnits convert_;
+    UnitConversion convert_;
 };
 
 } // namespace tolvar

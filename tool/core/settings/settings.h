@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 
+#include "settings/debug_bits.h"
 #include "settings/reg_import.h"
 
 #include <functional>
@@ -73,26 +74,6 @@ private:
 
 // The language whose text table exists: the wanted one, or the default (with a log line).
 QString KnownLanguage(const QString& wanted, const std::function<bool(const QString&)>& exists);
-
-// DebugMode bits.
-inline bool DebugAny(uint32_t bits) {
-    return bits != 0;
-}
-inline bool DebugCommServer(uint32_t bits) {
-    return (bits & 0xFF) == 0xFF;
-}
-inline bool DebugPlainVehicleDb(uint32_t bits) {
-    return (bits & (1u << 16)) != 0;
-}
-inline bool DebugPlainDiagnosticDb(uint32_t bits) {
-    return (bits & (1u << 17)) != 0;
-}
-inline bool DebugPlainTextDb(uint32_t bits) {
-    return (bits & (1u << 18)) != 0;
-}
-inline bool DebugExtraDisplays(uint32_t bits) {
-    return (bits & (1u << 20)) != 0;
-}
 
 // The screen area in pixels: the work area, or where "ScreenMode" is on the stored values
 // that exist ("sHeight", "sWidth", "xPix", "yPix").

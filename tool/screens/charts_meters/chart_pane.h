@@ -42,7 +42,6 @@ public:
     // For tests and the benchmark.
     QLineSeries* series() const { return series_; }
     QAbstractAxis* valueAxis() const { return valueAxis_; }
-    QValueAxis* timeAxis() const { return timeAxis_; }
 
 private:
     void showTime(const TimeSpan& span);

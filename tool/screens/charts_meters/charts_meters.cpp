@@ -7,8 +7,6 @@
 #include "ecu_enums.h"
 #include "forms/balloons.h"
 #include "recording/recording_bar.h"
-#include "recording/recording_export.h"
-#include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -55,19 +53,18 @@ QPushButton* barButton(QWidget* parent, const char* name, const QString& text) {
 ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view,
                            int start1, int start2)
     : ScreenWindow("FrmBigMeter"), context_(context),
-      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK,
-               false),
-      panes_(context.binding(), context.model()), rows_(std::move(rows)), startView_(view),
-      start1_(start1), start2_(start2),
-      title_(MakeScreenTitle(*this, "lblTitle", "[Charts and Meters]")),
-      linkDown_(MakeLinkBanner(*this)), second_(barButton(this, "Command2", "+")),
-      toggle_(barButton(this, "BtnToggle", QString())), bar_(new RecordingBar(session_, this)) {
+      session_(context.Polling(), context.Recorder(), context.model(),
+               context.commStatus() == eculink::ecuCommOK, false),
+      live_(*this, *this, context, session_, "lblTitle", "[Charts and Meters]"),
+      panes_(context.Polling(), context.Recorder(), context.model()), rows_(std::move(rows)),
+      startView_(view), start1_(start1), start2_(start2), second_(barButton(this, "Command2", "+")),
+      toggle_(barButton(this, "BtnToggle", QString())) {
     setProperty("tag", "Charts and Meters");
     setAccessibleName("FrmBigMeter");
     auto* layout = new QGridLayout(this);
     layout->setVerticalSpacing(4);
-    layout->addWidget(title_, 0, 0, 1, 3);
-    layout->addWidget(linkDown_, 1, 0, 1, 3);
+    layout->addWidget(live_.Title(), 0, 0, 1, 3);
+    layout->addWidget(live_.LinkBanner(), 1, 0, 1, 3);
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         const auto k = static_cast<std::size_t>(p);
         previous_[k] = sideButton(this, QString("cmdPrevious%1").arg(p),
@@ -92,7 +89,7 @@ ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterP
         connect(next_[k], &QPushButton::clicked, this, [this, p] { Step(p, 1); });
     }
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(bar_, 1);
+    bottom->addWidget(live_.Bar(), 1);
     bottom->addWidget(second_);
     bottom->addWidget(toggle_);
     auto* close = barButton(this, "cmdMetersClose", QString::fromUtf8("✕"));
@@ -102,12 +99,6 @@ ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterP
     connect(second_, &QPushButton::clicked, this, [this] { PressSecond(); });
     connect(toggle_, &QPushButton::clicked, this, [this] { ToggleView(); });
     connect(close, &QPushButton::clicked, this, [this] { context_.CloseScreen(*this); });
-    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
-    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
-    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
-    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
-    connect(bar_, &RecordingBar::ExportPressed, this,
-            [this] { ExportRecording(context_, session_); });
     session_.Changed = [this] { showButtons(); };
 
     new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
@@ -116,10 +107,6 @@ ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterP
 }
 
 ChartsMeters::~ChartsMeters() = default;
-
-QString ChartsMeters::translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
-}
 
 void ChartsMeters::initialise() {
     session_.Open();
@@ -152,7 +139,7 @@ void ChartsMeters::showPane(int pane) {
     if (!shown)
         return;
     const RequestItem& item = context_.model().item(position);
-    const QString units = translated(item.Units);
+    const QString units = live_.Translated(item.Units);
     meters_[k]->SetCaptionText(QString::fromStdString(item.TransText));
     meters_[k]->SetUnitsText(units);
     meters_[k]->setProperty("tag", QString::fromStdString(item.tag));
@@ -164,16 +151,16 @@ void ChartsMeters::showPane(int pane) {
                               [this](double value, const std::string& from, const std::string& to) {
                                   return context_.ConvertUnits(value, from, to);
                               }),
-                  units, translated("False"), translated("True"));
+                  units, live_.Translated("False"), live_.Translated("True"));
     // Only the lower chart carries the time axis.
-    chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), translated("Time (Seconds)"));
+    chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), live_.Translated("Time (Seconds)"));
     // A text is shown on the meter in either view.
     const bool charted = panes_.view() == MeterPanes::View::Charts && MeterPanes::Charted(item);
     stacks_[k]->setCurrentWidget(charted ? static_cast<QWidget*>(charts_[k]) : meters_[k]);
 }
 
 void ChartsMeters::showButtons() {
-    bar_->ShowSession();
+    live_.Bar()->ShowSession();
     const bool stopped = session_.Stopped();
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         previous_[static_cast<std::size_t>(p)]->setEnabled(panes_.CanStep(p, -1));
@@ -183,7 +170,7 @@ void ChartsMeters::showButtons() {
     second_->setAccessibleDescription(panes_.TwoPanes() ? "Minus" : "Plus");
     second_->setEnabled(!stopped && (panes_.TwoPanes() || panes_.BrowseList().size() > 1));
     const bool charts = panes_.view() == MeterPanes::View::Charts;
-    toggle_->setText(translated(charts ? "ShowMeters" : "ShowCharts"));
+    toggle_->setText(live_.Translated(charts ? "ShowMeters" : "ShowCharts"));
     toggle_->setAccessibleDescription(charts ? "Meter" : "Graph");
 }
 
@@ -202,7 +189,7 @@ void ChartsMeters::freshRecording() {
 // The panes' charts drawn again from the recording, oldest entry first (after a units
 // switch converted it).
 void ChartsMeters::redrawCharts() {
-    const RecordBuffer& ring = context_.binding().Recording();
+    const RecordBuffer& ring = context_.Recorder().Recording();
     const int count = ring.Wrapped() ? RecordBuffer::kEntries : ring.Count();
     const int first = ring.Wrapped() ? ring.Count() : 0;
     for (int n = 0; n < count; ++n) {
@@ -223,7 +210,7 @@ void ChartsMeters::redrawCharts() {
         chart->Flush();
 }
 
-void ChartsMeters::blankMeters() {
+void ChartsMeters::BlankValues() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");
 }
@@ -272,7 +259,7 @@ void ChartsMeters::PressSecond() {
     }
     ItemSelectWindow window;
     MenuList& list = window.list();
-    list.SetTitle(translated("Select2ndDataItem"));
+    list.SetTitle(live_.Translated("Select2ndDataItem"));
     for (const int position : candidates)
         list.AddItem(QString::fromStdString(
             context_.model()
@@ -281,7 +268,7 @@ void ChartsMeters::PressSecond() {
     connect(&list, &MenuList::Chosen, &window,
             [this, &window, &candidates](int chosen, const QString& text) {
                 window.close();
-                if (text != "CmdQuit" && text != "KeyQuit" && !text.isEmpty() && chosen >= 1 &&
+                if (!IsQuitChoice(text) && chosen >= 1 &&
                     chosen <= static_cast<int>(candidates.size()))
                     ChooseSecond(candidates[static_cast<std::size_t>(chosen - 1)]);
             });
@@ -296,8 +283,7 @@ void ChartsMeters::ChooseSecond(int position) {
 }
 
 void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t ts) {
-    if (session_.OfferValue(value, item))
-        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    live_.OfferValue(value, item);
     const int pane = panes_.PaneOf(item);
     if (pane < 0)
         return;
@@ -311,8 +297,7 @@ void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t t
 }
 
 void ChartsMeters::GotFaultCodes(int, const std::string& list) {
-    if (session_.OfferFaultCodes(list))
-        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    live_.OfferFaultCodes(list);
 }
 
 bool ChartsMeters::KeyHandler(int key, bool alt) {
@@ -356,10 +341,10 @@ void ChartsMeters::Stop() {
 }
 
 void ChartsMeters::Resume() {
-    session_.Resume(context_.binding().Live.TriggerArmed, MeterPanes::kPanes);
+    session_.Resume(context_.Recorder().Trigger().TriggerArmed, MeterPanes::kPanes);
     panes_.Restart();
     clearCharts();
-    blankMeters();
+    BlankValues();
     showButtons();
 }
 
@@ -390,15 +375,11 @@ void ChartsMeters::UnitsToggled() {
 }
 
 void ChartsMeters::LinkStatusShown(bool connected, const QString& statusText) {
-    session_.SetLinkUp(connected);
-    ShowLinkStatus(*linkDown_, connected, statusText);
-    // Replayed values stay: they are the recording, not the link.
-    if (!connected && !session_.Stopped())
-        blankMeters();
+    live_.ShowLink(connected, statusText);
 }
 
 void ChartsMeters::Unloading() {
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
 }
 
 } // namespace tolvar

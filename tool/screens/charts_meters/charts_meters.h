@@ -2,6 +2,7 @@
 
 #include "live/live_session.h"
 #include "live/meter_panes.h"
+#include "recording/live_screen_part.h"
 #include "windows/screen_window.h"
 
 #include <array>
@@ -22,7 +23,7 @@ class TextMeter;
 // items are stepped through with previous/next, a second pane is added and removed, and
 // the display is marked, stopped and replayed as the Data Display is. Opened over the Data
 // Display, to which it returns.
-class ChartsMeters final : public ScreenWindow {
+class ChartsMeters final : public ScreenWindow, public LiveScreen {
 public:
     // rows: the Data Display's item positions, row 1 first; start1 and start2 rows of it
     // (start2 MeterPanes::kNoSecond for one pane).
@@ -33,7 +34,8 @@ public:
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
     void GotFaultCodes(int position, const std::string& list) override;
     bool KeyHandler(int key, bool alt) override;
-    RecordingControls* Recording() override { return &session_; }
+    RecordingControls* Recording() override { return &live_; }
+    bool HasReport() const override { return true; }
     void Unloading() override;
     void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;
@@ -44,10 +46,11 @@ public:
     // The second pane: the selection list (Plus) or its removal (Minus).
     void PressSecond();
     void ChooseSecond(int position);
-    void Mark();
-    void Stop();
-    void Resume();
-    void Replay(double seconds);
+    void Mark() override;
+    void Stop() override;
+    void Resume() override;
+    void Replay(double seconds) override;
+    void BlankValues() override;
 
     // What the screen shows, for its users and tests.
     const MeterPanes& panes() const { return panes_; }
@@ -63,7 +66,7 @@ public:
     QPushButton* nextButton(int pane) const { return next_[static_cast<std::size_t>(pane)]; }
     QPushButton* secondButton() const { return second_; }
     QPushButton* toggleButton() const { return toggle_; }
-    RecordingBar* recordingBar() const { return bar_; }
+    RecordingBar* recordingBar() const { return live_.Bar(); }
 
 private:
     void initialise();
@@ -73,17 +76,14 @@ private:
     void clearCharts();
     void redrawCharts();
     void freshRecording();
-    void blankMeters();
-    QString translated(const std::string& key) const;
 
     ScreenContext& context_;
     LiveSession session_;
+    LiveScreenPart live_;
     MeterPanes panes_;
     std::vector<int> rows_;
     MeterPanes::View startView_;
     int start1_, start2_;
-    QLabel* title_;
-    QLabel* linkDown_;
     std::array<QStackedWidget*, MeterPanes::kPanes> stacks_{};
     std::array<TextMeter*, MeterPanes::kPanes> meters_{};
     std::array<ChartPane*, MeterPanes::kPanes> charts_{};
@@ -91,7 +91,6 @@ private:
     std::array<QPushButton*, MeterPanes::kPanes> next_{};
     QPushButton* second_;
     QPushButton* toggle_;
-    RecordingBar* bar_;
 };
 
 } // namespace tolvar

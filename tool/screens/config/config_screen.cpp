@@ -1,6 +1,6 @@
 #include "config/config_screen.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "texts/text_table.h"
 #include "windows/screen_context.h"
 
@@ -148,7 +148,7 @@ void ConfigScreen::showEvent(QShowEvent* event) {
 }
 
 void ConfigScreen::open() {
-    context_.binding().ReleasePort();
+    context_.ReleasePort();
     const SettingsValues& values = context_.settings();
     context_.FixAdapterLatency();
     // The screen shows what is in use: the port start-up chose (the saved one may be gone)
@@ -200,7 +200,7 @@ void ConfigScreen::Unloading() {
     const int port = context_.port();
     bool saved = true;
     if (port != openingPort_) {
-        context_.binding().ReleasePort();
+        context_.ReleasePort();
         saved = store.Write("Port", port);
     }
     if (saved && !pendingUnits_.isEmpty() && pendingUnits_ != values.Units) {
@@ -218,7 +218,7 @@ void ConfigScreen::Unloading() {
         context_.ShowMessage(context_.texts().Translate("ErrorConfigSave"), 0, false);
     const std::vector<bool>& free = context_.freePorts();
     if (port >= 1 && port < static_cast<int>(free.size()) && free[static_cast<std::size_t>(port)])
-        context_.binding().UsePort(static_cast<int16_t>(port));
+        context_.UsePort(static_cast<int16_t>(port));
 }
 
 } // namespace tolvar

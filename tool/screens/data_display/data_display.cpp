@@ -1,6 +1,6 @@
 #include "data_display/data_display.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "charts_meters/charts_meters.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
@@ -10,11 +10,10 @@
 #include "items/item_model.h"
 #include "live/layout_slots.h"
 #include "recording/recording_bar.h"
-#include "recording/recording_export.h"
-#include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
+#include "windows/screen_memory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,13 +43,14 @@ QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
 
 DataDisplay::DataDisplay(ScreenContext& context)
     : ScreenWindow("frmDataDisplay"), context_(context),
-      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK),
-      title_(MakeScreenTitle(*this, "lblTitle", "[Data Display]")),
-      linkDown_(MakeLinkBanner(*this)), grid_(new QTableWidget(kMaxRows, kColumns, this)) {
+      session_(context.Polling(), context.Recorder(), context.model(),
+               context.commStatus() == eculink::ecuCommOK),
+      live_(*this, *this, context, session_, "lblTitle", "[Data Display]"),
+      grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(title_, 0, 0, 1, 2);
-    layout->addWidget(linkDown_, 1, 0, 1, 2);
+    layout->addWidget(live_.Title(), 0, 0, 1, 2);
+    layout->addWidget(live_.LinkBanner(), 1, 0, 1, 2);
 
     grid_->setObjectName("DataGrid");
     grid_->horizontalHeader()->hide();
@@ -90,18 +90,7 @@ DataDisplay::DataDisplay(ScreenContext& context)
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
 
     auto* bottom = new QHBoxLayout;
-    bar_ = new RecordingBar(session_, this);
-    trigger_ = bar_->triggerButton();
-    stop_ = bar_->stopButton();
-    resume_ = bar_->resumeButton();
-    slider_ = bar_->slider();
-    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
-    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
-    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
-    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
-    connect(bar_, &RecordingBar::ExportPressed, this,
-            [this] { ExportRecording(context_, session_); });
-    bottom->addWidget(bar_, 1);
+    bottom->addWidget(live_.Bar(), 1);
     frame_ = new QGroupBox(this);
     frame_->setObjectName("Frame1");
     frame_->setProperty("tag", "[Triggering]");
@@ -132,8 +121,24 @@ DataDisplay::DataDisplay(ScreenContext& context)
 
 DataDisplay::~DataDisplay() = default;
 
-QString DataDisplay::translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
+QToolButton* DataDisplay::triggerButton() const {
+    return live_.Bar()->triggerButton();
+}
+
+QToolButton* DataDisplay::stopButton() const {
+    return live_.Bar()->stopButton();
+}
+
+QToolButton* DataDisplay::resumeButton() const {
+    return live_.Bar()->resumeButton();
+}
+
+TimeSlider* DataDisplay::slider() const {
+    return live_.Bar()->slider();
+}
+
+GridScreenState& DataDisplay::kept() const {
+    return context_.Memory().Of<GridScreenState>();
 }
 
 void DataDisplay::showMessage(const std::string& key, int timeoutMs) {
@@ -141,20 +146,21 @@ void DataDisplay::showMessage(const std::string& key, int timeoutMs) {
 }
 
 void DataDisplay::initialise() {
-    trigger_->show();
+    triggerButton()->show();
     session_.Open();
-    LiveState& live = context_.binding().Live;
-    FillGrid(live.RestoreGrid);
-    const bool defined = live.TriggerSetup.defined;
+    GridScreenState& grid = kept();
+    const SnapshotTrigger& trigger = context_.Recorder().Trigger();
+    FillGrid(grid.RestoreGrid);
+    const bool defined = trigger.TriggerSetup.defined;
     frame_->setVisible(defined);
     triggering_->setVisible(defined);
     {
         const QSignalBlocker block(triggering_);
-        triggering_->setChecked(defined && live.TriggerArmed);
-        triggering_->setText(translated(triggering_->isChecked() ? "ON" : "OFF"));
+        triggering_->setChecked(defined && trigger.TriggerArmed);
+        triggering_->setText(live_.Translated(triggering_->isChecked() ? "ON" : "OFF"));
     }
-    live.RestoreGrid = true;
-    live.SelectedRow = 1;
+    grid.RestoreGrid = true;
+    grid.SelectedRow = 1;
     SelectRow(1);
     sizeColumns();
     FitGridFont();
@@ -162,18 +168,17 @@ void DataDisplay::initialise() {
 
 // The recording controls and the edit buttons as the session stands.
 void DataDisplay::showSession() {
-    bar_->ShowSession();
+    live_.Bar()->ShowSession();
     for (QPushButton* button : {add_, remove_, up_, down_, save_, load_})
         button->setEnabled(!session_.Stopped());
 }
 
 void DataDisplay::triggerFired() {
     triggering_->setEnabled(false);
-    showMessage("TriggerHit", 1500);
 }
 
 void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    if (session_.OfferValue(value, item))
+    if (live_.OfferValue(value, item))
         triggerFired();
     if (item.ID < 0)
         return;
@@ -183,23 +188,23 @@ void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
                     item.tag.empty() ? QString("---") : QString::fromStdString(ValueText(value)));
         return;
     }
-    context_.binding().Live.RestoreGrid = false;
-    context_.binding().StopAllItems();
+    kept().RestoreGrid = false;
+    context_.Polling().StopAllItems();
     FillGrid(false);
     SelectRow(1);
-    if (context_.DebugBits() & (1u << 20))
+    if (DebugExtraDisplays(context_.DebugBits()))
         context_.ShowMessage("Oops.  Should never happen; DataGrid, row zero problem.", 0, true);
 }
 
 void DataDisplay::GotFaultCodes(int, const std::string& list) {
-    if (session_.OfferFaultCodes(list))
+    if (live_.OfferFaultCodes(list))
         triggerFired();
 }
 
 void DataDisplay::EnterCell(int row, int column) {
     if (session_.Stopped() || formLoading_ || row <= 0)
         return;
-    context_.binding().Live.SelectedRow = row;
+    kept().SelectedRow = row;
     RequestItem* item = itemOfRow(row);
     if (column == 4 || column == 5) {
         // The meter or chart view over this screen, on the grid's items; back here with the
@@ -214,7 +219,7 @@ void DataDisplay::EnterCell(int row, int column) {
                 ItemModel& model = context_.model();
                 if (model.HasItems())
                     model.SavedItems = ItemModel::CloneItems(*model.Items);
-                context_.binding().StopAllItems();
+                context_.Polling().StopAllItems();
                 return new ChartsMeters(context, rows, view, row);
             },
             [this, row] {
@@ -224,13 +229,13 @@ void DataDisplay::EnterCell(int row, int column) {
             });
     } else if (column == 0 && item) {
         if (item->Requested) {
-            context_.binding().StopItem(item->tag, ItemIndexOfRow(row));
+            context_.Polling().StopItem(item->tag, ItemIndexOfRow(row));
             setStatus(row, false);
             setCell(row, 2, "---");
-            if (session_.TriggersOn(*item) && context_.binding().Live.TriggerArmed)
+            if (session_.TriggersOn(*item) && context_.Recorder().Trigger().TriggerArmed)
                 triggering_->setChecked(false);
         } else {
-            context_.binding().StartItem(item->tag, ItemIndexOfRow(row), static_cast<int16_t>(row));
+            context_.Polling().StartItem(item->tag, ItemIndexOfRow(row), static_cast<int16_t>(row));
             setStatus(row, true);
         }
     }
@@ -246,7 +251,7 @@ void DataDisplay::AddItem() {
     candidates_.clear();
     ItemSelectWindow window;
     MenuList& list = window.list();
-    list.SetTitle(translated("SelectItem"));
+    list.SetTitle(live_.Translated("SelectItem"));
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
@@ -270,8 +275,7 @@ void DataDisplay::AddItem() {
 }
 
 void DataDisplay::ChooseAddedItem(int position, const QString& text) {
-    if (text == "CmdQuit" || text == "KeyQuit" || position < 1 ||
-        position > static_cast<int>(candidates_.size()))
+    if (IsQuitChoice(text) || position < 1 || position > static_cast<int>(candidates_.size()))
         return;
     const int index = candidates_[static_cast<std::size_t>(position - 1)];
     RequestItem& item = context_.model().item(index);
@@ -281,11 +285,11 @@ void DataDisplay::ChooseAddedItem(int position, const QString& text) {
     if (row == grid_->rowCount())
         grid_->setRowCount(row + 1);
     setRow(row, index, true);
-    context_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
+    context_.Polling().StartItem(item.tag, index, static_cast<int16_t>(row));
     if (session_.TriggersOn(item) && triggering_->isVisible())
         triggering_->setEnabled(true);
     item.InGrid = true;
-    context_.binding().Live.GridModified = true;
+    kept().Layout.Modified = true;
 }
 
 void DataDisplay::RemoveItem() {
@@ -294,7 +298,7 @@ void DataDisplay::RemoveItem() {
     const int selected = SelectedRow();
     const int removedIndex = ItemIndexOfRow(selected);
     if (RequestItem* item = itemOfRow(selected)) {
-        context_.binding().StopItem(item->tag, removedIndex);
+        context_.Polling().StopItem(item->tag, removedIndex);
         if (session_.TriggersOn(*item)) {
             triggering_->setChecked(false);
             triggering_->setEnabled(false);
@@ -307,8 +311,8 @@ void DataDisplay::RemoveItem() {
         if (RequestItem* moved = itemOfRow(row))
             moved->ID = static_cast<int16_t>(row);
     // The removed item's recorded values are no longer replayed.
-    context_.binding().Recording().ForgetItem(static_cast<int16_t>(removedIndex));
-    context_.binding().Live.GridModified = true;
+    context_.Recorder().Recording().ForgetItem(static_cast<int16_t>(removedIndex));
+    kept().Layout.Modified = true;
     SelectRow(std::min(selected, grid_->rowCount() - 1));
 }
 
@@ -384,11 +388,11 @@ void DataDisplay::Stop() {
 void DataDisplay::Resume() {
     triggering_->setEnabled(true);
     session_.Resume(triggering_->isChecked(), static_cast<int16_t>(grid_->rowCount()));
-    blankValues();
+    BlankValues();
     requestGridItems();
 }
 
-void DataDisplay::blankValues() {
+void DataDisplay::BlankValues() {
     for (int row = 1; row < grid_->rowCount(); ++row)
         if (itemOfRow(row))
             setCell(row, 2, "---");
@@ -406,15 +410,15 @@ void DataDisplay::Replay(double seconds) {
 }
 
 void DataDisplay::SetTriggering(bool on) {
-    LiveState& live = context_.binding().Live;
-    triggering_->setText(translated(on ? "ON" : "OFF"));
-    live.TriggerArmed = on;
-    if (live.TriggerSetup.kind != 1)
+    SnapshotTrigger& trigger = context_.Recorder().Trigger();
+    triggering_->setText(live_.Translated(on ? "ON" : "OFF"));
+    trigger.TriggerArmed = on;
+    if (trigger.TriggerSetup.kind != 1)
         return;
-    if (on && context_.binding().LiveData)
-        context_.binding().StartItem("TCTrigger", -1, static_cast<int16_t>(grid_->rowCount()));
+    if (on && context_.Recorder().LiveData())
+        context_.Polling().StartItem("TCTrigger", -1, static_cast<int16_t>(grid_->rowCount()));
     else if (!on)
-        context_.binding().StopItem("TCTrigger", -1);
+        context_.Polling().StopItem("TCTrigger", -1);
 }
 
 void DataDisplay::UnitsToggled() {
@@ -425,31 +429,25 @@ void DataDisplay::UnitsToggled() {
         setCell(row, 3, QString::fromStdString(context_.texts().Translate(item->Units)));
         setCell(row, 2, "---");
     }
-    // A stopped display shows the recording again, now in the new units.
-    if (session_.Stopped())
-        Replay(session_.Slider().value);
+    live_.ReplayInNewUnits();
 }
 
 void DataDisplay::Unloading() {
     ItemModel& model = context_.model();
-    if (context_.binding().LiveData && context_.IsCurrent(this) && model.HasItems())
+    if (context_.Recorder().LiveData() && context_.IsCurrent(this) && model.HasItems())
         model.SavedItems = ItemModel::CloneItems(*model.Items);
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
     filled_ = false;
 }
 
 void DataDisplay::LinkStatusShown(bool connected, const QString& statusText) {
-    session_.SetLinkUp(connected);
-    if (ShowLinkStatus(*linkDown_, connected, statusText)) {
+    if (live_.ShowLink(connected, statusText)) {
         // The banner takes or gives back height: every row stays in view.
         layout()->activate();
         FitGridFont();
     }
-    // Replayed values stay: they are the recording, not the link.
     if (session_.Stopped())
         return;
-    if (!connected)
-        blankValues();
     for (int row = 1; row < grid_->rowCount(); ++row)
         if (const RequestItem* item = itemOfRow(row))
             setStatus(row, item->Requested);

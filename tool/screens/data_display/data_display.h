@@ -2,6 +2,7 @@
 
 #include "live/layout_slots.h"
 #include "live/live_session.h"
+#include "recording/live_screen_part.h"
 #include "windows/screen_window.h"
 
 #include <functional>
@@ -17,13 +18,20 @@ class QToolButton;
 namespace tolvar {
 
 class ScreenContext;
-class RecordingBar;
 class TimeSlider;
+
+// What the Data Display keeps for the run (a vehicle selection forgets it): where its named
+// layouts stand, whether its next opening restores the items of the last, the row selected.
+struct GridScreenState {
+    LayoutState Layout;
+    bool RestoreGrid = false;
+    int SelectedRow = 1;
+};
 
 // The Data Display: up to 14 items live in a grid (status icon, name, value, units, meter
 // and chart icons); items are added, removed, reordered and paused; the display is marked,
 // keeps recording for 10 s and stops; the time slider replays the recording.
-class DataDisplay final : public ScreenWindow {
+class DataDisplay final : public ScreenWindow, public LiveScreen {
 public:
     static constexpr int kColumns = 6;
     static constexpr int kMaxRows = 15; // the header and 14 items
@@ -35,7 +43,8 @@ public:
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
     bool KeyHandler(int key, bool alt) override;
     void GotFaultCodes(int position, const std::string& list) override;
-    RecordingControls* Recording() override { return &session_; }
+    RecordingControls* Recording() override { return &live_; }
+    bool HasReport() const override { return true; }
     void Unloading() override;
     void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;
@@ -46,10 +55,11 @@ public:
     void ChooseAddedItem(int position, const QString& text);
     void RemoveItem();
     void MoveRow(int direction);
-    void Mark();
-    void Stop();
-    void Resume();
-    void Replay(double seconds);
+    void Mark() override;
+    void Stop() override;
+    void Resume() override;
+    void Replay(double seconds) override;
+    void BlankValues() override;
     void SetTriggering(bool on);
     // Named layouts: load (with the factory set as a sixth entry) and save; show runs the
     // selection window modally (tests pass their own).
@@ -64,12 +74,12 @@ public:
     int ItemIndexOfRow(int row) const;
     int SelectedRow() const;
     void SelectRow(int row);
-    QToolButton* triggerButton() const { return trigger_; }
-    QToolButton* stopButton() const { return stop_; }
-    QToolButton* resumeButton() const { return resume_; }
+    QToolButton* triggerButton() const;
+    QToolButton* stopButton() const;
+    QToolButton* resumeButton() const;
     QCheckBox* triggeringBox() const { return triggering_; }
-    TimeSlider* slider() const { return slider_; }
-    QLabel* linkBanner() const { return linkDown_; }
+    TimeSlider* slider() const;
+    QLabel* linkBanner() const { return live_.LinkBanner(); }
     const LiveSession& session() const { return session_; }
     void FitGridFont();
 
@@ -84,22 +94,16 @@ private:
     void requestGridItems();
     void showSession();
     void triggerFired();
-    void blankValues();
     void sizeColumns();
     void showMessage(const std::string& key, int timeoutMs = 0);
     RequestItem* itemOfRow(int row);
-    QString translated(const std::string& key) const;
     LayoutSlots gridSlots() const;
+    GridScreenState& kept() const;
 
     ScreenContext& context_;
     LiveSession session_;
-    QLabel* title_;
-    QLabel* linkDown_;
-    RecordingBar* bar_ = nullptr;
+    LiveScreenPart live_;
     QTableWidget* grid_;
-    QToolButton* trigger_;
-    QToolButton* stop_;
-    QToolButton* resume_;
     QPushButton* up_;
     QPushButton* down_;
     QPushButton* add_;
@@ -108,7 +112,6 @@ private:
     QPushButton* load_;
     QGroupBox* frame_;
     QCheckBox* triggering_;
-    TimeSlider* slider_;
     bool formLoading_ = true;
     bool filled_ = false;
     std::vector<int> candidates_;

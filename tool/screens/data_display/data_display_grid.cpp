@@ -2,7 +2,7 @@
 // font that fits them.
 #include "data_display/data_display.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "items/item_model.h"
 #include "live/layout_slots.h"
 #include "settings/settings.h"
@@ -51,12 +51,12 @@ QIcon chartIcon() {
 void DataDisplay::FillGrid(bool restore) {
     formLoading_ = true;
     ItemModel& model = context_.model();
-    LiveState& live = context_.binding().Live;
+    LayoutState& layout = kept().Layout;
     if (!filled_) {
         LayoutSlots layouts = gridSlots();
-        live.GridSlot = 0;
+        layout.Slot = 0;
         if (const int last = layouts.Last(); last > 0)
-            if (const auto tags = layouts.Load(last, live.GridSlot))
+            if (const auto tags = layouts.Load(last, layout.Slot))
                 ShowGridTags(*tags, model, context_.superUser());
     }
     session_.ResetSlider();
@@ -71,7 +71,7 @@ void DataDisplay::FillGrid(bool restore) {
         auto& items = *model.Items;
         int counter = 1;
         for (RequestItem& item : items) {
-            if (live.GridSlot == 0 && !live.GridModified) {
+            if (layout.Slot == 0 && !layout.Modified) {
                 item.InGrid = item.DataGrid && grid_->rowCount() < kMaxRows &&
                               (!item.ManufOnly || context_.superUser());
                 item.ID = static_cast<int16_t>(counter);
@@ -98,9 +98,9 @@ void DataDisplay::FillGrid(bool restore) {
             last = row;
         }
     }
-    setCell(0, 1, translated("Data Item"));
-    setCell(0, 2, translated("Value"));
-    setCell(0, 3, translated("Units"));
+    setCell(0, 1, live_.Translated("Data Item"));
+    setCell(0, 2, live_.Translated("Value"));
+    setCell(0, 3, live_.Translated("Units"));
     grid_->item(0, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < kColumns; ++column) {
         if (!grid_->item(0, column))
@@ -152,14 +152,14 @@ void DataDisplay::requestGridItems() {
     ItemModel& model = context_.model();
     if (!model.HasItems())
         return;
-    const bool restoring = context_.binding().Live.RestoreGrid;
+    const bool restoring = kept().RestoreGrid;
     for (int row = 1; row < grid_->rowCount(); ++row) {
         const int index = ItemIndexOfRow(row);
         if (index <= 0)
             continue;
         RequestItem& item = model.item(index);
         if (item.InGrid && (item.Requested || !restoring))
-            context_.binding().StartItem(item.tag, index, static_cast<int16_t>(row));
+            context_.Polling().StartItem(item.tag, index, static_cast<int16_t>(row));
     }
 }
 
@@ -188,11 +188,11 @@ RequestItem* DataDisplay::itemOfRow(int row) {
 }
 
 int DataDisplay::SelectedRow() const {
-    return context_.binding().Live.SelectedRow;
+    return kept().SelectedRow;
 }
 
 void DataDisplay::SelectRow(int row) {
-    context_.binding().Live.SelectedRow = row;
+    kept().SelectedRow = row;
     grid_->setCurrentCell(row, 1);
     grid_->selectRow(row);
 }

@@ -2,7 +2,7 @@
 // the shared layout dialogs, and the factory set restored from its registry file.
 #include "data_display/data_display.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "items/item_model.h"
 #include "live/layout_slots.h"
 #include "recording/layout_dialogs.h"
@@ -15,12 +15,12 @@ namespace tolvar {
 
 LayoutSlots DataDisplay::gridSlots() const {
     return LayoutSlots(context_.settingsStore(), LayoutKind::Grid,
-                       context_.model().CurrentSystem.SystemID, translated("empty"));
+                       context_.model().CurrentSystem.SystemID, live_.Translated("empty"));
 }
 
 void DataDisplay::LoadLayout() {
     LayoutSlots layouts = gridSlots();
-    context_.binding().Live.RestoreGrid = false;
+    kept().RestoreGrid = false;
     ShowLoadList(context_, layouts, "LoadGridConfig",
                  [this](int position, const QString& text) { ChooseLayoutToLoad(position, text); });
 }
@@ -30,14 +30,14 @@ void DataDisplay::ChooseLayoutToLoad(int position, const QString& text) {
     const std::optional<int> slot = SlotToLoad(context_, layouts, LayoutKind::Grid, position, text);
     if (!slot)
         return;
-    LiveState& live = context_.binding().Live;
-    live.GridModified = false;
-    title_->setText(layouts.Entries().value(*slot - 1));
-    if (const auto tags = layouts.Load(*slot, live.GridSlot))
+    LayoutState& state = kept().Layout;
+    state.Modified = false;
+    live_.Title()->setText(layouts.Entries().value(*slot - 1));
+    if (const auto tags = layouts.Load(*slot, state.Slot))
         ShowGridTags(*tags, context_.model(), context_.superUser());
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
     FillGrid(false);
-    context_.binding().Recording().Clear();
+    context_.Recorder().Recording().Clear();
     FitGridFont();
 }
 
@@ -47,7 +47,7 @@ void DataDisplay::SaveLayout(const std::function<void(QDialog&)>& show) {
         if (const RequestItem* item = itemOfRow(row))
             tags << QString::fromStdString(item->tag);
     LayoutSlots layouts = gridSlots();
-    SaveLayoutDialog(context_, layouts, "SaveGridConfig", tags, true, show);
+    SaveLayoutDialog(context_, layouts, kept().Layout, "SaveGridConfig", tags, true, show);
 }
 
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "recording/layout_dialogs.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "display/menu_list.h"
 #include "forms/message_box.h"
 #include "windows/item_select_window.h"
@@ -72,8 +72,8 @@ void ShowLoadList(ScreenContext& context, LayoutSlots& layouts, const std::strin
 
 std::optional<int> SlotToLoad(ScreenContext& context, LayoutSlots& layouts, LayoutKind kind,
                               int position, const QString& text) {
-    if (text == "CmdQuit" || text == "KeyQuit" || position < 1 ||
-        position > kRestoreDefaultsEntry || layouts.IsEmptyEntry(text, position))
+    if (IsQuitChoice(text) || position < 1 || position > kRestoreDefaultsEntry ||
+        layouts.IsEmptyEntry(text, position))
         return std::nullopt;
     if (position == kRestoreDefaultsEntry) {
         if (!restoreFactorySlots(context, layouts, kind))
@@ -83,10 +83,9 @@ std::optional<int> SlotToLoad(ScreenContext& context, LayoutSlots& layouts, Layo
     return position;
 }
 
-void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::string& titleKey,
-                      const QStringList& tags, bool keepTypedName,
+void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState& state,
+                      const std::string& titleKey, const QStringList& tags, bool keepTypedName,
                       const std::function<void(QDialog&)>& show) {
-    LiveState& live = context.binding().Live;
     ItemSelectWindow window;
     MenuList& list = window.list();
     list.SetTitle(translated(context, titleKey));
@@ -122,17 +121,17 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::s
         }
         name->setFocus();
     };
-    if (live.GridSlot >= 1 && live.GridSlot <= LayoutSlots::kSlots) {
+    if (state.Slot >= 1 && state.Slot <= LayoutSlots::kSlots) {
         instruction->setText(translated(context, "ChangeName"));
-        list.SetSelected(live.GridSlot);
-        name->setText(entries.value(live.GridSlot - 1));
+        list.SetSelected(state.Slot);
+        name->setText(entries.value(state.Slot - 1));
     } else {
         instruction->setText(translated(context, "SelectSlot"));
     }
     QObject::connect(&list, &MenuList::HighlightMoved, &window,
                      [&](int position, const QString&) { showEntry(position); });
     QObject::connect(&list, &MenuList::Chosen, &window, [&](int position, const QString& text) {
-        if (text == "CmdQuit" || text == "KeyQuit" || position < 1)
+        if (IsQuitChoice(text) || position < 1)
             window.close();
         else
             showEntry(position);
@@ -154,8 +153,8 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::s
         }
         if (!layouts.Save(slot, chosen, tags))
             context.ShowMessage(context.texts().Translate("ErrorConfigSave"), 0, true);
-        live.GridSlot = slot;
-        live.GridModified = false;
+        state.Slot = slot;
+        state.Modified = false;
         window.close();
     });
     // The list keeps its fitted height; the name box, button and a two-line instruction go

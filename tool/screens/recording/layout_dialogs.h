@@ -32,11 +32,11 @@ std::optional<int> SlotToLoad(ScreenContext& context, LayoutSlots& layouts, Layo
                               int position, const QString& text);
 
 // The save dialog: the slot list, a name box, "Save" and an instruction. Saves the tags
-// under the name in the selected slot and makes it the current slot; a blank or duplicate
-// name is refused in the instruction. keepTypedName leaves a name the user typed when the
+// under the name in the selected slot and makes it the screen's current slot (state); a blank or
+// duplicate name is refused in the instruction. keepTypedName leaves a name the user typed when the
 // highlight moves. show runs the dialog (exec, or a test's hand).
-void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, const std::string& titleKey,
-                      const QStringList& tags, bool keepTypedName,
+void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState& state,
+                      const std::string& titleKey, const QStringList& tags, bool keepTypedName,
                       const std::function<void(QDialog&)>& show);
 
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "recording/recording_export.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "live/live_session.h"
 #include "live/recording_csv.h"
 #include "windows/screen_context.h"
@@ -12,8 +12,8 @@ namespace tolvar {
 
 void ExportRecording(ScreenContext& context, const LiveSession& session) {
     const TextTable& texts = context.texts();
-    MiddleLayer& binding = context.binding();
-    const RecordBuffer& ring = binding.Recording();
+    LiveRecording& recorder = context.Recorder();
+    const RecordBuffer& ring = recorder.Recording();
     if (ring.Empty()) {
         context.ShowMessage(texts.Translate("NothingRecorded"), 0, true);
         return;
@@ -21,11 +21,12 @@ void ExportRecording(ScreenContext& context, const LiveSession& session) {
     const bool marked = session.Mode() == RecordingMode::Marked || session.Slider().mark > 0;
     const std::string text =
         RecordingCsv(ring, context.model(), texts,
-                     marked ? MarkedWindow(binding.Live.TriggerTime) : RecordingWindow{});
+                     marked ? MarkedWindow(recorder.Trigger().TriggerTime) : RecordingWindow{});
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const std::string vehicle = binding.Vehicle().Brand + "_" + context.model().CurrentSystem.IDTag;
+    const std::string vehicle =
+        context.Ecu().Vehicle().Brand + "_" + context.model().CurrentSystem.IDTag;
     QString error;
     const QString path = WriteRecordingFile(
         folder, RecordingFileName(vehicle, QDateTime::currentDateTime()), text, error);

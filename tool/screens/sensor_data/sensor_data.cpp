@@ -1,6 +1,6 @@
 #include "sensor_data/sensor_data.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
 #include "display/text_meter.h"
@@ -8,11 +8,10 @@
 #include "forms/balloons.h"
 #include "recording/layout_dialogs.h"
 #include "recording/recording_bar.h"
-#include "recording/recording_export.h"
-#include "recording/screen_heading.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
+#include "windows/screen_memory.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,15 +30,14 @@ const QColor kMeterColour(0, 255, 255);
 
 SensorData::SensorData(ScreenContext& context)
     : ScreenWindow("frmSensorData"), context_(context),
-      session_(context.binding(), context.model(), context.commStatus() == eculink::ecuCommOK,
-               false),
-      table_(context.binding(), context.model()),
-      title_(MakeScreenTitle(*this, "Label1", "[Sensor Data]")), linkDown_(MakeLinkBanner(*this)),
-      bar_(new RecordingBar(session_, this)), address_(new QLineEdit(this)),
-      go_(new QPushButton("Go", this)) {
+      session_(context.Polling(), context.Recorder(), context.model(),
+               context.commStatus() == eculink::ecuCommOK, false),
+      live_(*this, *this, context, session_, "Label1", "[Sensor Data]"),
+      table_(context.Polling(), context.model(), context.Memory().Of<SensorScreenState>().Meters),
+      address_(new QLineEdit(this)), go_(new QPushButton("Go", this)) {
     setProperty("tag", "Sensor Data");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(linkDown_, 1, 0, 1, 2);
+    layout->addWidget(live_.LinkBanner(), 1, 0, 1, 2);
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         auto* shown = new TextMeter(this);
         shown->setObjectName(QString("mtrSensor%1").arg(k));
@@ -50,7 +48,7 @@ SensorData::SensorData(ScreenContext& context)
     }
     // The service read's address box and "Go", hidden until the title is clicked.
     auto* heading = new QHBoxLayout;
-    heading->addWidget(title_, 1);
+    heading->addWidget(live_.Title(), 1);
     address_->setObjectName("Text1");
     address_->setAccessibleName("Text1");
     address_->setMaximumWidth(160);
@@ -61,12 +59,12 @@ SensorData::SensorData(ScreenContext& context)
     address_->hide();
     go_->hide();
     layout->addLayout(heading, 0, 0, 1, 2);
-    title_->installEventFilter(this);
+    live_.Title()->installEventFilter(this);
     connect(go_, &QPushButton::clicked, this, [this] { ReadAddress(address_->text()); });
     connect(address_, &QLineEdit::returnPressed, go_, &QPushButton::click);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(bar_, 1);
+    bottom->addWidget(live_.Bar(), 1);
     auto button = [this, bottom](const char* name, QStyle::StandardPixmap picture) {
         auto* made = new QPushButton(this);
         made->setObjectName(name);
@@ -89,13 +87,7 @@ SensorData::SensorData(ScreenContext& context)
     layout->setRowStretch(2, 1);
     layout->setRowStretch(3, 1);
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
-    connect(bar_, &RecordingBar::MarkPressed, this, [this] { Mark(); });
-    connect(bar_, &RecordingBar::StopPressed, this, [this] { Stop(); });
-    connect(bar_, &RecordingBar::ResumePressed, this, [this] { Resume(); });
-    connect(bar_, &RecordingBar::Replayed, this, [this](double seconds) { Replay(seconds); });
-    connect(bar_, &RecordingBar::ExportPressed, this,
-            [this] { ExportRecording(context_, session_); });
-    session_.Changed = [this] { bar_->ShowSession(); };
+    session_.Changed = [this] { live_.Bar()->ShowSession(); };
 
     new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
     new Balloons(*this, BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop"}),
@@ -104,10 +96,6 @@ SensorData::SensorData(ScreenContext& context)
 
 SensorData::~SensorData() = default;
 
-QString SensorData::translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
-}
-
 void SensorData::initialise() {
     session_.Open();
     fill();
@@ -115,43 +103,41 @@ void SensorData::initialise() {
 
 // The sensor items on their meters, started, every value "---".
 void SensorData::fill() {
-    title_->setText(translated("Sensor Data"));
+    live_.Title()->setText(live_.Translated("Sensor Data"));
     table_.Fill(context_.superUser());
     // An armed trouble-code trigger needs its codes polled beside the meters (on no meter).
-    const LiveState& live = context_.binding().Live;
-    if (live.TriggerArmed && live.TriggerSetup.defined && live.TriggerSetup.kind == 1)
-        context_.binding().StartItem("TCTrigger", -1, SensorMeters::kMeters);
+    const SnapshotTrigger& trigger = context_.Recorder().Trigger();
+    if (trigger.TriggerArmed && trigger.TriggerSetup.defined && trigger.TriggerSetup.kind == 1)
+        context_.Polling().StartItem("TCTrigger", -1, SensorMeters::kMeters);
     for (int k = 0; k < SensorMeters::kMeters; ++k)
         showMeter(k);
-    bar_->ShowSession();
+    live_.Bar()->ShowSession();
 }
 
 void SensorData::showMeter(int index) {
     TextMeter* shown = meter(index);
     const int position = table_.ItemOn(index);
     const RequestItem* item = position >= 1 ? &context_.model().item(position) : nullptr;
-    shown->SetCaptionText(item ? translated(item->tag) : QString());
-    shown->SetUnitsText(item ? translated(item->Units) : QString());
+    shown->SetCaptionText(item ? live_.Translated(item->tag) : QString());
+    shown->SetUnitsText(item ? live_.Translated(item->Units) : QString());
     shown->setProperty("tag", item ? QString::fromStdString(item->tag) : QString());
     shown->SetValueText("---");
     shown->SetMeterColor(kMeterColour);
 }
 
-void SensorData::blankValues() {
+void SensorData::BlankValues() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");
 }
 
 void SensorData::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    if (session_.OfferValue(value, item))
-        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    live_.OfferValue(value, item);
     if (const int index = table_.MeterOf(item); index >= 0)
         meter(index)->SetValueText(QString::fromStdString(ValueText(value)));
 }
 
 void SensorData::GotFaultCodes(int, const std::string& list) {
-    if (session_.OfferFaultCodes(list))
-        context_.ShowMessage(context_.texts().Translate("TriggerHit"), 1500, true);
+    live_.OfferFaultCodes(list);
 }
 
 void SensorData::ChooseItem(int meter) {
@@ -162,13 +148,13 @@ void SensorData::ChooseItem(int meter) {
     }
     ItemSelectWindow window;
     MenuList& list = window.list();
-    list.SetTitle(translated("SelectItem"));
+    list.SetTitle(live_.Translated("SelectItem"));
     for (const int position : candidates_)
         list.AddItem(QString::fromStdString(context_.model().item(position).TransText));
     connect(&list, &MenuList::Chosen, &window,
             [this, &window, meter](int chosen, const QString& text) {
                 window.close();
-                if (text != "CmdQuit" && text != "KeyQuit" && chosen >= 1 &&
+                if (!IsQuitChoice(text) && chosen >= 1 &&
                     chosen <= static_cast<int>(candidates_.size()))
                     ChooseCandidate(meter, candidates_[static_cast<std::size_t>(chosen - 1)]);
             });
@@ -181,7 +167,7 @@ void SensorData::ChooseCandidate(int meter, int position) {
     showMeter(meter);
     // The chosen item is read from now on; while stopped it waits for the resume.
     if (session_.Stopped())
-        context_.binding().StopItem("", position);
+        context_.Polling().StopItem("", position);
 }
 
 void SensorData::Mark() {
@@ -193,7 +179,7 @@ void SensorData::Stop() {
 }
 
 void SensorData::Resume() {
-    session_.Resume(context_.binding().Live.TriggerArmed, SensorMeters::kMeters);
+    session_.Resume(context_.Recorder().Trigger().TriggerArmed, SensorMeters::kMeters);
     fill();
 }
 
@@ -207,12 +193,11 @@ void SensorData::Replay(double seconds) {
 
 LayoutSlots SensorData::sensorSlots() const {
     return LayoutSlots(context_.settingsStore(), LayoutKind::Sensor,
-                       context_.model().CurrentSystem.SystemID, translated("empty"));
+                       context_.model().CurrentSystem.SystemID, live_.Translated("empty"));
 }
 
 void SensorData::LoadLayout() {
     LayoutSlots layouts = sensorSlots();
-    context_.binding().Live.RestoreGrid = false;
     ShowLoadList(context_, layouts, "LoadSensorConfig",
                  [this](int position, const QString& text) { ChooseLayoutToLoad(position, text); });
 }
@@ -223,20 +208,21 @@ void SensorData::ChooseLayoutToLoad(int position, const QString& text) {
         SlotToLoad(context_, layouts, LayoutKind::Sensor, position, text);
     if (!slot)
         return;
-    LiveState& live = context_.binding().Live;
-    live.GridModified = false;
-    if (const auto tags = layouts.Load(*slot, live.GridSlot))
+    LayoutState& state = context_.Memory().Of<SensorScreenState>().Layout;
+    state.Modified = false;
+    if (const auto tags = layouts.Load(*slot, state.Slot))
         table_.Load(*tags, context_.superUser());
     initialise();
 }
 
 void SensorData::SaveLayout(const std::function<void(QDialog&)>& show) {
     LayoutSlots layouts = sensorSlots();
-    SaveLayoutDialog(context_, layouts, "SaveSensorConfig", table_.Tags(), false, show);
+    SaveLayoutDialog(context_, layouts, context_.Memory().Of<SensorScreenState>().Layout,
+                     "SaveSensorConfig", table_.Tags(), false, show);
 }
 
 bool SensorData::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == title_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == live_.Title() && event->type() == QEvent::MouseButtonRelease) {
         OpenServiceRead();
         return true;
     }
@@ -249,7 +235,7 @@ void SensorData::OpenServiceRead() {
     for (int k = 1; k < SensorMeters::kMeters; ++k) {
         meter(k)->hide();
         if (const int position = table_.ItemOn(k); position >= 1)
-            context_.binding().StopItem("", position);
+            context_.Polling().StopItem("", position);
     }
     address_->show();
     go_->show();
@@ -263,7 +249,7 @@ void SensorData::ReadAddress(const QString& entry) {
         return;
     }
     const QString tag = "Address" + entry.trimmed();
-    const int position = context_.binding().ReadAddress(*address, tag.toStdString());
+    const int position = context_.Polling().ReadAddress(*address, tag.toStdString());
     if (position < 1)
         return;
     table_.ShowServiceItem(position);
@@ -281,25 +267,19 @@ void SensorData::UnitsToggled() {
             continue;
         const RequestItem& item = context_.model().item(position);
         if (item.MetricUnits != item.EnglishUnits) {
-            meter(k)->SetUnitsText(translated(item.Units));
+            meter(k)->SetUnitsText(live_.Translated(item.Units));
             meter(k)->SetValueText("---");
         }
     }
-    // A stopped display shows the recording again, now in the new units.
-    if (session_.Stopped())
-        Replay(session_.Slider().value);
+    live_.ReplayInNewUnits();
 }
 
 void SensorData::LinkStatusShown(bool connected, const QString& statusText) {
-    session_.SetLinkUp(connected);
-    ShowLinkStatus(*linkDown_, connected, statusText);
-    // Replayed values stay: they are the recording, not the link.
-    if (!connected && !session_.Stopped())
-        blankValues();
+    live_.ShowLink(connected, statusText);
 }
 
 void SensorData::Unloading() {
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
 }
 
 } // namespace tolvar

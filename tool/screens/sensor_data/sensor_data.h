@@ -3,6 +3,7 @@
 #include "live/layout_slots.h"
 #include "live/live_session.h"
 #include "live/sensor_meters.h"
+#include "recording/live_screen_part.h"
 #include "windows/screen_window.h"
 
 #include <array>
@@ -21,14 +22,15 @@ class TextMeter;
 
 // Sensor Data: four items as large meters; a click on a meter chooses another item; the
 // display is marked, stops 10 s later and replays as the Data Display does.
-class SensorData final : public ScreenWindow {
+class SensorData final : public ScreenWindow, public LiveScreen {
 public:
     explicit SensorData(ScreenContext& context);
     ~SensorData() override;
 
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
     void GotFaultCodes(int position, const std::string& list) override;
-    RecordingControls* Recording() override { return &session_; }
+    RecordingControls* Recording() override { return &live_; }
+    bool HasReport() const override { return true; }
     void Unloading() override;
     void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;
@@ -36,10 +38,11 @@ public:
     // The user's actions, as the meters, buttons and keys run them.
     void ChooseItem(int meter);
     void ChooseCandidate(int meter, int position);
-    void Mark();
-    void Stop();
-    void Resume();
-    void Replay(double seconds);
+    void Mark() override;
+    void Stop() override;
+    void Resume() override;
+    void Replay(double seconds) override;
+    void BlankValues() override;
     // The named meter layouts: the load list, a choice in it, and the save dialog.
     void LoadLayout();
     void ChooseLayoutToLoad(int position, const QString& text);
@@ -53,9 +56,9 @@ public:
     TextMeter* meter(int index) const { return meters_[static_cast<std::size_t>(index)]; }
     const SensorMeters& table() const { return table_; }
     const LiveSession& session() const { return session_; }
-    RecordingBar* recordingBar() const { return bar_; }
-    QLabel* linkBanner() const { return linkDown_; }
-    QLabel* title() const { return title_; }
+    RecordingBar* recordingBar() const { return live_.Bar(); }
+    QLabel* linkBanner() const { return live_.LinkBanner(); }
+    QLabel* title() const { return live_.Title(); }
     // The items offered when a meter is clicked, by position.
     const std::vector<int>& candidates() const { return candidates_; }
 
@@ -67,16 +70,12 @@ private:
     void initialise();
     void fill();
     void showMeter(int index);
-    void blankValues();
-    QString translated(const std::string& key) const;
 
     ScreenContext& context_;
     LiveSession session_;
+    LiveScreenPart live_;
     SensorMeters table_;
-    QLabel* title_;
-    QLabel* linkDown_;
     std::array<TextMeter*, SensorMeters::kMeters> meters_{};
-    RecordingBar* bar_;
     QLineEdit* address_;
     QPushButton* go_;
     std::vector<int> candidates_;

@@ -34,7 +34,7 @@ template <typename Widget> Widget* named(Widget* widget, const char* name, const
 
 TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     : ScreenWindow("frmSnapshot"), context_(context),
-      model_(context.binding(), context.model(),
+      model_(context.Recorder().Trigger(), context.model(),
              [&context](double value, const std::string& from, const std::string& to) {
                  return context.ConvertUnits(value, from, to);
              }),

@@ -37,7 +37,6 @@ public:
     QPushButton* armButton() const { return arm_; }
     QLabel* rangeMaxLabel() const { return rangeMax_; }
     QLabel* rangeMinLabel() const { return rangeMin_; }
-    QRadioButton* trueOption() const { return true_; }
 
 private:
     void showDefined();

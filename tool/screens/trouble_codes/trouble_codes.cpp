@@ -1,6 +1,6 @@
 #include "trouble_codes/trouble_codes.h"
 
-#include "binding/middle_layer.h"
+#include "binding/screen_services.h"
 #include "display/resizer.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -44,7 +44,8 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     title_->setObjectName("Label1");
     title_->setProperty("tag", "[Diagnostic Trouble Codes]");
     title_->setAlignment(Qt::AlignCenter);
-    title_->setFont(QFont("Arial", (context_.DebugBits() & (1u << 20)) ? 10 : 18, QFont::Bold));
+    title_->setFont(
+        QFont("Arial", DebugExtraDisplays(context_.DebugBits()) ? 10 : 18, QFont::Bold));
     title_->setWordWrap(true);
     layout->addWidget(title_, 0, 0, 1, 2);
     freezeCode_->setObjectName("lblFFTC");
@@ -86,7 +87,7 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
 
     FFDisplayed = false;
-    const bool freezeFrames = context_.binding().ConnectedDevice() == eculink::ecuVisteon;
+    const bool freezeFrames = context_.Ecu().ConnectedDevice() == eculink::ecuVisteon;
     freezeFrame_->setVisible(freezeFrames);
     troubleCodes_->setVisible(freezeFrames);
     auto* resizer = new Resizer(*this, QSize(800, 452),
@@ -94,9 +95,9 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
                                  [this] {
                                      ResetCodeStates();
                                      grid_->setRowCount(1);
-                                     context_.binding().StartItem("AllTCodes", -1, -1);
+                                     context_.Polling().StartItem("AllTCodes", -1, -1);
                                      if (context_.model().CurrentSystem.TCFreezeFrame)
-                                         context_.binding().StartItem("FFTC", -1, 2);
+                                         context_.Polling().StartItem("FFTC", -1, 2);
                                      SetupGridTCodes();
                                  },
                                  [this] {
@@ -141,7 +142,6 @@ void TroubleCodesScreen::setRowHeight(int row, double factor) {
 }
 
 void TroubleCodesScreen::SetupGridTCodes() {
-    context_.OfferPrint();
     freezeCode_->clear();
     freezeCode_->hide();
     const SystemInfo& system = context_.model().CurrentSystem;
@@ -193,8 +193,8 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
         grid_->setColumnWidth(column, static_cast<int>(std::lround(width * widths[column])));
     }
     setRowHeight(0, 1.25);
-    MiddleLayer& binding = context_.binding();
-    binding.StartItem("FFTC", -1, -2);
+    ItemPolling& polling = context_.Polling();
+    polling.StartItem("FFTC", -1, -2);
     ItemModel& model = context_.model();
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
@@ -206,7 +206,7 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
             grid_->setItem(row, 0, new QTableWidgetItem(translated(item.tag)));
             grid_->setItem(row, 1, new QTableWidgetItem("---"));
             grid_->setItem(row, 2, new QTableWidgetItem(translated(item.Units)));
-            binding.StartItem(item.tag, static_cast<int>(k) + 1, static_cast<int16_t>(row));
+            polling.StartItem(item.tag, static_cast<int>(k) + 1, static_cast<int16_t>(row));
         }
     }
     freezeCode_->hide();
@@ -225,7 +225,7 @@ void TroubleCodesScreen::ResetCodeStates() {
         code.StatusBits = 0;
     cutToHeader();
     if (model.CurrentSystem.TCFreezeFrame)
-        context_.binding().StartItem("FFTC", -1, -1);
+        context_.Polling().StartItem("FFTC", -1, -1);
 }
 
 bool TroubleCodesScreen::anyCodeFlagged() const {
@@ -304,14 +304,14 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
     if (grid_->columnCount() < 6)
         return;
     ItemModel& model = context_.model();
-    MiddleLayer& binding = context_.binding();
-    if (!binding.MatchCodeTags(list).empty() && !anyCodeFlagged())
+    const VehicleSettings& vehicle = context_.Ecu().Vehicle();
+    if (!MatchCodeTags(model, list).empty() && !anyCodeFlagged())
         cutToHeader();
     if (model.HasTroubleCodes() && model.HasItems() && position >= 1 &&
         position <= static_cast<int>(model.Items->size())) {
         const RequestItem& reporter = model.item(position);
         const int32_t bit = 1 << reporter.BitPos;
-        const bool mbe = binding.ConnectedDevice() == eculink::ecuMBE;
+        const bool mbe = context_.Ecu().ConnectedDevice() == eculink::ecuMBE;
         for (TroubleCodeDef& code : *model.TroubleCodes) {
             if (code.CSTag.empty())
                 continue;
@@ -341,8 +341,8 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
         ResetCodeStates();
         const int row = grid_->rowCount();
         grid_->insertRow(row);
-        grid_->setItem(row, 2, new QTableWidgetItem(translated(binding.Vehicle().NoCodesTag)));
-        if (!binding.Vehicle().NoCodesLink.empty()) {
+        grid_->setItem(row, 2, new QTableWidgetItem(translated(vehicle.NoCodesTag)));
+        if (!vehicle.NoCodesLink.empty()) {
             auto* info = new QTableWidgetItem;
             info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
             grid_->setItem(row, 6, info);
@@ -387,7 +387,7 @@ void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int
         return;
     }
     if (item.ID >= 0)
-        context_.binding().StopItem("", item.ReqID);
+        context_.Polling().StopItem("", item.ReqID);
 }
 
 bool TroubleCodesScreen::KeyHandler(int key, bool) {
@@ -401,7 +401,7 @@ bool TroubleCodesScreen::KeyHandler(int key, bool) {
 void TroubleCodesScreen::ClearCodes() {
     MessageOptions options;
     options.alignment = 2;
-    if (context_.binding().ConnectedDevice() == eculink::ecuMBE) {
+    if (context_.Ecu().ConnectedDevice() == eculink::ecuMBE) {
         options.buttons = msgOkCancel;
         ShowMessage(translated("MBEClearTCInst"), context_.texts(), options);
         return;
@@ -410,19 +410,21 @@ void TroubleCodesScreen::ClearCodes() {
     options.buttons = msgYesNo;
     options.defaultButton = resultNo; // the codes are gone for good
     if (ShowMessage(translated("Clear codes?"), context_.texts(), options) == resultYes) {
-        context_.binding().ClearFaults();
+        context_.Codes().ClearFaults();
         if (context_.model().CurrentSystem.TCFreezeFrame)
-            context_.binding().StartItem("FFTC", -1, -1);
+            context_.Polling().StartItem("FFTC", -1, -1);
     } else {
         clear_->setEnabled(true);
     }
 }
 
-void TroubleCodesScreen::CodesCleared() {
+bool TroubleCodesScreen::CodesCleared(bool) {
     if (linkUp_)
         clear_->setEnabled(true);
     else
         clearWhenUp_ = true;
+    // The tool's message tells the result.
+    return false;
 }
 
 void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
@@ -430,7 +432,7 @@ void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
 }
 
 void TroubleCodesScreen::ShowFreezeFrame() {
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
     clear_->setEnabled(false);
     title_->setText(translated("Freeze Frame"));
     SetupGridFreezeFrame();
@@ -442,9 +444,9 @@ void TroubleCodesScreen::ShowTroubleCodes() {
     SetupGridTCodes();
     clear_->setEnabled(true);
     title_->setText(translated("Diagnostic Trouble Codes"));
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
     ResetCodeStates();
-    context_.binding().StartItem("AllTCodes", -1, -1);
+    context_.Polling().StartItem("AllTCodes", -1, -1);
 }
 
 void TroubleCodesScreen::CellClicked(int row, int column) {
@@ -473,7 +475,7 @@ void TroubleCodesScreen::LinkStatusShown(bool connected, const QString&) {
 }
 
 void TroubleCodesScreen::Unloading() {
-    context_.binding().StopAllItems();
+    context_.Polling().StopAllItems();
 }
 
 } // namespace tolvar

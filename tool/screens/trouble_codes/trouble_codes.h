@@ -23,7 +23,8 @@ public:
     void GotFaultCodes(int position, const std::string& list) override;
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
     bool KeyHandler(int key, bool alt) override;
-    void CodesCleared() override;
+    bool CodesCleared(bool success) override;
+    bool HasReport() const override { return true; }
     void ShowRawFaults(const std::string& text) override;
     void ConnectionRestored() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;

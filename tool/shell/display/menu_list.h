@@ -42,4 +42,9 @@ private:
     bool closeEntry_ = true;
 };
 
+// Was the list closed rather than an entry chosen?
+inline bool IsQuitChoice(const QString& text) {
+    return text == "CmdQuit" || text == "KeyQuit" || text.isEmpty();
+}
+
 } // namespace tolvar

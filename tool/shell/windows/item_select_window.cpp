@@ -1,6 +1,7 @@
 #include "windows/item_select_window.h"
 
 #include "display/menu_list.h"
+#include "display/window_keys.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@ namespace tolvar {
 ItemSelectWindow::ItemSelectWindow()
     : QDialog(nullptr, Qt::FramelessWindowHint), list_(new MenuList(this)) {
     setObjectName("frmSelectItem");
+    DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);

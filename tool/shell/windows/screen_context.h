@@ -10,16 +10,23 @@
 
 namespace tolvar {
 
+class EcuCommands;
+class FlashService;
+class Identification;
 class ItemModel;
-class MiddleLayer;
+class ItemPolling;
+class LiveRecording;
+class ScreenMemory;
 class ScreenWindow;
 class Settings;
 struct SettingsValues;
 class TextTable;
+class TroubleCodeService;
 
 // What a screen may do with the rest of the tool: go back to the start screen, reach the
-// comm server only through the binding, look up texts, read and write settings and see the
-// link status. Screens know nothing of the main window behind it.
+// comm server through the narrow services it needs, keep its own state for the run, look up
+// texts, read and write settings and see the link status. Screens know nothing of the main
+// window behind it.
 class ScreenContext {
 public:
     virtual ~ScreenContext() = default;
@@ -38,10 +45,16 @@ public:
     virtual void CloseScreen(ScreenWindow& screen) = 0;
     // Is this the screen shown now?
     virtual bool IsCurrent(const ScreenWindow* screen) const = 0;
-    // Print is offered on the screens that have a report.
-    virtual void OfferPrint() = 0;
 
-    virtual MiddleLayer& binding() = 0;
+    // The comm server's services.
+    virtual ItemPolling& Polling() = 0;
+    virtual LiveRecording& Recorder() = 0;
+    virtual TroubleCodeService& Codes() = 0;
+    virtual EcuCommands& Commands() = 0;
+    virtual FlashService& Flash() = 0;
+    virtual Identification& Ecu() = 0;
+    // What screens keep between their openings, each its own.
+    virtual ScreenMemory& Memory() = 0;
     virtual ItemModel& model() = 0;
     virtual const TextTable& texts() const = 0;
     // A message box (font 18); timeoutMs <= 0 waits for the button.
@@ -68,6 +81,10 @@ public:
     virtual int16_t port() const = 0;
     virtual void SetPort(int16_t port) = 0;
     virtual void SetUnits(const QString& units) = 0;
+    // Lets the port go (the link that ends then is not lost), or starts communication on a
+    // port again.
+    virtual void ReleasePort() = 0;
+    virtual void UsePort(int16_t port) = 0;
     // The serial adapters' latency set for the K-line's short gaps.
     virtual void FixAdapterLatency() = 0;
 };

@@ -1,6 +1,7 @@
 #include "windows/util_menu.h"
 
 #include "display/menu_list.h"
+#include "display/window_keys.h"
 
 #include <QVBoxLayout>
 
@@ -26,6 +27,7 @@ SpecialTestsMenu::SpecialTestsMenu(const TextTable& texts, const SpecialTestCond
     : QDialog(nullptr, Qt::FramelessWindowHint), texts_(texts), list_(new MenuList(this)),
       keys_(SpecialTestEntries(conditions)) {
     setObjectName("frmUtil");
+    DeclareWindowKeys(*this, WindowKeys::EscapeCloses);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);

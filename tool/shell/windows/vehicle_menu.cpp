@@ -2,6 +2,7 @@
 
 #include "database/diag_criteria.h"
 #include "display/menu_list.h"
+#include "display/window_keys.h"
 
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@ VehicleMenu::VehicleMenu(const DiagDatabase& vehicles, const TextTable& texts, b
     : QDialog(nullptr, Qt::FramelessWindowHint), vehicles_(vehicles), texts_(texts),
       list_(new MenuList(this)) {
     setObjectName("frmBrand");
+    DeclareWindowKeys(*this, WindowKeys::EscapeCloses);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);

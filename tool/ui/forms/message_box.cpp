@@ -1,5 +1,7 @@
 #include "forms/message_box.h"
 
+#include "display/window_keys.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@ public:
                   QWidget* parent)
         : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
         setObjectName("frmMsgBox");
+        DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
         setStyleSheet("QDialog#frmMsgBox { background: #0000A0; border: 2px solid yellow; }"
                       "QLabel { color: white; }"
                       "QPushButton { background: #C0FFFF; color: black; min-width: 90px; "

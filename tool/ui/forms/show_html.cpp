@@ -1,5 +1,7 @@
 #include "forms/show_html.h"
 
+#include "display/window_keys.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
     setObjectName(objectName);
     setAccessibleName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     title_->setObjectName("menuTitle");

@@ -1,32 +1,32 @@
 // The main window's key table.
 #include "main_window/main_window.h"
 
+#include "display/window_keys.h"
 #include "windows/screen_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
+
+#include <optional>
 
 namespace tolvar {
 
 namespace {
 
-// Windows that Escape closes when they are active.
-bool closesOnEscape(const QWidget* window) {
-    if (!window)
-        return false;
-    const QString name = window->objectName();
-    return name == "frmUtil" || name == "frmSelectItem" || name == "frmBrand" ||
-           name == "frmMsgBox" || name == kHelpWindowName;
-}
-
-// Windows that take the keys the table does not use themselves (a list, the message box's
-// buttons, the help page) instead of the screen behind them.
-bool keepsOtherKeys(const QWidget* window) {
-    if (!window)
-        return false;
-    const QString name = window->objectName();
-    return name == "frmSelectItem" || name == "frmMsgBox" || name == kHelpWindowName;
+// The recording keys of a live screen.
+std::optional<RecordingAction> recordingAction(int key) {
+    switch (key) {
+    case Qt::Key_X:
+        return RecordingAction::Mark;
+    case Qt::Key_Comma:
+        return RecordingAction::Stop;
+    case Qt::Key_Period:
+        return RecordingAction::Resume;
+    case Qt::Key_E:
+        return RecordingAction::Export;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -55,9 +55,9 @@ bool MainWindow::HandleKey(int key, bool alt) {
         return true;
     if (key == Qt::Key_Escape) {
         QWidget* active = QApplication::activeWindow();
-        if (closesOnEscape(active)) {
+        if (EscapeClosesWindow(active)) {
             active->close();
-        } else if (current_ && current_->FormName() == "frmreflash") {
+        } else if (current_ && current_->KeepsEscape()) {
             return false;
         } else if (current_ && current_ != start_) {
             if (auto* screen = current_.data())
@@ -75,24 +75,15 @@ bool MainWindow::HandleKey(int key, bool alt) {
             return current_->KeyHandler(key, alt);
         return false;
     }
-    if (key == Qt::Key_I && alt && (values_.DebugMode & 0xFF) == 0xFF) {
+    if (key == Qt::Key_I && alt && DebugCommServer(values_.DebugMode)) {
         openCommInfo();
     }
-    if (keepsOtherKeys(QApplication::activeModalWidget()) ||
-        keepsOtherKeys(QApplication::activeWindow()))
+    if (WindowKeepsKeys(QApplication::activeModalWidget()) ||
+        WindowKeepsKeys(QApplication::activeWindow()))
         return false;
-    const bool liveScreen = current_ && (current_->FormName() == "frmdatadisplay" ||
-                                         current_->FormName() == "frmsensordata" ||
-                                         current_->FormName() == "frmbigmeter");
-    if (liveScreen &&
-        (key == Qt::Key_X || key == Qt::Key_Comma || key == Qt::Key_Period || key == Qt::Key_E)) {
-        const char* name = key == Qt::Key_X       ? "BtnTrigger"
-                           : key == Qt::Key_Comma ? "BtnStop"
-                           : key == Qt::Key_E     ? "cmdExport"
-                                                  : "BtnClearTrigger";
-        if (auto* control = current_->findChild<QAbstractButton*>(name);
-            control && control->isEnabled())
-            control->click();
+    RecordingControls* recording = current_ ? current_->Recording() : nullptr;
+    if (const auto action = recordingAction(key); recording && action) {
+        recording->Act(*action);
         return true;
     }
     return current_ ? current_->KeyHandler(key, alt) : false;

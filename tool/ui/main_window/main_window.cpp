@@ -159,8 +159,10 @@ void MainWindow::ProcessUiEvents() {
     QThread::msleep(5);
 }
 
-void MainWindow::StoreVehicle(int32_t vehicleId) {
+void MainWindow::VehicleSelected(int32_t vehicleId) {
     settings_->Write("Vehicle", vehicleId);
+    // A new vehicle starts every screen from its own defaults or last-used layouts.
+    memory_.Forget();
 }
 
 void MainWindow::ShowVehicleOnStartScreen(const std::string& splashFile,
@@ -204,7 +206,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::applyConfigRule() {
-    const bool configOpen = current_ && current_->FormName() == "frmconfig";
+    // The configuration's own button stays down while the configuration is open.
+    const bool configOpen = current_ && current_->navigationButton == button(BarButton::Config);
     enable({BarButton::Config}, !configOpen);
 }
 
@@ -226,7 +229,7 @@ void MainWindow::HandleCommStatus(int32_t signal) {
         signal = ecuNoComm;
     commStatus_ = signal;
     blink_.stop();
-    if (binding_ && binding_->flashStatus != 0 && signal != ecuNoCableOrPower) {
+    if (binding_ && binding_->FlashStatus() != 0 && signal != ecuNoCableOrPower) {
         setStatus("[ReflashMode]", kStatusRed);
         enable({BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot,
                 BarButton::TPSInit, BarButton::CustomerInfo, BarButton::Config, BarButton::Print,
@@ -422,7 +425,7 @@ void MainWindow::SetUnits(const QString& units) {
     values_.Units = units;
     ApplyUnits(model_, MetricUnits());
     // A data-item trigger keeps comparing in the units shown.
-    TriggerDefinition& trigger = binding_->Live.TriggerSetup;
+    TriggerDefinition& trigger = binding_->Trigger().TriggerSetup;
     if (trigger.defined && trigger.kind == 0 && model_.HasItems() && trigger.item >= 1 &&
         trigger.item <= static_cast<int>(model_.Items->size())) {
         const RequestItem& item = model_.item(trigger.item);

@@ -8,6 +8,7 @@
 #include "texts/text_table.h"
 #include "units/unit_converter.h"
 #include "windows/screen_context.h"
+#include "windows/screen_memory.h"
 #include "windows/screen_window.h"
 #include "windows/start_screen.h"
 
@@ -110,7 +111,14 @@ public:
     bool superUser() const override { return superUser_; }
     ScreenWindow* currentScreenWindow() const { return current_; }
     StartScreen* startScreen() const { return start_; }
-    MiddleLayer& binding() override { return *binding_; }
+    MiddleLayer& binding() { return *binding_; }
+    ItemPolling& Polling() override { return *binding_; }
+    LiveRecording& Recorder() override { return *binding_; }
+    TroubleCodeService& Codes() override { return *binding_; }
+    EcuCommands& Commands() override { return *binding_; }
+    FlashService& Flash() override { return *binding_; }
+    Identification& Ecu() override { return *binding_; }
+    ScreenMemory& Memory() override { return memory_; }
     ItemModel& model() override { return model_; }
     const TextTable& texts() const override { return texts_; }
     const DiagDatabase& vehicles() const { return vehicles_; }
@@ -129,11 +137,12 @@ public:
     // The units toggle: every item's units, the open screen and a data-item trigger.
     void ToggleUnits();
     void SetUnits(const QString& units) override;
+    void ReleasePort() override { binding_->ReleasePort(); }
+    void UsePort(int16_t port) override { binding_->UsePort(port); }
 
     // ScreenContext
     void ShowStartScreen() override { ShowScreen(start_); }
     bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
-    void OfferPrint() override { EnableButton(BarButton::Print, true); }
     void FixAdapterLatency() override;
     void OpenDataDisplay() override;
     bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
@@ -153,7 +162,7 @@ public:
     bool MetricUnits() const override { return values_.Units == "Metric"; }
     std::string ProgramFolder() const override;
     std::string MainCaption() const override;
-    void StoreVehicle(int32_t vehicleId) override;
+    void VehicleSelected(int32_t vehicleId) override;
     void ShowVehicleOnStartScreen(const std::string& splashFile,
                                   const std::string& vehicleText) override;
     void HandleCommStatus(int32_t status) override;
@@ -214,6 +223,7 @@ private:
     QLabel* debug_ = nullptr;
     StartScreen* start_ = nullptr;
     QPointer<ScreenWindow> current_;
+    ScreenMemory memory_;
     // A screen shown over another, which stays loaded and hidden until it closes.
     struct Covered {
         QPointer<ScreenWindow> over;

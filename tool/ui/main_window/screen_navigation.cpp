@@ -56,10 +56,7 @@ void MainWindow::placeScreen(ScreenWindow& screen) {
 }
 
 void MainWindow::screenShown(const ScreenWindow& screen) {
-    const std::string name = screen.FormName();
-    enable({BarButton::Print}, name == "frmbigmeter" || name == "frmdatadisplay" ||
-                                   name == "frmtcodes" || name == "frmsensordata" ||
-                                   name == "frmdiagnose" || name == "frmfichtreport");
+    enable({BarButton::Print}, screen.HasReport());
     if (binding_)
         binding_->ResetDataBuffers();
 }
@@ -153,7 +150,8 @@ void MainWindow::navigationToggled(BarButton which, bool pressed) {
     }
     if (nav == currentButton_)
         return;
-    if (navigating_ || (binding_ && binding_->flashStatus != 0 && currentButton_)) {
+    const bool programming = binding_ && binding_->FlashStatus() != 0 && currentButton_;
+    if (navigating_ || programming || (current_ && current_->BlocksLeaving())) {
         const QSignalBlocker block(nav);
         nav->setChecked(false);
         return;

@@ -1,0 +1,149 @@
+// What the three live screens share, as one table over Data Display, Sensor Data and
+// Charts and Meters on the Weber-11 demo vehicle: the lost link, the recording keys, replay
+// after a units switch and the export.
+#include "charts_meters/charts_meters.h"
+#include "data_display/data_display.h"
+#include "display/text_meter.h"
+#include "sensor_data/sensor_data.h"
+#include "support/main_window_fixture.h"
+#include "support/modal_answer.h"
+
+#include <QDir>
+#include <QLabel>
+
+#include <functional>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::pump;
+
+class LiveScreensTest : public MainWindowTest {
+protected:
+    LiveScreensTest() : oldHome_(qgetenv("HOME")) { qputenv("HOME", home.path().toUtf8()); }
+    ~LiveScreensTest() override { qputenv("HOME", oldHome_); }
+
+    void openGrid() {
+        start();
+        main->SetScreenFactory(BarButton::Data,
+                               [](SystemContext& m) { return new DataDisplay(m); });
+        main->SetScreenFactory(BarButton::SensorData,
+                               [](SystemContext& m) { return new SensorData(m); });
+        main->HandleCommStatus(7);
+        main->button(BarButton::Data)->click();
+        pump();
+    }
+
+public:
+    RequestItem& coolant() { return *main->model().FindItemByTag("CoolantTemp"); }
+    // A value from the server at an absolute time stamp (ms), delivered at the next tick.
+    void send(int32_t stamp, int32_t raw) {
+        main->binding().OnNewData(static_cast<int16_t>(coolant().ReqID), stamp, raw);
+        main->binding().ProcessEvents();
+    }
+
+protected:
+    QTemporaryDir home;
+
+private:
+    QByteArray oldHome_;
+};
+
+// How a case reaches its screen and reads what it shows of the coolant temperature.
+struct LiveCase {
+    const char* name;
+    std::function<ScreenWindow*(LiveScreensTest&, MainWindow&)> open;
+    std::function<QString(ScreenWindow&, const RequestItem&)> shown;
+    std::function<const LiveSession&(ScreenWindow&)> session;
+    std::function<QLabel*(ScreenWindow&)> banner;
+};
+
+template <class Screen> Screen& as(ScreenWindow& screen) {
+    return dynamic_cast<Screen&>(screen);
+}
+
+const LiveCase kCases[] = {
+    {"Data Display", [](LiveScreensTest&, MainWindow& main) { return main.currentScreenWindow(); },
+     [](ScreenWindow& s, const RequestItem& item) {
+         return as<DataDisplay>(s).CellText(item.ID, 2);
+     },
+     [](ScreenWindow& s) -> const LiveSession& { return as<DataDisplay>(s).session(); },
+     [](ScreenWindow& s) { return as<DataDisplay>(s).linkBanner(); }},
+    {"Sensor Data",
+     [](LiveScreensTest& test, MainWindow& main) {
+         main.button(BarButton::SensorData)->click();
+         pump();
+         auto& screen = as<SensorData>(*main.currentScreenWindow());
+         if (screen.table().MeterOf(test.coolant()) < 0)
+             screen.ChooseCandidate(0, test.coolant().ReqID);
+         return main.currentScreenWindow();
+     },
+     [](ScreenWindow& s, const RequestItem& item) {
+         auto& screen = as<SensorData>(s);
+         return screen.meter(screen.table().MeterOf(item))->ValueText();
+     },
+     [](ScreenWindow& s) -> const LiveSession& { return as<SensorData>(s).session(); },
+     [](ScreenWindow& s) { return as<SensorData>(s).linkBanner(); }},
+    {"Charts and Meters",
+     [](LiveScreensTest& test, MainWindow& main) {
+         as<DataDisplay>(*main.currentScreenWindow()).EnterCell(test.coolant().ID, 4);
+         pump();
+         return main.currentScreenWindow();
+     },
+     [](ScreenWindow& s, const RequestItem&) { return as<ChartsMeters>(s).meter(0)->ValueText(); },
+     [](ScreenWindow& s) -> const LiveSession& { return as<ChartsMeters>(s).session(); },
+     [](ScreenWindow& s) { return s.findChild<QLabel*>("lblLinkDown"); }},
+};
+
+TEST_F(LiveScreensTest, EveryLiveScreenSharesTheLinkKeysUnitsAndExportRules) {
+    qsizetype exported = 0;
+    for (const LiveCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        openGrid();
+        ScreenWindow* screen = c.open(*this, *main);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen, main->startScreen());
+        const LiveSession& session = c.session(*screen);
+        send(10'000, 120); // 80 degrees C, shown as 176 degrees F
+        EXPECT_EQ(c.shown(*screen, coolant()), "176");
+
+        main->HandleCommStatus(8); // the cable is pulled
+        EXPECT_TRUE(c.banner(*screen)->isVisibleTo(screen));
+        EXPECT_EQ(c.banner(*screen)->text(), "Communications lost.");
+        EXPECT_EQ(c.shown(*screen, coolant()), "---") << "no stale value";
+        EXPECT_TRUE(main->HandleKey(Qt::Key_X, false));
+        EXPECT_EQ(session.Mode(), RecordingMode::Live) << "no mark without a link";
+        main->HandleCommStatus(7);
+        EXPECT_FALSE(c.banner(*screen)->isVisibleTo(screen));
+        send(10'100, 120);
+        EXPECT_EQ(c.shown(*screen, coolant()), "176");
+
+        EXPECT_TRUE(main->HandleKey(Qt::Key_X, false));
+        EXPECT_EQ(session.Mode(), RecordingMode::Marked);
+        EXPECT_TRUE(main->HandleKey(Qt::Key_Comma, false));
+        EXPECT_EQ(session.Mode(), RecordingMode::Stopped);
+        dynamic_cast<LiveScreen&>(*screen).Replay(0.1);
+        EXPECT_EQ(c.shown(*screen, coolant()), "176");
+        main->ToggleUnits();
+        EXPECT_EQ(c.shown(*screen, coolant()), "80") << "the recording replays in the new units";
+        main->ToggleUnits();
+        EXPECT_EQ(c.shown(*screen, coolant()), "176");
+
+        QString said;
+        testing::PressInNextModal("none", &said);
+        EXPECT_TRUE(main->HandleKey(Qt::Key_E, false));
+        pump();
+        EXPECT_EQ(QDir(home.filePath("Documents")).entryList({"*.csv"}).size(), ++exported);
+        EXPECT_TRUE(said.contains(home.filePath("Documents"))) << said.toStdString();
+
+        EXPECT_TRUE(main->HandleKey(Qt::Key_Period, false));
+        EXPECT_EQ(session.Mode(), RecordingMode::Live);
+        EXPECT_EQ(c.shown(*screen, coolant()), "---") << "live again, nothing read yet";
+        main.reset();
+        calls.clear();
+    }
+}
+
+} // namespace
+} // namespace tolvar
