@@ -30,7 +30,6 @@ void CommThread::load() {
     session.idleGap = 400;
     numPort = 1;
     watchTable.nothingPolled = true;
-    loaded_ = true;
 }
 
 bool CommThread::suspendWatchdog() {
@@ -69,7 +68,6 @@ void CommThread::dieGracefully() {
         trace.dumpCommDrops();
         if (serial_.isOpen())
             serial_.close();
-        loaded_ = false;
         host_.endProcess();
     } catch (const std::exception& error) {
         msgBoxDebug(std::string("Problem in DieGracefully, with err #") + error.what(),

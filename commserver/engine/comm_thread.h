@@ -35,7 +35,6 @@ public:
 
     // Life of the engine.
     void load();
-    bool isLoaded() const { return loaded_; }
     bool clientGone() override;
     void checkClientGone() override;
     void dieGracefully();
@@ -109,7 +108,6 @@ public:
     std::string msClientName;
     uint32_t timePortOpened = 0;
     uint32_t gWatchTimer = 0;
-    uint16_t visteonResultCode = 0;
 
     // Owned by the message layer (timing, message), the serial layer (rx) and the flash
     // steps (flash, whose block and checksum the client's calls leave there).
@@ -159,7 +157,6 @@ private:
     Clock& clock_;
     SerialLine& serial_;
     ServerHost& host_;
-    bool loaded_ = false;
     bool clientGoneToggle_ = false;
     bool watchdogWasOn_ = false;
 };
