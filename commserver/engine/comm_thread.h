@@ -115,6 +115,7 @@ public:
     MessageState message;
     ReceiveState rx;
     FlashProgress flash;
+    // Shared with the family engines, which get them with the parts above (familyParts).
     LinkSession session;
     ClientRequests requests;
     FrameCache dataFrames;
