@@ -35,7 +35,7 @@ Bytes VirtualKLine::readAll() {
 
 LineSpan VirtualKLine::occupyWire(int baud) {
     const int64_t start = std::max(clock_.monotonicNs(), wireFreeNs_);
-    wireFreeNs_ = start + (paced_ ? byteTimeNs(baud) : 0);
+    wireFreeNs_ = start + byteTimeNs(baud);
     return {start, wireFreeNs_};
 }
 

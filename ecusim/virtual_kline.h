@@ -22,10 +22,8 @@ public:
     explicit VirtualKLine(eculink::VirtualClock& clock, int portNumber = 1);
 
     void attach(VirtualEcu* ecu) { ecu_ = ecu; }
-    void setPaced(bool paced) { paced_ = paced; }
     void setCable(CableKind cable) { cable_ = cable; }
     int testerBaud() const { return testerBaud_; }
-    int ecuBaud() const { return ecuBaud_; }
     // Every byte the tester wrote, for tests that check framing.
     const Bytes& sent() const { return sent_; }
     void clearSent() { sent_.clear(); }
@@ -65,7 +63,6 @@ private:
     int portNumber_;
     VirtualEcu* ecu_ = nullptr;
     EventHandler handler_;
-    bool paced_ = true;
     CableKind cable_ = CableKind::KLine;
     bool open_ = false;
     int testerBaud_ = 9600;

@@ -38,9 +38,9 @@ void clsEcu2000::setDebugMode(bool on) {
 }
 
 void clsEcu2000::setDevice(ecuDevices device) {
-    thread_.logIt("++ Client changing ecuDevice, from " + std::to_string(thread_.ecuDevice) +
-                  " to " + std::to_string(device));
-    thread_.ecuDevice = device;
+    thread_.logIt("++ Client changing session.device, from " +
+                  std::to_string(thread_.session.device) + " to " + std::to_string(device));
+    thread_.session.device = device;
     wide().Device = device;
 }
 
@@ -70,7 +70,7 @@ void clsEcu2000::ClearItems() {
 }
 
 void clsEcu2000::ClearFaults() {
-    thread_.clearPending = true;
+    thread_.requests.clearPending = true;
 }
 
 std::vector<bool> clsEcu2000::PortsFree(std::vector<bool> freePorts) {
@@ -93,7 +93,7 @@ void clsEcu2000::InitComm(int16_t port) {
 void clsEcu2000::command(int16_t cmdOp) {
     if (cmdOp == 301)
         ResetIdInfo();
-    thread_.commandRequested = cmdOp;
+    thread_.requests.command = cmdOp;
 }
 
 std::string clsEcu2000::GetInfo(int16_t index) {
@@ -105,13 +105,13 @@ void clsEcu2000::tellBusy() {
 }
 
 void clsEcu2000::FlashIdent() {
-    const ecuDevices device = thread_.ecuDevice;
+    const ecuDevices device = thread_.session.device;
     if (!hasFlashEngine(device))
         return;
     ecuFlashMode = flashBusy;
     tellBusy();
     thread_.logIt("## Client requesting Hard ID info from EEPROM...");
-    thread_.commandRequested = 106;
+    thread_.requests.command = 106;
     bool& running = device == ecuKokusan ? wide().gKokusanRunning : wide().gWeberRunning;
     if (!running) {
         thread_.tmrSampleRate->setEnabled(true);
@@ -124,8 +124,8 @@ int16_t clsEcu2000::FlashInit() {
     writeCounter_ = 0;
     tellBusy();
     thread_.logIt("## Client requesting FlashInit...");
-    thread_.commandRequested = 101;
-    switch (thread_.ecuDevice) {
+    thread_.requests.command = 101;
+    switch (thread_.session.device) {
     case ecuWeber11:
     case ecuWeberM7:
         return 16384;
@@ -141,13 +141,13 @@ int16_t clsEcu2000::FlashInit() {
 void clsEcu2000::FlashReadCalText() {
     ecuGetCalText = true;
     thread_.logIt("## Client requesting ReadCalText, enabling SampleRateTimer");
-    thread_.commandRequested = 101;
+    thread_.requests.command = 101;
 }
 
 void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
-    if (thread_.ecuDevice == ecuFicht) {
+    if (thread_.session.device == ecuFicht) {
         thread_.flash.ecuFlashData = dataBlock;
-        thread_.commandRequested = -1234;
+        thread_.requests.command = -1234;
         return;
     }
     if (ecuFlashMode == flashIdle)
@@ -158,7 +158,7 @@ void clsEcu2000::FlashWrite(const Bytes& dataBlock) {
     thread_.flash.ecuFlashData = dataBlock;
     thread_.logIt("## Client requesting FlashWrite #" + std::to_string(writeCounter_) +
                   "; dataSize: " + std::to_string(dataBlock.size()));
-    thread_.commandRequested = 102;
+    thread_.requests.command = 102;
 }
 
 void clsEcu2000::FlashVerify(int32_t targetValue) {
@@ -167,7 +167,7 @@ void clsEcu2000::FlashVerify(int32_t targetValue) {
     thread_.flash.ecuChecksum = targetValue;
     thread_.logIt("## Client requesting FlashVerify, with CRC= " +
                   HexNumber(static_cast<uint32_t>(targetValue)));
-    thread_.commandRequested = 103;
+    thread_.requests.command = 103;
 }
 
 void clsEcu2000::FlashAbort() {
@@ -177,7 +177,7 @@ void clsEcu2000::FlashAbort() {
     }
     wide().gFlashAbort = true;
     thread_.logIt("## Client requesting FlashAbort, flag set...");
-    thread_.commandRequested = 104;
+    thread_.requests.command = 104;
 }
 
 void clsEcu2000::PacketNotify(const RawValue& rawInfo) {

@@ -27,10 +27,9 @@ CommThread::~CommThread() {
 }
 
 void CommThread::load() {
-    idleGap = 400;
+    session.idleGap = 400;
     numPort = 1;
     watchTable.nothingPolled = true;
-    loaded_ = true;
 }
 
 bool CommThread::suspendWatchdog() {
@@ -69,7 +68,6 @@ void CommThread::dieGracefully() {
         trace.dumpCommDrops();
         if (serial_.isOpen())
             serial_.close();
-        loaded_ = false;
         host_.endProcess();
     } catch (const std::exception& error) {
         msgBoxDebug(std::string("Problem in DieGracefully, with err #") + error.what(),
@@ -103,7 +101,7 @@ void CommThread::onDieIfNotSetTick() {
 }
 
 FamilyEngine* CommThread::family() {
-    const auto found = families_.find(ecuDevice);
+    const auto found = families_.find(session.device);
     return found == families_.end() ? nullptr : found->second;
 }
 
@@ -118,11 +116,16 @@ uint8_t CommThread::targetAddress() {
 }
 
 void CommThread::onSampleRateTick() {
-    logIt("## sampleRate timer triggered... for: " + std::to_string(ecuDevice));
+    logIt("## sampleRate timer triggered... for: " + std::to_string(session.device));
     if (FamilyEngine* engine = family()) {
         tmrSampleRate->setEnabled(false);
         engine->requestLoop();
     }
+}
+
+FamilyParts CommThread::familyParts() {
+    return {*this,  wide,    session, requests,     watchTable,     dataFrames,
+            timing, message, flash,   *tmrWatchDog, *tmrSampleRate, trace};
 }
 
 void CommThread::nextWatchItem() {

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "engine_state.h"
 #include "family_engine.h"
+#include "family_parts.h"
 #include "kline_frame.h"
 #include "serial_line.h"
 #include "server_host.h"
@@ -25,7 +26,7 @@ class clsEcu2000;
 // The protocol engine: the hidden worker of the server that owns the port, the timers,
 // the watch table and all protocol state. Everything runs on one event loop; waits pump
 // it, so client calls and timer ticks run between protocol steps.
-class CommThread final : private TraceContext {
+class CommThread final : private TraceContext, private FamilyLink {
 public:
     CommThread(Clock& clock, SerialLine& serial, ServerHost& host, ServerIdentity identity);
     ~CommThread() override;
@@ -34,49 +35,47 @@ public:
 
     // Life of the engine.
     void load();
-    bool isLoaded() const { return loaded_; }
-    bool clientGone();
-    void checkClientGone();
+    bool clientGone() override;
+    void checkClientGone() override;
     void dieGracefully();
     void showPostMortem();
 
     // Serial layer.
     void openCommPort();
-    bool overrideBaudrate(int baud);
+    bool overrideBaudrate(int baud) override;
     void commOutStr(const Bytes& outStr);
     Bytes commInStr();
     void findAvailablePorts(std::vector<bool>& portOK);
-    void waitFor(int ms);
+    void waitFor(int ms) override;
     void waitForOK(int ms);
     // Waits like waitFor, ending early once done() holds; answers done().
     bool waitUntil(int ms, const std::function<bool()>& done);
     void sleepMs(int ms);
-    void msgBoxDebug(const std::string& msg, const std::string& title);
+    void msgBoxDebug(const std::string& msg, const std::string& title) override;
 
     // The protocol engine of each device that has one.
     void registerFamily(ecuDevices device, FamilyEngine& engine) { families_[device] = &engine; }
     // The selected device's family readies its requests, as the server starts.
     void loadFamilyRequests();
-    // Advances the watch-table scan; a new scan starts with an empty frame cache.
-    void nextWatchItem();
+    void nextWatchItem() override;
+    // The state a family engine works on, handed to it as it is built.
+    FamilyParts familyParts();
 
     // Link start and supervision.
-    void do5BaudInit();
-    void statusNotify(ecuStatus status);
-    bool connectionIsBad();
+    void do5BaudInit() override;
+    void statusNotify(ecuStatus status) override;
+    bool connectionIsBad() override;
     bool fichtCableTest();
     bool smartCableTest();
 
     // ISO 14230 message layer.
-    // Sends a request and waits for its reply, repeating it while the controller asks for
-    // that or stays silent (three times at most).
-    Exchange isoSendCommand(const Bytes& packet);
+    Exchange isoSendCommand(const Bytes& packet) override;
     void isoSend2kPacket(const Bytes& packet);
     bool isoWaitForEchoBack();
     bool isoWaitForReply();
     void isoWaitForN(std::size_t n);
-    void presetTimingParams();
-    void doFastInit();
+    void presetTimingParams() override;
+    void doFastInit() override;
 
     // The older request path (Visteon identification).
     int sendCommand(const Bytes& packet, bool noReply = false);
@@ -89,7 +88,7 @@ public:
     void identifyVisteon();
 
     // Records.
-    void logIt(const std::string& text) { trace.logIt(text); }
+    void logIt(const std::string& text) override { trace.logIt(text); }
     void logEvent(const std::string& text) { trace.logEvent(text); }
     std::string buildInfoPage(int index);
 
@@ -104,18 +103,11 @@ public:
     int16_t numPort = 1;
     bool holdThePhone = false;
     bool haveShutDown = false;
-    bool clearPending = false;
     bool mbDebugMode = false;
     bool mbTimingMode = false;
     std::string msClientName;
-    int16_t commandRequested = 0;
-    ecuDevices ecuDevice = ecuNone;
     uint32_t timePortOpened = 0;
-    ecuStatus lastEcuStatus = ecuReady;
     uint32_t gWatchTimer = 0;
-    bool activitySeen = false;
-    int idleGap = 400;
-    uint16_t visteonResultCode = 0;
 
     // Owned by the message layer (timing, message), the serial layer (rx) and the flash
     // steps (flash, whose block and checksum the client's calls leave there).
@@ -123,8 +115,10 @@ public:
     MessageState message;
     ReceiveState rx;
     FlashProgress flash;
-    // Frames read in the current scan of the watch table, by frame number.
-    std::map<int, Bytes> dataFrames;
+    // Shared with the family engines, which get them with the parts above (familyParts).
+    LinkSession session;
+    ClientRequests requests;
+    FrameCache dataFrames;
     // The wake-up pattern's phases as last timed: sync, low, high.
     std::array<int64_t, 3> lastFastInitPhasesNs{};
     bool firstOpenDone = false;
@@ -133,7 +127,8 @@ public:
     std::unique_ptr<Timer> tmrSampleRate;
     std::unique_ptr<Timer> tmrDieIfNotSet;
 
-    Clock& clock() { return clock_; }
+    Clock& clock() override { return clock_; }
+    clsEcu2000& client() override { return *objBoschECU; }
     SerialLine& serial() { return serial_; }
 
 private:
@@ -163,7 +158,6 @@ private:
     Clock& clock_;
     SerialLine& serial_;
     ServerHost& host_;
-    bool loaded_ = false;
     bool clientGoneToggle_ = false;
     bool watchdogWasOn_ = false;
 };

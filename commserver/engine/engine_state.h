@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bytes.h"
+#include "ecu_types.h"
 
 #include <cstdint>
+#include <map>
 
 // The comm engine's state in small groups, each with one owner.
 namespace eculink {
@@ -44,6 +46,26 @@ struct MessageState {
     bool fastSend = true;
     int32_t sentDataPackets = 0;
 };
+
+// The link session as the link start and the family engines keep it: the device, the status
+// the client last heard, whether the controller answered since the watchdog last looked, and
+// the pause before a keep-alive.
+struct LinkSession {
+    ecuDevices device = ecuNone;
+    ecuStatus lastStatus = ecuReady;
+    bool activitySeen = false;
+    int idleGap = 400;
+};
+
+// What the client asked the request loop for: a command (flash steps, identification
+// refresh, active tests) and a clear of the trouble codes.
+struct ClientRequests {
+    int16_t command = 0;
+    bool clearPending = false;
+};
+
+// Frames read in the current scan of the watch table, by frame number.
+using FrameCache = std::map<int, Bytes>;
 
 // A reflash job: the block and checksum as the client left them, and the flash steps'
 // progress through the Weber segments or the Kokusan packets.

@@ -29,8 +29,8 @@ std::string CommThread::watchTablePage() {
     page += kCrLf + std::to_string(static_cast<long>(trace.traceLines().size()) - 1) +
             " event records in Log";
     for (const char* line :
-         {"Click 2 to dump ALL to file & wipe.", "Click 3 for last Visteon result code.",
-          "Click 4 to get traceLog total Size info.", "Click 5 to grab next 60 kB chunk & wipe."})
+         {"Click 2 to dump ALL to file & wipe.", "Click 4 to get traceLog total Size info.",
+          "Click 5 to grab next 60 kB chunk & wipe."})
         page += std::string(kCrLf) + line;
     return page;
 }
@@ -44,8 +44,6 @@ std::string CommThread::buildInfoPage(int index) {
         return trace.dumpTraceOnRequest(pathOrError) ? "TraceLog dumped to " + pathOrError
                                                      : "TraceLog dump failed: " + pathOrError;
     }
-    case 3:
-        return "Last result code returned from Visteon ECU was: $" + HexNumber(visteonResultCode);
     case 4: {
         std::size_t size = 0;
         for (const auto& line : trace.traceLines())

@@ -150,7 +150,7 @@ bool CommThread::isoWaitForEchoBack() {
         return false;
     }
     logIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
-    if (lastEcuStatus == ecuNoCableOrPower)
+    if (session.lastStatus == ecuNoCableOrPower)
         statusNotify(ecuCableDetected);
     bool same = true;
     if (rx.overrun > 0) {

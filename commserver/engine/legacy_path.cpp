@@ -37,7 +37,7 @@ int CommThread::sendCommand(const Bytes& packet, bool noReply) {
                      : (code == kwp::kRoutineNotComplete
                             ? statusPositive
                             : (code == kwp::kBusyRepeatRequest ? statusWorking : statusNegative));
-        if (lastEcuStatus == ecuNoCableOrPower)
+        if (session.lastStatus == ecuNoCableOrPower)
             statusNotify(ecuCommOK);
     } while (status == statusWorking);
     return status;

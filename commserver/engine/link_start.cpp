@@ -4,9 +4,9 @@
 namespace eculink {
 
 void CommThread::statusNotify(ecuStatus status) {
-    if ((status == ecuNoComm || status == ecuCommOK) && status == lastEcuStatus)
+    if ((status == ecuNoComm || status == ecuCommOK) && status == session.lastStatus)
         return;
-    if (status == ecuNoComm && lastEcuStatus == ecuNoCableOrPower)
+    if (status == ecuNoComm && session.lastStatus == ecuNoCableOrPower)
         return;
     if (status == ecuNoCableOrPower || status == ecuNoComm)
         dataFrames.clear();
@@ -15,20 +15,20 @@ void CommThread::statusNotify(ecuStatus status) {
             logIt("** skipping Client notification of WrongECU, because dataEngine isn't running");
             return;
         }
-        if (lastEcuStatus == ecuFinished)
+        if (session.lastStatus == ecuFinished)
             return;
     }
     if (objBoschECU)
         objBoschECU->RaiseCommStatus(status);
-    lastEcuStatus = status;
+    session.lastStatus = status;
     logIt("** Notify Client, status -> " + std::to_string(status) + " = " + StatusName(status));
 }
 
 void CommThread::do5BaudInit() {
     // A clear asked for on a link that has gone is not carried out later, unasked, on the
     // next one: the client hears it failed.
-    if (clearPending) {
-        clearPending = false;
+    if (requests.clearPending) {
+        requests.clearPending = false;
         if (objBoschECU)
             objBoschECU->RaiseFaultsCleared(false);
     }
@@ -36,7 +36,7 @@ void CommThread::do5BaudInit() {
     wide.gKokusanRunning = false;
     tmrWatchDog->setEnabled(false);
     tmrSampleRate->setEnabled(false);
-    activitySeen = false;
+    session.activitySeen = false;
     if (objBoschECU)
         objBoschECU->ResetIdInfo();
     checkClientGone();
@@ -80,13 +80,13 @@ void CommThread::do5BaudInit() {
     logIt("Sending StatusNotify--Init ecuFlashMode: " + std::to_string(flashMode));
     statusNotify(ecuInitializing);
 
-    if (ecuDevice == ecuVisteon) {
+    if (session.device == ecuVisteon) {
         identifyVisteon();
         gWatchTimer = clock_.tickMs();
         tmrWatchDog->setEnabled(true);
         return;
     }
-    if (ecuDevice == ecuMSE11) {
+    if (session.device == ecuMSE11) {
         tmrWatchDog->setEnabled(true);
         tmrSampleRate->setEnabled(true);
         return;
@@ -154,8 +154,8 @@ bool CommThread::fichtCableTest() {
     }
     serial_.setRts(rts);
     serial_.setDtr(dtr);
-    if (ecuDevice == ecuWeber7A || ecuDevice == ecuWeber11 || ecuDevice == ecuWeberM7 ||
-        ecuDevice == ecuKokusan || ecuDevice == ecuDelphi)
+    if (session.device == ecuWeber7A || session.device == ecuWeber11 ||
+        session.device == ecuWeberM7 || session.device == ecuKokusan || session.device == ecuDelphi)
         overrideBaudrate(10400);
     logIt("Ficht CableTest time was " +
           std::to_string((clock_.monotonicNs() - started) / kNsPerMs) + " mS, isFicht= " +
@@ -184,7 +184,7 @@ bool CommThread::smartCableTest() {
 void CommThread::onWatchDogTick() {
     if (haveShutDown)
         return;
-    logIt("!! 2 second WatchDog timer fired: activity=" + VbBool(activitySeen) +
+    logIt("!! 2 second WatchDog timer fired: activity=" + VbBool(session.activitySeen) +
           "; bActive=" + VbBool(rx.active) + "; smpTmrEnab=" + VbBool(tmrSampleRate->isEnabled()));
     rx.active = false;
     const int flashMode = objBoschECU ? objBoschECU->ecuFlashMode : 0;
@@ -192,7 +192,7 @@ void CommThread::onWatchDogTick() {
         checkClientGone();
         return;
     }
-    if (!activitySeen) {
+    if (!session.activitySeen) {
         const uint32_t elapsed = clock_.tickMs() - gWatchTimer;
         const int interval = tmrWatchDog->interval();
         if (elapsed * 10 >= static_cast<uint32_t>(interval) * 9) {
@@ -205,7 +205,7 @@ void CommThread::onWatchDogTick() {
                               std::to_string(interval));
         }
     } else {
-        activitySeen = false;
+        session.activitySeen = false;
     }
     gWatchTimer = clock_.tickMs();
 }

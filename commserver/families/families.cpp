@@ -3,7 +3,8 @@
 namespace eculink {
 
 Families::Families(CommThread& thread)
-    : weber(thread, kwp), kokusan(thread, kwp), flash(thread, kwp, weber) {
+    : weber(thread.familyParts(), kwp), kokusan(thread.familyParts(), kwp),
+      flash(thread.familyParts(), kwp, weber) {
     weber.setFlashSteps(&flash);
     kokusan.setFlashSteps(&flash);
     thread.registerFamily(ecuKokusan, kokusan);

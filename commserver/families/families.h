@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm_thread.h"
 #include "flash_engine.h"
 #include "kokusan_family.h"
 #include "weber_family.h"

@@ -10,184 +10,186 @@ namespace eculink {
 
 using namespace kwp;
 
-std::optional<Exchange> WakeForStartup(CommThread& t, KwpCommands& kwp, bool& running,
+std::optional<Exchange> WakeForStartup(const FamilyParts& parts, KwpCommands& kwp, bool& running,
                                        const std::string& family, const std::string& fastInitNote) {
-    InitKwpCommands(kwp, t.ecuDevice);
-    if (t.connectionIsBad()) {
-        t.tmrWatchDog->setInterval(200);
-        t.tmrWatchDog->setEnabled(true);
-        t.logIt("** ConnectionIsBad in Startup" + family + "!");
+    InitKwpCommands(kwp, parts.session.device);
+    if (parts.link.connectionIsBad()) {
+        parts.watchdog.setInterval(200);
+        parts.watchdog.setEnabled(true);
+        parts.link.logIt("** ConnectionIsBad in Startup" + family + "!");
         return std::nullopt;
     }
-    t.tmrWatchDog->setInterval(2000);
-    t.presetTimingParams();
-    t.logIt("&& Shutting down g" + family + "Running flag In Startup" + family +
-            ", prepatory to a Restart..., was: " + VbBool(running));
+    parts.watchdog.setInterval(2000);
+    parts.link.presetTimingParams();
+    parts.link.logIt("&& Shutting down g" + family + "Running flag In Startup" + family +
+                     ", prepatory to a Restart..., was: " + VbBool(running));
     running = false;
-    t.waitFor(500);
-    t.lastEcuStatus = ecuCommOK;
-    t.logIt(fastInitNote);
-    t.doFastInit();
-    return t.isoSendCommand(kwp.StartCommunication);
+    parts.link.waitFor(500);
+    parts.session.lastStatus = ecuCommOK;
+    parts.link.logIt(fastInitNote);
+    parts.link.doFastInit();
+    return parts.link.isoSendCommand(kwp.StartCommunication);
 }
 
-bool ReportStartup(CommThread& t, const Exchange& last, bool bootCode) {
-    t.lastEcuStatus = ecuNoComm;
+bool ReportStartup(const FamilyParts& parts, const Exchange& last, bool bootCode) {
+    parts.session.lastStatus = ecuNoComm;
     if (last.timedOut) {
-        t.checkClientGone();
+        parts.link.checkClientGone();
         return false;
     }
     if (bootCode)
-        t.statusNotify(ecuFinished);
-    else if (t.wide.ECU_IdInfo[0] == "Unknown?")
-        t.statusNotify(ecuWrongECU);
+        parts.link.statusNotify(ecuFinished);
+    else if (parts.server.ECU_IdInfo[0] == "Unknown?")
+        parts.link.statusNotify(ecuWrongECU);
     else
-        t.statusNotify(ecuCommOK);
+        parts.link.statusNotify(ecuCommOK);
     return true;
 }
 
-void RunRequestLoop(CommThread& t, bool& running, const std::string& name,
+void RunRequestLoop(const FamilyParts& parts, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;
-    t.logIt("++ Entering " + name + ", runs @fullSpeed until shutDown @" +
-            std::to_string(t.clock().tickMs() / 1000));
-    while (!t.clientGone() && running) {
+    parts.link.logIt("++ Entering " + name + ", runs @fullSpeed until shutDown @" +
+                     std::to_string(parts.link.clock().tickMs() / 1000));
+    while (!parts.link.clientGone() && running) {
         step();
         // Client calls and timer ticks run here; the waits of the exchanges are event
         // driven, so no fixed pause is added between steps.
-        t.clock().processPending();
+        parts.link.clock().processPending();
     }
-    t.logIt("-- Exiting " + name + ", runStatus=" + VbBool(running) + " @" +
-            std::to_string(t.clock().tickMs() / 1000));
+    parts.link.logIt("-- Exiting " + name + ", runStatus=" + VbBool(running) + " @" +
+                     std::to_string(parts.link.clock().tickMs() / 1000));
 }
 
-void RunScanStep(CommThread& t, std::string& note, const std::function<void()>& idle,
+void RunScanStep(const FamilyParts& parts, std::string& note, const std::function<void()>& idle,
                  const std::function<void()>& serve) {
     note = "scanning watchTable";
     for (;;) {
-        t.nextWatchItem();
-        if (t.watchTable.watchIndex == 0) {
+        parts.link.nextWatchItem();
+        if (parts.watch.watchIndex == 0) {
             idle();
             return;
         }
-        if (t.watchTable.isDue()) {
-            note = "pulling watchTable info at " + std::to_string(t.watchTable.watchIndex);
-            t.watchTable.nothingPolled = false;
+        if (parts.watch.isDue()) {
+            note = "pulling watchTable info at " + std::to_string(parts.watch.watchIndex);
+            parts.watch.nothingPolled = false;
             serve();
             return;
         }
     }
 }
 
-bool RunClearStep(CommThread& t, const KwpCommands& kwp, std::string& note) {
+bool RunClearStep(const FamilyParts& parts, const KwpCommands& kwp, std::string& note) {
     note = "about to clear faults";
-    t.watchTable.nothingPolled = false;
-    t.clearPending = false;
-    t.waitFor(5);
-    const Exchange cleared = t.isoSendCommand(kwp.ClearTroubleCodes);
+    parts.watch.nothingPolled = false;
+    parts.requests.clearPending = false;
+    parts.link.waitFor(5);
+    const Exchange cleared = parts.link.isoSendCommand(kwp.ClearTroubleCodes);
     const bool success = cleared.positive();
     if (cleared.replied())
-        t.statusNotify(ecuCommOK);
-    t.objBoschECU->RaiseFaultsCleared(success);
+        parts.link.statusNotify(ecuCommOK);
+    parts.link.client().RaiseFaultsCleared(success);
     return success;
 }
 
-void ServeTroubleCodes(CommThread& t, const KwpCommands& kwp) {
-    t.waitFor(5);
-    const Exchange codes = t.isoSendCommand(kwp.ReadTroubleCodes);
+void ServeTroubleCodes(const FamilyParts& parts, const KwpCommands& kwp) {
+    parts.link.waitFor(5);
+    const Exchange codes = parts.link.isoSendCommand(kwp.ReadTroubleCodes);
     if (!codes.positive())
         return;
-    t.statusNotify(ecuCommOK);
+    parts.link.statusNotify(ecuCommOK);
     bool mismatch = false;
-    const std::string text = ExtractWeberFaults(t.ecuDevice, codes.reply, mismatch);
+    const std::string text = ExtractWeberFaults(parts.session.device, codes.reply, mismatch);
     if (mismatch)
-        t.msgBoxDebug("** WeberFaultExtractor: TC count=" + std::to_string(codes.byte(1)) +
-                          " <> actual data: " + HexDump(codes.reply),
-                      " Error in CommServer");
-    t.objBoschECU->RaiseNewFaults(text);
-    t.activitySeen = true;
-    t.logIt("@@ Sending TCs to Client: " + text);
+        parts.link.msgBoxDebug("** WeberFaultExtractor: TC count=" + std::to_string(codes.byte(1)) +
+                                   " <> actual data: " + HexDump(codes.reply),
+                               " Error in CommServer");
+    parts.link.client().RaiseNewFaults(text);
+    parts.session.activitySeen = true;
+    parts.link.logIt("@@ Sending TCs to Client: " + text);
 }
 
-void RunIdentificationRefresh(CommThread& t, const Bytes& request, bool& refreshFailed,
+void RunIdentificationRefresh(const FamilyParts& parts, const Bytes& request, bool& refreshFailed,
                               const std::function<void(const Bytes&)>& parse) {
-    t.commandRequested = 0;
-    const Exchange id = t.isoSendCommand(request);
+    parts.requests.command = 0;
+    const Exchange id = parts.link.isoSendCommand(request);
     if (id.timedOut) {
-        t.objBoschECU->TellClient("ecuIdStatus=UpdateFailed");
+        parts.link.client().TellClient("ecuIdStatus=UpdateFailed");
         refreshFailed = true;
         return;
     }
-    t.activitySeen = true;
+    parts.session.activitySeen = true;
     parse(id.reply);
     if (refreshFailed) {
         refreshFailed = false;
-        t.lastEcuStatus = ecuNoComm;
-        t.statusNotify(ecuCommOK);
+        parts.session.lastStatus = ecuNoComm;
+        parts.link.statusNotify(ecuCommOK);
     }
-    t.objBoschECU->TellClient("ecuIdStatus=UpdateComplete");
+    parts.link.client().TellClient("ecuIdStatus=UpdateComplete");
 }
 
-void DirectMemoryRead(CommThread& t, const WatchEntry& entry, bool mostSignificantFirst,
+void DirectMemoryRead(const FamilyParts& parts, const WatchEntry& entry, bool mostSignificantFirst,
                       const std::string& routine) {
     const uint32_t address = static_cast<uint32_t>(-static_cast<int64_t>(entry.addr));
     const int n = std::abs(static_cast<int>(entry.size)) & 0xFF;
     if (n == 0 || n >= 64) {
-        t.msgBoxDebug("Improper dataSize requested in " + routine + " = " + std::to_string(n) +
-                          " @" + HexNumber(address),
-                      " Error in CommServer");
+        parts.link.msgBoxDebug("Improper dataSize requested in " + routine + " = " +
+                                   std::to_string(n) + " @" + HexNumber(address),
+                               " Error in CommServer");
         return;
     }
-    t.waitFor(5);
+    parts.link.waitFor(5);
     Bytes request{static_cast<char>(kReadMemoryByAddress),
                   static_cast<char>((address >> 16) & 0xFF),
                   static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
                   static_cast<char>(n)};
-    const Exchange read = t.isoSendCommand(request);
+    const Exchange read = parts.link.isoSendCommand(request);
     if (!read.positive())
         return;
     const Bytes data = read.reply.substr(1);
     const int32_t value = BytesToLong(data, mostSignificantFirst);
-    t.activitySeen = true;
-    t.logIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " + HexNumber(address) +
-            " = " + std::to_string(value));
-    t.statusNotify(ecuCommOK);
+    parts.session.activitySeen = true;
+    parts.link.logIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " +
+                     HexNumber(address) + " = " + std::to_string(value));
+    parts.link.statusNotify(ecuCommOK);
     if (n < 5)
-        t.objBoschECU->PacketNotify(value);
+        parts.link.client().PacketNotify(value);
     else
-        t.objBoschECU->PacketNotify(data);
+        parts.link.client().PacketNotify(data);
 }
 
-void RunActiveTestCommand(CommThread& t, int16_t command, int16_t& lastTest, bool& result,
-                          std::string& note) {
+void RunActiveTestCommand(const FamilyParts& parts, int16_t command, int16_t& lastTest,
+                          bool& result, std::string& note) {
     Exchange test;
     if (command == -1) {
-        test = t.isoSendCommand(
+        test = parts.link.isoSendCommand(
             MakeBytes({kInputOutputControl, lastTest, kStopTest[0], kStopTest[1]}));
     } else if (command >= 128 && command <= 167) {
-        test = t.isoSendCommand(
+        test = parts.link.isoSendCommand(
             MakeBytes({kInputOutputControl, command, kStartTest[0], kStartTest[1]}));
         lastTest = command;
     }
     note = "about to check left byte of reply for $70";
     result = test.replied() && test.byte(0) == PositiveReply(kInputOutputControl);
-    t.logIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
-            ", From: " + HexDump(test.reply) + "; TO=" + VbBool(test.timedOut));
-    t.objBoschECU->RaiseCommandComplete(result);
-    t.commandRequested = 0;
+    parts.link.logIt("@@ Sending Client, activeTestResult: " + VbBool(result) +
+                     ", From: " + HexDump(test.reply) + "; TO=" + VbBool(test.timedOut));
+    parts.link.client().RaiseCommandComplete(result);
+    parts.requests.command = 0;
 }
 
-void RunFlashCommand(CommThread& t, int16_t command, FlashSteps* flash, const std::string& loop) {
+void RunFlashCommand(const FamilyParts& parts, int16_t command, FlashSteps* flash,
+                     const std::string& loop) {
     if (command == 104)
-        t.commandRequested = 0;
+        parts.requests.command = 0;
     if (flash && command != 100 && command != 105)
         flash->run(command);
-    t.logIt("-- " + loop + " complete. CmdRequested=" + std::to_string(t.commandRequested) +
-            "; cmdStarted=" + std::to_string(command));
-    if (t.commandRequested == command) {
-        t.commandRequested = 100;
+    parts.link.logIt("-- " + loop +
+                     " complete. CmdRequested=" + std::to_string(parts.requests.command) +
+                     "; cmdStarted=" + std::to_string(command));
+    if (parts.requests.command == command) {
+        parts.requests.command = 100;
         if (command == 100)
-            t.waitFor(50);
+            parts.link.waitFor(50);
     }
 }
 

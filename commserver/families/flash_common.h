@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm_thread.h"
+#include "family_parts.h"
 #include "kwp_commands.h"
 
 #include <optional>
@@ -24,7 +24,7 @@ public:
     void doFlashAbort();
 
 protected:
-    FlashCommon(CommThread& thread, KwpCommands& kwp) : t_(thread), kwp_(kwp) {}
+    FlashCommon(const FamilyParts& parts, KwpCommands& kwp) : parts_(parts), kwp_(kwp) {}
 
     void notify(FlashModes mode);
     // Wakes the controller until it answers StartCommunication; its reply, or nothing on an
@@ -33,7 +33,7 @@ protected:
     // A controller that woke with a key byte this family does not program.
     void refuseKeyByte(uint8_t key, const Bytes& ecuId);
 
-    CommThread& t_;
+    FamilyParts parts_;
     KwpCommands& kwp_;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "comm_thread.h"
 #include "family_engine.h"
 #include "kokusan_flash.h"
 #include "weber_flash.h"
@@ -12,13 +11,13 @@ class WeberFamily;
 // Hands the client's flash requests to the steps of the connected controller's family.
 class FlashEngine final : public FlashSteps {
 public:
-    FlashEngine(CommThread& thread, KwpCommands& kwp, WeberFamily& weber)
-        : t_(thread), weberFlash_(thread, kwp, weber), kokusanFlash_(thread, kwp) {}
+    FlashEngine(const FamilyParts& parts, KwpCommands& kwp, WeberFamily& weber)
+        : session_(parts.session), weberFlash_(parts, kwp, weber), kokusanFlash_(parts, kwp) {}
 
     void run(int request) override;
 
 private:
-    CommThread& t_;
+    const LinkSession& session_;
     WeberFlash weberFlash_;
     KokusanFlash kokusanFlash_;
 };

@@ -9,7 +9,7 @@ namespace eculink {
 // keep-alive and its own flash steps.
 class KokusanFamily final : public KwpFamily {
 public:
-    KokusanFamily(CommThread& thread, KwpCommands& kwp) : KwpFamily(thread, kwp) {}
+    KokusanFamily(const FamilyParts& parts, KwpCommands& kwp) : KwpFamily(parts, kwp) {}
 
     void startup() override;
     void requestLoop() override;

@@ -9,7 +9,7 @@ namespace eculink {
 // erased packets, and the verification of the whole image's checksum.
 class KokusanFlash final : public FlashCommon {
 public:
-    KokusanFlash(CommThread& thread, KwpCommands& kwp) : FlashCommon(thread, kwp) {}
+    KokusanFlash(const FamilyParts& parts, KwpCommands& kwp) : FlashCommon(parts, kwp) {}
 
     void doKokusanIdent();
     void doKokusanInit();

@@ -5,43 +5,43 @@
 namespace eculink {
 
 void KwpFamily::loadRequests() {
-    InitKwpCommands(kwp_, t_.ecuDevice);
+    InitKwpCommands(kwp_, parts_.session.device);
 }
 
 void KwpFamily::nextRequest(const std::string& routine) {
     stepNote = "just entered";
-    t_.logIt("++ Entering " + routine +
-             ", with commandRequested=" + std::to_string(t_.commandRequested));
-    t_.checkClientGone();
-    if (t_.clearPending)
+    parts_.link.logIt("++ Entering " + routine +
+                      ", with commandRequested=" + std::to_string(parts_.requests.command));
+    parts_.link.checkClientGone();
+    if (parts_.requests.clearPending)
         clearStep();
-    else if (t_.commandRequested == 0)
+    else if (parts_.requests.command == 0)
         RunScanStep(
-            t_, stepNote, [this] { idleStep(); }, [this] { serveItem(); });
+            parts_, stepNote, [this] { idleStep(); }, [this] { serveItem(); });
     else
         commandStep(routine);
 }
 
 void KwpFamily::clearStep() {
-    RunClearStep(t_, kwp_, stepNote);
+    RunClearStep(parts_, kwp_, stepNote);
 }
 
 void KwpFamily::commandStep(const std::string& routine) {
-    const int16_t command = t_.commandRequested;
-    t_.watchTable.nothingPolled = false;
+    const int16_t command = parts_.requests.command;
+    parts_.watch.nothingPolled = false;
     stepNote = "about to do cmdRequested=" + std::to_string(command) +
                "; lastReq=" + std::to_string(lastTest);
     if (command >= 100 && command <= 106) {
-        RunFlashCommand(t_, command, flash_, routine);
+        RunFlashCommand(parts_, command, flash_, routine);
         afterFlashCommand(command);
         return;
     }
     if (command == 301) {
-        RunIdentificationRefresh(t_, identificationRequest(), gIdRefreshFailed,
+        RunIdentificationRefresh(parts_, identificationRequest(), gIdRefreshFailed,
                                  [this](const Bytes& reply) { parseEcuId(reply); });
         return;
     }
-    RunActiveTestCommand(t_, command, lastTest, activeTestResult, stepNote);
+    RunActiveTestCommand(parts_, command, lastTest, activeTestResult, stepNote);
 }
 
 } // namespace eculink

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm_thread.h"
 #include "family_engine.h"
+#include "family_parts.h"
 #include "kwp_commands.h"
 
 #include <string>
@@ -24,7 +24,7 @@ public:
     std::string stepNote;
 
 protected:
-    KwpFamily(CommThread& thread, KwpCommands& kwp) : t_(thread), kwp_(kwp) {}
+    KwpFamily(const FamilyParts& parts, KwpCommands& kwp) : parts_(parts), kwp_(kwp) {}
 
     // One step of the request loop; routine names it in the log.
     void nextRequest(const std::string& routine);
@@ -40,7 +40,7 @@ protected:
     // After a flash request has run.
     virtual void afterFlashCommand(int16_t) {}
 
-    CommThread& t_;
+    FamilyParts parts_;
     // The requests of the selected device, shared by the families.
     KwpCommands& kwp_;
     FlashSteps* flash_ = nullptr;

@@ -21,65 +21,66 @@ std::string printable(const Bytes& data) {
 } // namespace
 
 bool WeberFamily::bigEndian() const {
-    return t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi;
+    return parts_.session.device == ecuWeber11 || parts_.session.device == ecuDelphi;
 }
 
 void WeberFamily::setId(const std::string& hardware, const std::string& software,
                         const std::string& customer) {
-    t_.wide.ECU_IdInfo = {hardware, software, customer};
+    parts_.server.ECU_IdInfo = {hardware, software, customer};
 }
 
 void WeberFamily::startup() {
     const auto start =
-        WakeForStartup(t_, kwp_, t_.wide.gWeberRunning, "Weber",
+        WakeForStartup(parts_, kwp_, parts_.server.gWeberRunning, "Weber",
                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
     if (!start)
         return;
     if (start->reply.empty() || start->byte(0) != PositiveReply(kStartCommunication))
-        t_.logIt("** StartComms failed on Weber, reply= " + HexDump(start->reply) +
-                 "\ntimeOut=" + VbBool(start->timedOut));
+        parts_.link.logIt("** StartComms failed on Weber, reply= " + HexDump(start->reply) +
+                          "\ntimeOut=" + VbBool(start->timedOut));
 
     Exchange last = *start;
     bool identified = false;
     if (start->timedOut) {
         last.reply.clear();
-        t_.logIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
-        t_.statusNotify(ecuNoComm);
+        parts_.link.logIt("%% [StartupWeber] About to send NoComms, after StartComms timeOut...");
+        parts_.link.statusNotify(ecuNoComm);
     } else {
-        t_.activitySeen = true;
-        t_.statusNotify(ecuInitializing);
-        t_.lastEcuStatus = ecuCommOK;
-        last = t_.isoSendCommand(kwp_.ReadEcuIdentification);
+        parts_.session.activitySeen = true;
+        parts_.link.statusNotify(ecuInitializing);
+        parts_.session.lastStatus = ecuCommOK;
+        last = parts_.link.isoSendCommand(kwp_.ReadEcuIdentification);
         if (last.timedOut)
-            t_.logIt("## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
+            parts_.link.logIt(
+                "## StartupWeber: failed to get EcuID; full re-init on next 2s watchDog");
         else
             identified = true;
     }
     if (start->timedOut || identified) {
-        t_.trace.logEcuId("EcuID+w (hex)=" + HexDump(last.reply));
-        t_.trace.logEcuId("EcuID+w (txt)=" + printable(last.reply));
+        parts_.trace.logEcuId("EcuID+w (hex)=" + HexDump(last.reply));
+        parts_.trace.logEcuId("EcuID+w (txt)=" + printable(last.reply));
         parseWeberEcuId(last.reply);
     }
-    const std::string& hardware = t_.wide.ECU_IdInfo[0];
-    ReportStartup(t_, last, hardware == "M74-OTP" || hardware == "ME744-OTP");
-    t_.tmrSampleRate->setEnabled(true);
-    t_.tmrWatchDog->setInterval(2000);
-    t_.tmrWatchDog->setEnabled(true);
+    const std::string& hardware = parts_.server.ECU_IdInfo[0];
+    ReportStartup(parts_, last, hardware == "M74-OTP" || hardware == "ME744-OTP");
+    parts_.sampleRate.setEnabled(true);
+    parts_.watchdog.setInterval(2000);
+    parts_.watchdog.setEnabled(true);
 }
 
 void WeberFamily::parseWeberEcuId(const Bytes& reply) {
     const std::size_t length = reply.size();
     // The identification text follows the service byte and the local id.
     const Bytes idText = length > 2 ? reply.substr(2) : Bytes{};
-    const auto& id = t_.wide.ECU_IdInfo;
+    const auto& id = parts_.server.ECU_IdInfo;
     auto unknown = [&] {
         setId("Unknown?", "ID Reply " + HexDump(reply), id[2]);
-        t_.statusNotify(ecuWrongECU);
+        parts_.link.statusNotify(ecuWrongECU);
     };
-    if (t_.ecuDevice == ecuWeberM7) {
+    if (parts_.session.device == ecuWeberM7) {
         if (length == 111) {
             setId(idText.size() > 55 ? idText.substr(55, 11) : Bytes{}, "Weber Controller", idText);
-            t_.logIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
+            parts_.link.logIt("++ Starting Weber-M7: ECU_IdInfo=" + HexDump(idText));
         } else if (length == 4 || reply == MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier,
                                                       kServiceNotSupported})) {
             setId("M74-OTP", "Weber Controller", idText);
@@ -90,11 +91,11 @@ void WeberFamily::parseWeberEcuId(const Bytes& reply) {
     }
     if (length == 26) {
         setId("ME744-7A", "Weber Controller", idText);
-        t_.logIt("++ Starting Weber-7A: ECU_IdInfo=" + HexDump(idText));
+        parts_.link.logIt("++ Starting Weber-7A: ECU_IdInfo=" + HexDump(idText));
     } else if (length == 63) {
         setId("ME744-11", "Weber Controller", idText);
-        t_.logIt("++ Starting Weber-11: ECU_IdInfo=" + HexDump(idText));
-    } else if (length == 4 && t_.ecuDevice != ecuDelphi) {
+        parts_.link.logIt("++ Starting Weber-11: ECU_IdInfo=" + HexDump(idText));
+    } else if (length == 4 && parts_.session.device != ecuDelphi) {
         setId("ME744-OTP", "Weber Controller", idText);
     } else if (length == 4) {
         setId("Model Unknown", "Delphi Controller", idText);
@@ -107,7 +108,8 @@ void WeberFamily::parseWeberEcuId(const Bytes& reply) {
 }
 
 void WeberFamily::requestLoop() {
-    RunRequestLoop(t_, t_.wide.gWeberRunning, "WeberRequestLoop", [this] { nextWeberRequest(); });
+    RunRequestLoop(parts_, parts_.server.gWeberRunning, "WeberRequestLoop",
+                   [this] { nextWeberRequest(); });
 }
 
 void WeberFamily::nextWeberRequest() {
@@ -115,61 +117,65 @@ void WeberFamily::nextWeberRequest() {
 }
 
 void WeberFamily::clearStep() {
-    const bool success = RunClearStep(t_, kwp_, stepNote);
-    t_.logIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
+    const bool success = RunClearStep(parts_, kwp_, stepNote);
+    parts_.link.logIt("** Notified Client, M7 ClearFaults worked -> " + VbBool(success));
 }
 
 void WeberFamily::idleStep() {
-    t_.waitFor(t_.idleGap);
-    t_.logIt("@@ Returned from WaitFor 400 mS (idle gap)...");
-    const Exchange alive = t_.isoSendCommand(
-        t_.ecuDevice == ecuWeberM7 ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
-                                   : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
+    parts_.link.waitFor(parts_.session.idleGap);
+    parts_.link.logIt("@@ Returned from WaitFor 400 mS (idle gap)...");
+    const Exchange alive =
+        parts_.link.isoSendCommand(parts_.session.device == ecuWeberM7
+                                       ? MakeBytes({kReadDataByLocalIdentifier, kWeberM7KeepAlive})
+                                       : MakeBytes({kReadDataByLocalIdentifier, kWeberKeepAlive}));
     const Bytes& reply = alive.reply;
     if (alive.replied() && alive.byte(0) == PositiveReply(kReadDataByLocalIdentifier)) {
-        if (t_.ecuDevice == ecuWeber11 || t_.ecuDevice == ecuDelphi || reply.size() < 20) {
-            t_.statusNotify(ecuCommOK);
-            t_.activitySeen = true;
+        if (parts_.session.device == ecuWeber11 || parts_.session.device == ecuDelphi ||
+            reply.size() < 20) {
+            parts_.link.statusNotify(ecuCommOK);
+            parts_.session.activitySeen = true;
         } else {
-            t_.statusNotify(ecuWrongECU);
+            parts_.link.statusNotify(ecuWrongECU);
         }
     } else if (!alive.replied()) {
-        t_.logIt("%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
-        t_.statusNotify(ecuNoComm);
+        parts_.link.logIt(
+            "%% [NextWeberRequest] About to send NoComms, after requesting KeepAlive");
+        parts_.link.statusNotify(ecuNoComm);
     } else if (reply.substr(0, 3) ==
                MakeBytes({kNegativeResponse, kReadDataByLocalIdentifier, kServiceNotSupported})) {
-        t_.statusNotify(ecuFinished);
+        parts_.link.statusNotify(ecuFinished);
     } else {
-        t_.statusNotify(ecuWrongECU);
-        t_.logIt("? Getting response from non-Weber EMM: " + HexDump(reply));
+        parts_.link.statusNotify(ecuWrongECU);
+        parts_.link.logIt("? Getting response from non-Weber EMM: " + HexDump(reply));
     }
 }
 
 void WeberFamily::serveItem() {
-    const WatchEntry entry = t_.watchTable.entry(t_.watchTable.watchIndex);
+    const WatchEntry entry = parts_.watch.entry(parts_.watch.watchIndex);
     if (entry.kind == ecuFaults)
-        ServeTroubleCodes(t_, kwp_);
+        ServeTroubleCodes(parts_, kwp_);
     else if (entry.kind == ecuData && entry.addr >= 0)
         frameRead(entry);
     else if (entry.kind == ecuData)
-        DirectMemoryRead(t_, entry, bigEndian(), "WeberRMA");
+        DirectMemoryRead(parts_, entry, bigEndian(), "WeberRMA");
 }
 
 void WeberFamily::frameRead(const WatchEntry& entry) {
     const int frame = (entry.addr >> 16) & 0xFF;
     const int position = entry.addr & 0xFF;
     const int n = entry.size;
-    auto cached = t_.dataFrames.find(frame);
-    if (cached == t_.dataFrames.end()) {
+    auto cached = parts_.frames.find(frame);
+    if (cached == parts_.frames.end()) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
-        t_.waitFor(5);
-        const bool weberId = t_.ecuDevice == ecuWeber7A || t_.ecuDevice == ecuWeber11;
-        const Exchange read = t_.isoSendCommand(
+        parts_.link.waitFor(5);
+        const bool weberId =
+            parts_.session.device == ecuWeber7A || parts_.session.device == ecuWeber11;
+        const Exchange read = parts_.link.isoSendCommand(
             MakeBytes({kReadDataByLocalIdentifier, weberId ? frame + kWeberFrameBase : frame}));
         if (!read.positive() || read.reply.size() < 2)
             return;
-        cached = t_.dataFrames.emplace(frame, read.reply.substr(2)).first;
-        t_.activitySeen = true;
+        cached = parts_.frames.emplace(frame, read.reply.substr(2)).first;
+        parts_.session.activitySeen = true;
     }
     const Bytes& data = cached->second;
     if (position < 1 || n < 1 || data.size() < static_cast<std::size_t>(position + n - 1))
@@ -179,10 +185,11 @@ void WeberFamily::frameRead(const WatchEntry& entry) {
         const uint32_t byte = static_cast<uint8_t>(data[position + i - 2]);
         value = bigEndian() ? value * 256 + byte : value + (byte << (8 * (i - 1)));
     }
-    t_.logIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
-             " to Client, from cache: " + HexDump(data) + " at " + std::to_string(position));
-    t_.statusNotify(ecuCommOK);
-    t_.objBoschECU->PacketNotify(static_cast<int32_t>(value));
+    parts_.link.logIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
+                      " to Client, from cache: " + HexDump(data) + " at " +
+                      std::to_string(position));
+    parts_.link.statusNotify(ecuCommOK);
+    parts_.link.client().PacketNotify(static_cast<int32_t>(value));
 }
 
 Bytes WeberFamily::identificationRequest() const {

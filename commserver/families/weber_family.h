@@ -12,7 +12,7 @@ namespace eculink {
 // alive, runs active tests and identification refreshes, and hands flash requests on.
 class WeberFamily final : public KwpFamily {
 public:
-    WeberFamily(CommThread& thread, KwpCommands& kwp) : KwpFamily(thread, kwp) {}
+    WeberFamily(const FamilyParts& parts, KwpCommands& kwp) : KwpFamily(parts, kwp) {}
 
     void startup() override;
     void requestLoop() override;

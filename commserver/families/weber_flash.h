@@ -12,8 +12,8 @@ class WeberFamily;
 // abort.
 class WeberFlash final : public FlashCommon {
 public:
-    WeberFlash(CommThread& thread, KwpCommands& kwp, WeberFamily& weber)
-        : FlashCommon(thread, kwp), weber_(weber) {}
+    WeberFlash(const FamilyParts& parts, KwpCommands& kwp, WeberFamily& weber)
+        : FlashCommon(parts, kwp), weber_(weber) {}
 
     void doWeberIdent();
     void doWeberInit();

@@ -30,7 +30,7 @@ TEST_F(Lifecycle, AClearPendingWhenTheLinkRestartsIsReportedFailed) {
     start();
     ecu.ClearFaults();
     ecu.InitComm(-1);
-    EXPECT_FALSE(thread.clearPending) << "not carried out on the next link";
+    EXPECT_FALSE(thread.requests.clearPending) << "not carried out on the next link";
     ASSERT_FALSE(events.all.empty());
     const auto cleared = std::find_if(events.all.begin(), events.all.end(),
                                       [](const auto& e) { return e.name == "FaultsCleared"; });
@@ -128,7 +128,7 @@ TEST_F(Lifecycle, IdentificationRefreshForgetsTheIdentification) {
     EXPECT_EQ(ecu.idHardware(), "UNKNOWN");
     EXPECT_EQ(ecu.idSoftware(), "UNKNOWN");
     EXPECT_EQ(ecu.idCustomer(), "UNKNOWN");
-    EXPECT_EQ(thread.commandRequested, 301);
+    EXPECT_EQ(thread.requests.command, 301);
 }
 
 TEST_F(Lifecycle, ClientCallsOnlySetFlags) {
@@ -137,11 +137,11 @@ TEST_F(Lifecycle, ClientCallsOnlySetFlags) {
     ecu.MellowOut();
     ecu.setBaseTimingMode(true);
     ecu.setDevice(ecuWeber11);
-    EXPECT_TRUE(thread.clearPending);
+    EXPECT_TRUE(thread.requests.clearPending);
     EXPECT_TRUE(thread.holdThePhone);
     EXPECT_TRUE(ecu.Busy());
     EXPECT_TRUE(thread.mbTimingMode);
-    EXPECT_EQ(thread.ecuDevice, ecuWeber11);
+    EXPECT_EQ(thread.session.device, ecuWeber11);
     ecu.TellClient("hello");
     ASSERT_FALSE(events.all.empty());
     EXPECT_EQ(events.all.back().name, "DamnIt");
@@ -208,7 +208,7 @@ TEST_F(Lifecycle, ActiveCountFollowsSwitchOnCallsNotItems) {
 TEST_F(Lifecycle, FlashRequestsAreRecordedForTheFlashEngine) {
     start();
     ecu.FlashWrite("ignored");
-    EXPECT_EQ(thread.commandRequested, 0);
+    EXPECT_EQ(thread.requests.command, 0);
     ecu.FlashAbort();
     EXPECT_FALSE(thread.wide.gFlashAbort);
 
@@ -224,21 +224,21 @@ TEST_F(Lifecycle, FlashRequestsAreRecordedForTheFlashEngine) {
     ecu.setDevice(ecuWeber11);
     ecu.FlashInit();
     EXPECT_EQ(ecu.FlashStatus(), flashBusy);
-    EXPECT_EQ(thread.commandRequested, 101);
+    EXPECT_EQ(thread.requests.command, 101);
     ecu.FlashWrite(Bytes(16384, '\xAA'));
-    EXPECT_EQ(thread.commandRequested, 102);
+    EXPECT_EQ(thread.requests.command, 102);
     EXPECT_EQ(ecu.flashWriteCounter(), 1);
     EXPECT_EQ(thread.flash.ecuFlashData.size(), 16384u);
     ecu.FlashVerify(0x1234ABCD);
     EXPECT_EQ(thread.flash.ecuChecksum, 0x1234ABCD);
-    EXPECT_EQ(thread.commandRequested, 103);
+    EXPECT_EQ(thread.requests.command, 103);
     ecu.FlashAbort();
     EXPECT_TRUE(thread.wide.gFlashAbort);
-    EXPECT_EQ(thread.commandRequested, 104);
+    EXPECT_EQ(thread.requests.command, 104);
     EXPECT_EQ(events.all.back().text, "flashStatus=1");
 
     ecu.FlashIdent();
-    EXPECT_EQ(thread.commandRequested, 106);
+    EXPECT_EQ(thread.requests.command, 106);
     EXPECT_TRUE(thread.wide.gWeberRunning);
     EXPECT_TRUE(thread.tmrSampleRate->isEnabled());
 }

@@ -85,7 +85,7 @@ TEST_F(TraceLogTest, InfoPages) {
               "  3> 12345 - 4 - 1 - -2\r\n-1 event records in Log\r\n");
     EXPECT_NE(page1.find("Click 5 to grab next 60 kB chunk & wipe."), std::string::npos);
 
-    EXPECT_EQ(ecu.GetInfo(3), "Last result code returned from Visteon ECU was: $0");
+    EXPECT_EQ(ecu.GetInfo(3), "You picked button #3");
     EXPECT_EQ(ecu.GetInfo(7), "You picked button #7");
 
     thread.trace.traceLines().clear();

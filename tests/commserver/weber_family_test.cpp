@@ -154,7 +154,7 @@ TEST_F(WeberEleven, ActiveTestsStartAndStop) {
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(done[0].number, 1);
     EXPECT_EQ(done[1].number, 1);
-    EXPECT_EQ(thread.commandRequested, 0);
+    EXPECT_EQ(thread.requests.command, 0);
 }
 
 TEST_F(WeberEleven, UnknownCommandFailsWhateverTheLastReplyWas) {
@@ -169,7 +169,7 @@ TEST_F(WeberEleven, UnknownCommandFailsWhateverTheLastReplyWas) {
     EXPECT_EQ(done[0].number, 1);
     EXPECT_EQ(done[1].number, 0);
     EXPECT_EQ(controller().lastActiveTest, 130);
-    EXPECT_EQ(thread.commandRequested, 0);
+    EXPECT_EQ(thread.requests.command, 0);
 }
 
 TEST_F(WeberEleven, IdentificationRefreshSucceedsAndFails) {
@@ -191,7 +191,7 @@ TEST_F(WeberEleven, HoldAfterAnUnknownFlashRequest) {
     connectAsClient();
     server.command(105);
     runFor(400);
-    EXPECT_EQ(thread.commandRequested, 100);
+    EXPECT_EQ(thread.requests.command, 100);
 }
 
 class WeberElevenInBootCode : public WeberLink {

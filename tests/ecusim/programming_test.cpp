@@ -134,7 +134,7 @@ TEST_F(KokusanProgramming, SparseImageIsWrittenAndVerifiedByItsCrc) {
     unlock();
     ASSERT_EQ(ask(families.kwp.RequestDownload), hex("74"));
     download(image);
-    thread.ecuDevice = ecuKokusan;
+    thread.session.device = ecuKokusan;
     ASSERT_EQ(ask(hex("37") + Be32(Crc32(image))), hex("77"));
     ASSERT_EQ(ask(hex("82")), hex("C2"));
     EXPECT_TRUE(ecu->controller().flashMemory() == image);
@@ -145,7 +145,7 @@ TEST_F(KokusanProgramming, WrongCrcLeavesTheControllerErased) {
     unlock();
     ASSERT_EQ(ask(families.kwp.RequestDownload), hex("74"));
     download(Bytes(4096, '\x42'));
-    thread.ecuDevice = ecuKokusan;
+    thread.session.device = ecuKokusan;
     EXPECT_EQ(ask(hex("37 12 34 56 78")), hex("7F 37 72"));
     EXPECT_EQ(ask(hex("1A 83")), hex("7F 1A 11"));
 }

@@ -207,7 +207,7 @@ TEST_F(PtyTester, KokusanProgrammingLeavesTheImageInTheFlashFile) {
             return all;
         }();
     }
-    thread_->ecuDevice = ecuKokusan;
+    thread_->session.device = ecuKokusan;
     ASSERT_EQ(ask(hex("37") + Be32(Crc32(program))), hex("77"));
     stopEcusim();
 
