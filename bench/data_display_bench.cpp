@@ -69,6 +69,19 @@ public:
     void SetPullup(bool on) override { bench_.server.setPullup(on); }
     void ClearFaults() override { bench_.server.ClearFaults(); }
     std::string GetInfo(int16_t index) override { return bench_.server.GetInfo(index); }
+    void Command(int16_t command) override { bench_.server.command(command); }
+    void SetBaseTimingMode(bool on) override { bench_.server.setBaseTimingMode(on); }
+    tolvar::RawData FlashIdent() override {
+        bench_.server.FlashIdent();
+        return std::string();
+    }
+    int16_t FlashInit() override { return bench_.server.FlashInit(); }
+    void FlashReadCalText() override { bench_.server.FlashReadCalText(); }
+    void FlashWrite(const std::vector<uint8_t>& block) override {
+        bench_.server.FlashWrite(Bytes(block.begin(), block.end()));
+    }
+    void FlashVerify(int32_t target) override { bench_.server.FlashVerify(target); }
+    void FlashAbort() override { bench_.server.FlashAbort(); }
 
     void CommStatus(ecuStatus status) override { sink_.OnCommStatus(status); }
     void NewData(int16_t item, uint32_t stamp, const RawValue& raw) override {
