@@ -43,7 +43,7 @@ void ChartAppendPerValue(benchmark::State& state) {
     for (auto _ : state)
         tick(pane, ms);
     state.SetItemsProcessed(state.iterations() * kValuesPerTick);
-    state.counters["drawn"] = static_cast<double>(pane.series()->count());
+    state.counters["drawn"] = static_cast<double>(pane.Series()->count());
 }
 BENCHMARK(ChartAppendPerValue)->Unit(benchmark::kMicrosecond);
 

@@ -60,9 +60,9 @@ public:
     }
     int32_t Device() override { return bench_.server.Device(); }
     bool Ready() override { return bench_.server.Ready(); }
-    std::string idSoftware() override { return bench_.server.idSoftware(); }
-    std::string idHardware() override { return bench_.server.idHardware(); }
-    std::string idCustomer() override { return bench_.server.idCustomer(); }
+    std::string IdSoftware() override { return bench_.server.idSoftware(); }
+    std::string IdHardware() override { return bench_.server.idHardware(); }
+    std::string IdCustomer() override { return bench_.server.idCustomer(); }
     void RunTask(bool) override {}
     void InitComm(int16_t port) override { bench_.server.InitComm(port); }
     void Watch(int16_t item, int16_t priority) override { bench_.server.Watch(item, priority); }
@@ -213,10 +213,10 @@ int main(int argc, char** argv) {
     };
     // Last, two strip charts of Charts and Meters over the grid, as its chart cell opens them.
     std::function<void()> chartsAndMeters = [&] {
-        main.button(tolvar::BarButton::Data)->click();
-        display = dynamic_cast<tolvar::DataDisplay*>(main.currentScreenWindow());
+        main.Button(tolvar::BarButton::Data)->click();
+        display = dynamic_cast<tolvar::DataDisplay*>(main.CurrentScreenWindow());
         display->EnterCell(1, 5);
-        auto* charts = dynamic_cast<tolvar::ChartsMeters*>(main.currentScreenWindow());
+        auto* charts = dynamic_cast<tolvar::ChartsMeters*>(main.CurrentScreenWindow());
         if (!charts) {
             std::fprintf(stderr, "the chart cell opened no Charts and Meters screen\n");
             finish();
@@ -227,16 +227,16 @@ int main(int argc, char** argv) {
     };
     // Then the four meters of Sensor Data on the same link.
     std::function<void()> sensorData = [&] {
-        main.button(tolvar::BarButton::SensorData)->click();
+        main.Button(tolvar::BarButton::SensorData)->click();
         measureScreen("Sensor Data, four meters", kRunMs / 2, chartsAndMeters);
     };
     QTimer linkUp;
     QObject::connect(&linkUp, &QTimer::timeout, [&] {
-        if (main.commStatus() != 7)
+        if (main.CommStatus() != 7)
             return;
         linkUp.stop();
-        main.button(tolvar::BarButton::Data)->click();
-        display = dynamic_cast<tolvar::DataDisplay*>(main.currentScreenWindow());
+        main.Button(tolvar::BarButton::Data)->click();
+        display = dynamic_cast<tolvar::DataDisplay*>(main.CurrentScreenWindow());
         auto* grid = display->findChild<QTableWidget*>("DataGrid");
         QObject::connect(grid, &QTableWidget::itemChanged, [&](QTableWidgetItem* cell) {
             if (!measuring || cell->column() != 2 || cell->text() == "---")
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
                                 "(main-loop tick %d ms)\n",
                                 latencyMs[latencyMs.size() / 2],
                                 latencyMs[latencyMs.size() * 99 / 100], latencyMs.back(),
-                                main.settings().RefreshTimer);
+                                main.CurrentSettings().RefreshTimer);
                 sensorData();
             });
         });

@@ -47,17 +47,17 @@ TEST_F(Binding, UnknownVehicleAndMissingDiagnosticsAreReported) {
 }
 
 TEST_F(Binding, GroupsTwoStepPairsAndSharedAddresses) {
-    select(1);
+    Select(1);
     binding.StartItem("Engine", -1, 5);
     EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 1, 1}, {"Watch", 4, 1}}));
-    EXPECT_EQ(model.item(1).ID, 0) << "group members take ids from 0";
-    EXPECT_EQ(model.item(4).ID, 1);
+    EXPECT_EQ(model.Item(1).ID, 0) << "group members take ids from 0";
+    EXPECT_EQ(model.Item(4).ID, 1);
 
     calls.clear();
     binding.StartItem("MAP", -1, 3);
     EXPECT_EQ(calls, (std::vector<ServerCall>{{"Watch", 2, 1}, {"Watch", 3, 1}}));
-    EXPECT_EQ(model.item(2).ID, -3) << "the selector has no display slot";
-    EXPECT_TRUE(model.item(2).Requested);
+    EXPECT_EQ(model.Item(2).ID, -3) << "the selector has no display slot";
+    EXPECT_TRUE(model.Item(2).Requested);
 
     calls.clear();
     binding.StopItem("MAP", -1);
@@ -77,7 +77,7 @@ TEST_F(Binding, GroupsTwoStepPairsAndSharedAddresses) {
 }
 
 TEST_F(Binding, CodesOfDeviceOneShareOneRequest) {
-    select(2);
+    Select(2);
     server->device = 1;
     binding.StartItem("ReadCurrent", -1, 0);
     binding.StartItem("ReadHistoric", -1, 1);
@@ -91,7 +91,7 @@ TEST_F(Binding, CodesOfDeviceOneShareOneRequest) {
 }
 
 TEST_F(Binding, DataIsConvertedRecordedAndDelivered) {
-    select(1);
+    Select(1);
     NamedScreen screen("frmdatadisplay");
     host.screen = &screen;
     binding.StartItem("RPM", -1, 1);
@@ -133,14 +133,14 @@ TEST_F(Binding, DataIsConvertedRecordedAndDelivered) {
     binding.OnNewData(2, 6100, 4);
     binding.OnNewData(3, 6200, 50);
     binding.ProcessEvents();
-    EXPECT_TRUE(model.item(3).UseSecondConversion);
+    EXPECT_TRUE(model.Item(3).UseSecondConversion);
     EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), 100.0);
 }
 
 // A busy link delivers more values between two ticks than a few dozen: every one of them
 // reaches the screen, in the order the server sent them, and each item ends on its newest.
 TEST_F(Binding, EveryQueuedValueIsDeliveredInOrderWhateverTheBurst) {
-    select(1);
+    Select(1);
     NamedScreen screen("frmdatadisplay");
     host.screen = &screen;
     binding.StartItem("RPM", -1, 1);
@@ -176,7 +176,7 @@ TEST(EventQueue, AFullQueueDropsAndCountsTheOldest) {
 }
 
 TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {
-    select(1);
+    Select(1);
     NamedScreen screen("frmtcodes");
     host.screen = &screen;
     host.debug = 1u << 20;
@@ -196,7 +196,7 @@ TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {
 }
 
 TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {
-    select(1);
+    Select(1);
     NamedScreen screen("frmdatadisplay");
     host.screen = &screen;
     RecordBuffer& ring = binding.Recording();
@@ -224,7 +224,7 @@ TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {
 }
 
 TEST_F(Binding, OnlyTheServerInUseEndingIsALostLink) {
-    select(1);
+    Select(1);
     ScriptedServer* first = server;
     binding.SelectVehicle(3); // another kind: the first server is told to end
     binding.OnServerGone(first);

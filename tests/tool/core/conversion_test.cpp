@@ -19,7 +19,7 @@ protected:
         table.values[5] = 70.0f;
         model.ConversionTables.push_back(table);
     }
-    static RequestItem equation(double multiplier, double offset, const char* metric = "",
+    static RequestItem Equation(double multiplier, double offset, const char* metric = "",
                                 const char* english = "") {
         RequestItem item;
         item.ConversionType = "Equation";
@@ -52,16 +52,16 @@ TEST_F(Conversion, EveryKind) {
         RawData raw;
         ShownValue shown;
     };
-    RequestItem signedByte = equation(1, 0);
+    RequestItem signedByte = Equation(1, 0);
     signedByte.Signed = true;
-    RequestItem twoStep = equation(2, 0);
+    RequestItem twoStep = Equation(2, 0);
     twoStep.Multiplier2 = 10;
     twoStep.Offset2 = 1;
     twoStep.UseSecondConversion = true;
     const Case cases[] = {
         {signedByte, 0xFF, -1.0},
-        {equation(1, 0), 0xFF, 255.0},
-        {equation(0.5, -40), 100, 10.0},
+        {Equation(1, 0), 0xFF, 255.0},
+        {Equation(0.5, -40), 100, 10.0},
         {twoStep, 3, 31.0},
         {kind("Bitmap", "", 3), 8, true},
         {kind("Bitmap", "", 3), 7, false},
@@ -84,14 +84,14 @@ TEST_F(Conversion, EveryKind) {
 }
 
 TEST_F(Conversion, UsUnitsByFormulaOnlyWhereAFormulaExists) {
-    RequestItem coolant = equation(1, 0, "C", "F");
+    RequestItem coolant = Equation(1, 0, "C", "F");
     EXPECT_EQ(converter.ConvertValue(coolant, 100), ShownValue(100.0));
     coolant.Units = coolant.EnglishUnits;
     EXPECT_EQ(converter.ConvertValue(coolant, 100), ShownValue(212.0));
-    RequestItem speed = equation(1, 0, "rpm", "RPM");
+    RequestItem speed = Equation(1, 0, "rpm", "RPM");
     speed.Units = "RPM";
     EXPECT_EQ(converter.ConvertValue(speed, 900), ShownValue(900.0)) << "no Units row";
-    RequestItem same = equation(1, 0, "V", "V");
+    RequestItem same = Equation(1, 0, "V", "V");
     same.Units = "V";
     EXPECT_EQ(converter.ConvertValue(same, 12), ShownValue(12.0));
 }
@@ -134,13 +134,13 @@ TEST_F(Conversion, DisplayFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.pattern;
-    RequestItem item = equation(1, 0);
+    RequestItem item = Equation(1, 0);
     item.FormatString = "0.0";
     EXPECT_EQ(converter.ConvertValue(item, 12), ShownValue(std::string("12.0")));
 }
 
 TEST_F(Conversion, UnitsFollowTheSettingInBothItemLists) {
-    model.Items.emplace(1, equation(1, 0, "C", "F"));
+    model.Items.emplace(1, Equation(1, 0, "C", "F"));
     model.SavedItems = model.Items;
     ApplyUnits(model, false);
     EXPECT_EQ(model.Items->front().Units, "F");

@@ -115,9 +115,9 @@ TEST(DiagLoaderTest, RefusesForeignAndDamagedFiles) {
     for (std::size_t i = 8 + 4096; i < 8 + 4096 + 64 && i < damaged.size(); ++i)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
     EXPECT_THROW(DiagLoader::Load(damaged, db), DiagError);
-    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(db.IsOpen());
     DiagLoader::Load(good, db);
-    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(db.IsOpen());
 }
 
 // Numbers of a damaged file that no 32-bit field holds read as 0, never as an undefined cast.

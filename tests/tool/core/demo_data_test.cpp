@@ -26,21 +26,21 @@ public:
 class DemoData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/tdata.ddb", data());
-        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", texts());
+        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/tdata.ddb", Data());
+        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", Texts());
     }
-    static DiagDatabase& data() {
+    static DiagDatabase& Data() {
         static DiagDatabase db;
         return db;
     }
-    static DiagDatabase& texts() {
+    static DiagDatabase& Texts() {
         static DiagDatabase db;
         return db;
     }
-    static std::set<std::string> column(const std::string& table, const std::string& name,
+    static std::set<std::string> Column(const std::string& table, const std::string& name,
                                         const std::string& filter = {}) {
         std::set<std::string> values;
-        for (DiagRecordset rows = data().Query(table, filter); !rows.Eof(); rows.MoveNext())
+        for (DiagRecordset rows = Data().Query(table, filter); !rows.Eof(); rows.MoveNext())
             if (!FieldText(rows.Field(name)).empty())
                 values.insert(FieldText(rows.Field(name)));
         return values;
@@ -72,42 +72,42 @@ TEST_F(DemoData, HasEveryTableAndColumnTheToolReads) {
         {"ReflashVerification", {"VehicleID", "ECUPartNo"}},
     };
     for (const auto& [table, columns] : expected) {
-        DiagRecordset rows = data().Query(table);
+        DiagRecordset rows = Data().Query(table);
         EXPECT_GT(rows.RecordCount(), 0) << table;
         for (const auto& name : columns)
             EXPECT_NO_THROW(rows.Field(name)) << table << "." << name;
     }
-    for (const auto& table : column("Requests", "ConversionName", "ConversionType = Table"))
-        EXPECT_GE(data().Query(table).RecordCount(), 2) << table;
+    for (const auto& table : Column("Requests", "ConversionName", "ConversionType = Table"))
+        EXPECT_GE(Data().Query(table).RecordCount(), 2) << table;
 }
 
 TEST_F(DemoData, CoversEveryKindOfVehicleAndItem) {
-    const auto devices = column("Vehicles", "Device");
+    const auto devices = Column("Vehicles", "Device");
     for (const char* device : {"16", "32", "128", "16384", "64", "4", "2048"})
         EXPECT_TRUE(devices.count(device)) << device;
-    EXPECT_GE(data().Query("Vehicles").RecordCount(), 8);
-    const auto kinds = column("Requests", "ConversionType");
+    EXPECT_GE(Data().Query("Vehicles").RecordCount(), 8);
+    const auto kinds = Column("Requests", "ConversionType");
     for (const char* kind : {"Equation", "Table", "Bitmap", "BCD", "RevHex", "Special"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
-    const auto tags = column("Requests", "Tag");
+    const auto tags = Column("Requests", "Tag");
     for (const char* tag :
          {"ReadCurrent", "ReadHistoric", "AllTCodes", "FFTC", "TCTrigger", "BaseTime"})
         EXPECT_TRUE(tags.count(tag)) << tag;
-    EXPECT_FALSE(column("Requests", "Tag", "TwoStepConversion = 1").empty());
+    EXPECT_FALSE(Column("Requests", "Tag", "TwoStepConversion = 1").empty());
 }
 
 TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
-    const TextTable english(texts(), "English US");
-    std::set<std::string> keys = column("Requests", "Tag");
+    const TextTable english(Texts(), "English US");
+    std::set<std::string> keys = Column("Requests", "Tag");
     for (const auto& units : {"EnglishUnits", "MetricUnits"})
-        keys.merge(column("Requests", units));
+        keys.merge(Column("Requests", units));
     for (const auto& name : {"Phrase", "DetailTag", "ChartID"})
-        keys.merge(column("TCs", name));
-    keys.merge(column("VehIndCharts", "ChartID"));
-    keys.merge(column("Vehicles", "DiagNoCommsTag"));
-    keys.merge(column("Vehicles", "NoCodesTag"));
+        keys.merge(Column("TCs", name));
+    keys.merge(Column("VehIndCharts", "ChartID"));
+    keys.merge(Column("Vehicles", "DiagNoCommsTag"));
+    keys.merge(Column("Vehicles", "NoCodesTag"));
     for (const auto& name : {"Icon1Tag", "Icon2Tag", "ProgramEnableTag", "FailedIdentTag"})
-        keys.merge(column("ReflashInfo", name));
+        keys.merge(Column("ReflashInfo", name));
     for (const auto& key : keys)
         EXPECT_EQ(english.Translate(key).front() == '*', false) << key;
 }
@@ -115,7 +115,7 @@ TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
 // Every key the tool's code asks for, found in its sources, so a text is missing neither
 // where the data names it nor where only the code does.
 TEST_F(DemoData, EveryKeyTheCodeAsksForHasAnEnglishText) {
-    const TextTable english(texts(), "English US");
+    const TextTable english(Texts(), "English US");
     const auto keys = testing::KeysAskedByCode(TOLVAR_SOURCE_DIR "/tool");
     for (const char* known : {"ScanningPorts", "Connected.", "Comm Port", "Comm 1", "cwbData",
                               "frmSplash", "TCTimeStamp", "System Config"})
@@ -125,7 +125,7 @@ TEST_F(DemoData, EveryKeyTheCodeAsksForHasAnEnglishText) {
 }
 
 TEST_F(DemoData, SecondLanguageCoversTheStatusTexts) {
-    const TextTable german(texts(), "Deutsch");
+    const TextTable german(Texts(), "Deutsch");
     for (const char* key : {"Starting up...", "NoCableOrPower", "Not connected", "Initializing...",
                             "Connected.", "Unknown ECU", "Communications lost.", "RunSwitchOff",
                             "UnprogrammedECU", "Unknown state.", "cwbData", "btnExit"})
@@ -133,25 +133,25 @@ TEST_F(DemoData, SecondLanguageCoversTheStatusTexts) {
 }
 
 TEST_F(DemoData, TreeLeavesAreVehiclesAndEveryVehicleLoads) {
-    const TextTable english(texts(), "English US");
-    const auto vehicles = column("Vehicles", "VehicleID");
-    const auto parents = column("Tree", "Parent");
-    for (const auto& node : column("Tree", "VehicleID")) {
+    const TextTable english(Texts(), "English US");
+    const auto vehicles = Column("Vehicles", "VehicleID");
+    const auto parents = Column("Tree", "Parent");
+    for (const auto& node : Column("Tree", "VehicleID")) {
         if (!parents.count(node)) {
             EXPECT_TRUE(vehicles.count(node)) << "leaf " << node;
         }
     }
     ItemModel model;
-    model.LoadSystemTable(data());
+    model.LoadSystemTable(Data());
     for (const auto& id : vehicles) {
         const int32_t vehicle = std::stoi(id);
-        DiagRecordset row = data().Query("Vehicles", "VehicleID = " + id);
+        DiagRecordset row = Data().Query("Vehicles", "VehicleID = " + id);
         model.CurrentSystem =
             model.FindSystemByID(static_cast<int32_t>(FieldNumber(row.Field("SystemID"))));
         EXPECT_NE(model.CurrentSystem.SystemID, 0) << "vehicle " << id;
         CountingRegistrar server;
-        model.LoadRequestItems(data(), vehicle, server, true, english);
-        const auto mapped = data().Query("RequestMap", "VehicleID = " + id).RecordCount();
+        model.LoadRequestItems(Data(), vehicle, server, true, english);
+        const auto mapped = Data().Query("RequestMap", "VehicleID = " + id).RecordCount();
         if (mapped == 0)
             continue;
         EXPECT_LE(model.Items->size(), 200u) << "vehicle " << id;
@@ -162,13 +162,13 @@ TEST_F(DemoData, TreeLeavesAreVehiclesAndEveryVehicleLoads) {
 // The items of the Weber-11 demo vehicle, read from the simulated controller's own frames
 // at the database's addresses and converted, give the engine's values back.
 TEST_F(DemoData, ItemsDecodeTheSimulatedControllersFrames) {
-    const TextTable english(texts(), "English US");
+    const TextTable english(Texts(), "English US");
     ItemModel model;
-    model.LoadSystemTable(data());
+    model.LoadSystemTable(Data());
     model.CurrentSystem = model.FindSystemByID(1);
     CountingRegistrar server;
-    model.LoadRequestItems(data(), 2, server, true, english);
-    UnitConverter units(data(), {});
+    model.LoadRequestItems(Data(), 2, server, true, english);
+    UnitConverter units(Data(), {});
     ValueConverter converter(model, units);
     const ecusim::EngineState engine = ecusim::EngineAt(95'000);
     const ecusim::ControllerValues own{0x1202};

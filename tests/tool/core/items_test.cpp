@@ -69,7 +69,7 @@ TEST_F(Items, TranslateFallbacks) {
     EXPECT_EQ(texts.Translate("Nope"), "*Nope*");
     EXPECT_EQ(texts.Translate("Blank"), "[Blank]");
     EXPECT_EQ(texts.Translate(""), "");
-    texts.setShuttingDown(true);
+    texts.SetShuttingDown(true);
     EXPECT_EQ(texts.Translate("RPM"), "");
 }
 
@@ -90,16 +90,16 @@ TEST_F(Items, VehicleLoadPlacesSelectorsFirstAndRegistersByKind) {
     EXPECT_EQ(tags, (std::vector<std::string>{"RPM", "MAP_2", "MAP", "ECT_2", "ECT", "Codes",
                                               "Engine", "Falling"}));
     for (int k = 1; k <= static_cast<int>(tags.size()); ++k)
-        EXPECT_EQ(model.item(k).ReqID, k);
-    EXPECT_EQ(model.item(2).cType, "TWOSTEP");
-    EXPECT_EQ(model.item(2).AddressLow, 65546);
-    EXPECT_EQ(model.item(2).BitPos, 3);
-    EXPECT_EQ(model.item(4).AddressLow, 65547);
-    EXPECT_EQ(model.item(3).Units, "kPa");
-    EXPECT_EQ(model.item(1).TransText, "Engine Speed");
-    EXPECT_EQ(model.item(1).GraphHigh, 8000.0f);
-    EXPECT_EQ(model.item(3).GraphHigh, 0.0f) << "a null column leaves the scale at 0";
-    EXPECT_EQ(model.item(7).GroupItems, "RPM/ECT/");
+        EXPECT_EQ(model.Item(k).ReqID, k);
+    EXPECT_EQ(model.Item(2).cType, "TWOSTEP");
+    EXPECT_EQ(model.Item(2).AddressLow, 65546);
+    EXPECT_EQ(model.Item(2).BitPos, 3);
+    EXPECT_EQ(model.Item(4).AddressLow, 65547);
+    EXPECT_EQ(model.Item(3).Units, "kPa");
+    EXPECT_EQ(model.Item(1).TransText, "Engine Speed");
+    EXPECT_EQ(model.Item(1).GraphHigh, 8000.0f);
+    EXPECT_EQ(model.Item(3).GraphHigh, 0.0f) << "a null column leaves the scale at 0";
+    EXPECT_EQ(model.Item(7).GroupItems, "RPM/ECT/");
 
     const std::vector<Call> expected = {{0, 0, 0, -1},
                                         {1, 65537, 2, eculink::ecuData},
@@ -126,7 +126,7 @@ TEST_F(Items, ConversionTablesInterpolateFallingAndRisingPoints) {
         EXPECT_FLOAT_EQ(table.values[11], 0.0f) << table.name;
     }
     EXPECT_FLOAT_EQ(model.ConversionTables[0].values[0], 120.0f);
-    EXPECT_EQ(model.item(3).Units, "psi");
+    EXPECT_EQ(model.Item(3).Units, "psi");
 }
 
 // Numbers no cast can hold, or bit positions past a raw value, refuse their row by name;
@@ -177,9 +177,9 @@ TEST(ItemLoad, RefusesRowsWithNumbersOutOfRangeAndNamesThem) {
         "Item Far refused: AddressLow 1e+300 is outside -2147483648 to 2147483647"};
     EXPECT_EQ(model.LoadProblems, expected);
     ASSERT_EQ(model.Items->size(), 3u) << "the two-step table item, its selector, Spaced";
-    EXPECT_EQ(model.item(1).BitPos, 31);
+    EXPECT_EQ(model.Item(1).BitPos, 31);
     for (int k = 1; k <= 3; ++k)
-        EXPECT_EQ(model.item(k).ReqID, k);
+        EXPECT_EQ(model.Item(k).ReqID, k);
 
     ASSERT_EQ(model.ConversionTables.size(), 2u);
     const auto& wide = model.ConversionTables[0].values;

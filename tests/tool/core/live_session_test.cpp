@@ -42,13 +42,13 @@ TEST(LiveSession, Comparisons) {
 class Session : public testing::BindingTest {
 protected:
     Session() {
-        select(1);
+        Select(1);
         host.screen = &screen;
         binding.StartItem("RPM", -1, 1);
         binding.StartItem("ECT", -1, 2);
         session.Open();
     }
-    void feed(int16_t item, int32_t stamp, int32_t raw) {
+    void Feed(int16_t item, int32_t stamp, int32_t raw) {
         binding.OnNewData(item, stamp, raw);
         binding.ProcessEvents();
     }
@@ -66,17 +66,17 @@ TEST_F(Session, MarkStopReplayAndResume) {
     screen.session = &session;
     session.Changed = [this] { ++changes; };
     EXPECT_FALSE(session.Mark()) << "nothing recorded yet";
-    feed(1, 10'000, 1000); // t = 0
-    feed(4, 10'500, 100);  // t = 0.5 s, 60 degrees
+    Feed(1, 10'000, 1000); // t = 0
+    Feed(4, 10'500, 100);  // t = 0.5 s, 60 degrees
     ASSERT_TRUE(session.Mark());
     EXPECT_EQ(session.Mode(), RecordingMode::Marked);
     EXPECT_EQ(binding.Trigger().TriggerTime, 501);
-    feed(1, 20'400, 2000);
+    Feed(1, 20'400, 2000);
     EXPECT_EQ(session.Mode(), RecordingMode::Marked) << "9.9 s after the mark";
-    feed(1, 20'600, 3000);
+    Feed(1, 20'600, 3000);
     EXPECT_EQ(session.Mode(), RecordingMode::Stopped) << "10 s after the mark";
     EXPECT_FALSE(binding.LiveData());
-    EXPECT_FALSE(model.item(1).Requested) << "every item stopped";
+    EXPECT_FALSE(model.Item(1).Requested) << "every item stopped";
     EXPECT_GT(changes, 0);
 
     const auto at = session.Replay(1.0);
@@ -88,12 +88,12 @@ TEST_F(Session, MarkStopReplayAndResume) {
     session.Resume(false, 3);
     EXPECT_EQ(session.Mode(), RecordingMode::Live);
     EXPECT_TRUE(binding.LiveData());
-    EXPECT_TRUE(model.item(1).Requested) << "the items as they were at the stop";
+    EXPECT_TRUE(model.Item(1).Requested) << "the items as they were at the stop";
     EXPECT_TRUE(binding.Recording().Empty());
 }
 
 TEST_F(Session, NoMarkWhileTheLinkIsDown) {
-    feed(1, 10'000, 1000);
+    Feed(1, 10'000, 1000);
     session.SetLinkUp(false);
     EXPECT_FALSE(session.Mark());
     session.SetLinkUp(true);
@@ -109,9 +109,9 @@ TEST_F(Session, SensorMetersKeepTheUsersChoice) {
     meters.Fill(false);
     std::vector<std::string> shown;
     for (int k = 0; k < SensorMeters::kMeters; ++k)
-        shown.push_back(meters.ItemOn(k) >= 1 ? model.item(meters.ItemOn(k)).tag : "");
+        shown.push_back(meters.ItemOn(k) >= 1 ? model.Item(meters.ItemOn(k)).tag : "");
     EXPECT_EQ(shown, (std::vector<std::string>{"RPM", "MAP", "ECT", ""}));
-    EXPECT_TRUE(model.item(1).Requested);
+    EXPECT_TRUE(model.Item(1).Requested);
 
     const int running = model.FindItemByTag("Running")->ReqID;
     meters.Choose(2, running);
@@ -120,14 +120,14 @@ TEST_F(Session, SensorMetersKeepTheUsersChoice) {
     SensorMeters reopened(binding, model, kept);
     reopened.Fill(false);
     EXPECT_EQ(reopened.ItemOn(2), running) << "kept, though RPM and MAP come first";
-    EXPECT_EQ(reopened.MeterOf(model.item(running)), 2);
+    EXPECT_EQ(reopened.MeterOf(model.Item(running)), 2);
 
     model.FindItemByTag("RPM")->ManufOnly = true;
     reopened.Fill(false);
     for (int k = 0; k < SensorMeters::kMeters; ++k)
         if (const int p = reopened.ItemOn(k); p >= 1) {
-            EXPECT_NE(model.item(p).tag, "RPM");
-            EXPECT_TRUE(model.item(p).DataGrid) << model.item(p).tag;
+            EXPECT_NE(model.Item(p).tag, "RPM");
+            EXPECT_TRUE(model.Item(p).DataGrid) << model.Item(p).tag;
         }
 }
 

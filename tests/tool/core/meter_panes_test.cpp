@@ -10,23 +10,23 @@ namespace {
 // 5 Running and 6 Mil (flags), 10 RPM2 are grid items.
 class Panes : public testing::BindingTest {
 protected:
-    Panes() { select(1); }
+    Panes() { Select(1); }
     // Only these item positions are grid items.
-    void gridItems(const std::vector<int>& positions) {
+    void GridItems(const std::vector<int>& positions) {
         for (RequestItem& item : *model.Items)
             item.DataGrid = false;
         for (const int position : positions)
-            model.item(position).DataGrid = true;
+            model.Item(position).DataGrid = true;
         panes.Build(false);
     }
     // The panes on these browse positions (-1: one pane).
-    void open(int first, int second) {
+    void Open(int first, int second) {
         const std::vector<int>& list = panes.BrowseList();
         std::vector<int> rows(list.begin(), list.end());
         panes.Init(rows, MeterPanes::View::Charts, first + 1,
                    second < 0 ? MeterPanes::kNoSecond : second + 1);
     }
-    void feed(int16_t item, int32_t stamp, int32_t raw) {
+    void Feed(int16_t item, int32_t stamp, int32_t raw) {
         binding.OnNewData(item, stamp, raw);
         binding.ProcessEvents();
     }
@@ -51,8 +51,8 @@ TEST_F(Panes, NavigationTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << c.grid.size() << " items, panes at " << c.first << " and " << c.second);
-        gridItems(c.grid);
-        open(c.first, c.second);
+        GridItems(c.grid);
+        Open(c.first, c.second);
         EXPECT_EQ(panes.Position(0), c.first);
         EXPECT_EQ(panes.Position(1), c.second);
         EXPECT_EQ(panes.StepTarget(0, -1), c.prev0);
@@ -63,7 +63,7 @@ TEST_F(Panes, NavigationTable) {
 }
 
 TEST_F(Panes, BrowseListSecondPaneAndPolling) {
-    model.item(4).ManufOnly = true;
+    model.Item(4).ManufOnly = true;
     panes.Build(false);
     EXPECT_EQ(panes.BrowseList(), (std::vector<int>{1, 3, 5, 6, 10})) << "no manufacturer item";
     panes.Build(true);
@@ -74,23 +74,23 @@ TEST_F(Panes, BrowseListSecondPaneAndPolling) {
     panes.Init({4, 6}, MeterPanes::View::Meters, 1, 2);
     EXPECT_EQ(panes.ItemOf(0), 1);
     EXPECT_EQ(panes.ItemOf(1), 6);
-    EXPECT_EQ(model.item(1).ID, 0);
-    EXPECT_EQ(model.item(6).ID, 1);
+    EXPECT_EQ(model.Item(1).ID, 0);
+    EXPECT_EQ(model.Item(6).ID, 1);
     EXPECT_EQ(panes.SecondCandidates(), (std::vector<int>{1, 2, 3, 4})) << "all but pane 0's";
 
     // Showing another item stops the pane's former one; removing the pane stops its item.
     panes.Show(1, 1);
-    EXPECT_FALSE(model.item(6).Requested);
-    EXPECT_TRUE(model.item(3).Requested);
+    EXPECT_FALSE(model.Item(6).Requested);
+    EXPECT_TRUE(model.Item(3).Requested);
     panes.RemoveSecond();
-    EXPECT_FALSE(model.item(3).Requested);
+    EXPECT_FALSE(model.Item(3).Requested);
     EXPECT_FALSE(panes.TwoPanes());
-    EXPECT_TRUE(model.item(1).Requested);
+    EXPECT_TRUE(model.Item(1).Requested);
 }
 
 // The value axis in the units shown; a flag's axis is False/True.
 TEST_F(Panes, ValueAxes) {
-    RequestItem& ect = model.item(4);
+    RequestItem& ect = model.Item(4);
     ect.GraphLow = -40;
     ect.GraphHigh = 140;
     ect.MetricUnits = "C";
@@ -135,7 +135,7 @@ TEST_F(Panes, WhatAValueAddsToTheChart) {
     panes.Chart(1, 900.0, 100, cleared);
     EXPECT_TRUE(cleared) << "time ran back: the chart starts again";
 
-    RequestItem& rpm = model.item(1);
+    RequestItem& rpm = model.Item(1);
     for (const char* type : {"RevHex", "BCD"}) {
         rpm.ConversionType = type;
         EXPECT_FALSE(MeterPanes::Charted(rpm)) << type;
@@ -159,9 +159,9 @@ TEST_F(Panes, MeterReplayBlanksPanesWithoutValues) {
     panes.Build(false);
     panes.Init({1, 4}, MeterPanes::View::Meters, 1, 2);
     session.Open();
-    feed(1, 5000, 1200);
-    feed(1, 6000, 1500);
-    feed(4, 7000, 100);
+    Feed(1, 5000, 1200);
+    Feed(1, 6000, 1500);
+    Feed(4, 7000, 100);
     session.Stop();
     auto shown = panes.Replay(session, 1.5);
     ASSERT_TRUE(shown[0]);

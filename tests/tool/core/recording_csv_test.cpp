@@ -12,17 +12,17 @@ namespace {
 class RecordingFile : public testing::BindingTest {
 protected:
     RecordingFile() {
-        select(1);
+        Select(1);
         int16_t row = 1;
         for (const char* tag : {"RPM", "ECT", "Running", "Mil"})
             binding.StartItem(tag, -1, row++);
         binding.ResetDataBuffers();
     }
-    void feed(int16_t item, int32_t stamp, const RawData& raw) {
+    void Feed(int16_t item, int32_t stamp, const RawData& raw) {
         binding.OnNewData(item, stamp, raw);
         binding.ProcessEvents();
     }
-    static QStringList readBack(const QString& path) {
+    static QStringList ReadBack(const QString& path) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
@@ -32,12 +32,12 @@ protected:
 // Written and read back: one row per time stamp, one column per recorded item, values as
 // shown (quoted where they hold a comma), and only the marked window when asked.
 TEST_F(RecordingFile, RoundTrip) {
-    model.item(1).FormatString = "#,##0";
-    feed(1, 10000, 1250); // 0 s
-    feed(4, 10000, 60);
-    feed(5, 10500, 1); // Running and Mil come from the same byte
-    feed(1, 31000, 3000);
-    feed(4, 41000, 100);
+    model.Item(1).FormatString = "#,##0";
+    Feed(1, 10000, 1250); // 0 s
+    Feed(4, 10000, 60);
+    Feed(5, 10500, 1); // Running and Mil come from the same byte
+    Feed(1, 31000, 3000);
+    Feed(4, 41000, 100);
     QTemporaryDir documents;
     QString error;
     const QString path = WriteRecordingFile(
@@ -48,7 +48,7 @@ TEST_F(RecordingFile, RoundTrip) {
     ASSERT_FALSE(path.isEmpty()) << error.toStdString();
     EXPECT_TRUE(path.endsWith("/Documents/Tolvar_ME744-11-20240506-070809.csv"));
     const std::string ect = "*ECT* (*C*)";
-    EXPECT_EQ(readBack(path),
+    EXPECT_EQ(ReadBack(path),
               QStringList({QString::fromStdString("*Time (Seconds)*,Engine Speed (*rpm*)," + ect +
                                                   ",*Running*,*Mil*"),
                            "0.000,\"1,250\",20,,", "0.500,,,True,False", "21.000,\"3,000\",,,",
@@ -58,24 +58,24 @@ TEST_F(RecordingFile, RoundTrip) {
     const QString marked = WriteRecordingFile(
         documents.path(), "marked.csv",
         RecordingCsv(binding.Recording(), model, texts, MarkedWindow(21000)), error);
-    const QStringList rows = readBack(marked);
+    const QStringList rows = ReadBack(marked);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1], "21.000,\"3,000\",");
     EXPECT_EQ(rows[2], "31.000,,60");
     // The same name again does not overwrite the first file.
     const QString again = WriteRecordingFile(documents.path(), "marked.csv", "x", error);
     EXPECT_TRUE(again.endsWith("marked-2.csv"));
-    EXPECT_EQ(readBack(marked).size(), 3);
+    EXPECT_EQ(ReadBack(marked).size(), 3);
 }
 
 // A controller's text a spreadsheet would run as a formula stays text; names keep to
 // letters, digits, '-' and '_'.
 TEST_F(RecordingFile, CellsAndNamesAreSafe) {
-    RequestItem& rpm = model.item(1);
+    RequestItem& rpm = model.Item(1);
     rpm.ConversionType = "Special";
     rpm.ConversionName = "String";
-    feed(1, 1000, std::string("3D31")); // "=1"
-    feed(4, 1000, -1);
+    Feed(1, 1000, std::string("3D31")); // "=1"
+    Feed(4, 1000, -1);
     const QStringList rows = QString::fromStdString(RecordingCsv(binding.Recording(), model, texts))
                                  .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 2);

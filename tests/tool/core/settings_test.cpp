@@ -14,13 +14,13 @@ namespace {
 class SettingsStore : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString file() const { return dir.filePath("Tolvar Diagnostic System.ini"); }
+    QString File() const { return dir.filePath("Tolvar Diagnostic System.ini"); }
 };
 
 TEST_F(SettingsStore, DefaultsAreWrittenOnceOnAFreshStart) {
     SettingsValues values;
     {
-        Settings settings("/opt/tolvar/share/tolvar", file());
+        Settings settings("/opt/tolvar/share/tolvar", File());
         ASSERT_TRUE(settings.Load(values));
     }
     EXPECT_EQ(values.Language, "English US");
@@ -31,7 +31,7 @@ TEST_F(SettingsStore, DefaultsAreWrittenOnceOnAFreshStart) {
     EXPECT_EQ(values.Port, 0);
     EXPECT_EQ(values.DebugMode, 0u);
 
-    QFile ini(file());
+    QFile ini(File());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray first = ini.readAll();
     ini.close();
@@ -39,7 +39,7 @@ TEST_F(SettingsStore, DefaultsAreWrittenOnceOnAFreshStart) {
     EXPECT_FALSE(first.contains("Port=")) << "values without a default are not written";
 
     {
-        Settings settings("/elsewhere", file());
+        Settings settings("/elsewhere", File());
         settings.Write("Units", "Metric");
         SettingsValues again;
         ASSERT_TRUE(settings.Load(again));
@@ -49,7 +49,7 @@ TEST_F(SettingsStore, DefaultsAreWrittenOnceOnAFreshStart) {
 }
 
 TEST_F(SettingsStore, TrailingSlashOfTheProgramFolderIsDropped) {
-    Settings settings("/data/", file());
+    Settings settings("/data/", File());
     SettingsValues values;
     settings.Load(values);
     EXPECT_EQ(values.AppPath, "/data");
@@ -99,8 +99,8 @@ TEST_F(SettingsStore, ValuesOutOfRangeGiveTheirDefaults) {
         {"AppPath", " ", [](const SettingsValues& v) { return QVariant(v.AppPath); }, "/data"},
     };
     for (const Case& c : cases) {
-        QFile::remove(file());
-        Settings settings("/data", file());
+        QFile::remove(File());
+        Settings settings("/data", File());
         settings.Write(c.name, c.stored);
         SettingsValues values;
         settings.Load(values);
@@ -120,26 +120,26 @@ TEST(KnownLanguage, AnUnknownLanguageFallsBackToEnglish) {
 TEST_F(SettingsStore, AnUnparsableFileIsKeptAsideNotOverwritten) {
     const QByteArray broken = "RefreshTimer=50\n[Grid\nthis line is not a setting\n";
     {
-        QFile ini(file());
+        QFile ini(File());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(broken);
     }
-    Settings settings("/data", file());
-    ASSERT_FALSE(settings.keptFile().isEmpty());
+    Settings settings("/data", File());
+    ASSERT_FALSE(settings.KeptFile().isEmpty());
     SettingsValues values;
     ASSERT_TRUE(settings.Load(values));
     EXPECT_EQ(values.RefreshTimer, kRefreshTimerDefault) << "a fresh store with the defaults";
-    QFile kept(settings.keptFile());
+    QFile kept(settings.KeptFile());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), broken) << "the user's file is untouched";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
-    Settings again("/data", file());
-    EXPECT_TRUE(again.keptFile().isEmpty()) << "the new file reads";
+    Settings again("/data", File());
+    EXPECT_TRUE(again.KeptFile().isEmpty()) << "the new file reads";
 }
 
 TEST_F(SettingsStore, ScreenAreaTakesTheStoredValuesThatExist) {
-    Settings settings("/data", file());
+    Settings settings("/data", File());
     const QRect work(0, 30, 1920, 1050);
     EXPECT_EQ(ComputeScreenArea(settings, work), work);
     settings.Write("sHeight", 600);

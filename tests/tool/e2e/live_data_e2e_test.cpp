@@ -21,7 +21,7 @@
 namespace tolvar {
 namespace {
 
-using testing::waitFor;
+using testing::WaitFor;
 
 // ecusim as a Weber-11 on a pseudo-terminal and the tool's main window on it, connected.
 class LiveDataEndToEnd : public ::testing::Test {
@@ -31,7 +31,7 @@ protected:
         const QString link = home.filePath("kline");
         ecusim.start(TOLVAR_BIN_DIR "/ecusim", {"--device", "32", "--strict", "--pty", link});
         ASSERT_TRUE(ecusim.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(link); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(link); }, 5000));
         StartOptions options;
         options.programFolder = TOLVAR_DATA_DIR;
         options.programDir = TOLVAR_BIN_DIR;
@@ -41,8 +41,8 @@ protected:
         main->SetScreenFactory(BarButton::Data,
                                [](SystemContext& m) { return new DataDisplay(m); });
         ASSERT_TRUE(main->Startup());
-        ASSERT_TRUE(waitFor([&] { return main->commStatus() == 7; }, 20000));
-        EXPECT_EQ(main->statusLabel()->text(), "Connected.");
+        ASSERT_TRUE(WaitFor([&] { return main->CommStatus() == 7; }, 20000));
+        EXPECT_EQ(main->CommStatusLabel()->text(), "Connected.");
     }
     void TearDown() override {
         if (main)
@@ -51,9 +51,9 @@ protected:
         ecusim.terminate();
         ecusim.waitForFinished();
     }
-    DataDisplay* openDisplay() {
-        main->button(BarButton::Data)->click();
-        return dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    DataDisplay* OpenDisplay() {
+        main->Button(BarButton::Data)->click();
+        return dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
     }
 
     QTemporaryDir home;
@@ -62,25 +62,25 @@ protected:
 };
 
 TEST_F(LiveDataEndToEnd, WeberElevenValuesReachTheGridThroughTheServer) {
-    DataDisplay* display = openDisplay();
+    DataDisplay* display = OpenDisplay();
     ASSERT_NE(display, nullptr);
-    const int row = main->model().FindItemByTag("EngineSpeed")->ID;
-    EXPECT_TRUE(waitFor([&] { return display->CellText(row, 2) != "---"; }, 10000));
+    const int row = main->Model().FindItemByTag("EngineSpeed")->ID;
+    EXPECT_TRUE(WaitFor([&] { return display->CellText(row, 2) != "---"; }, 10000));
     EXPECT_GT(display->CellText(row, 2).toInt(), 500) << "an engine speed in rpm";
 }
 
 TEST_F(LiveDataEndToEnd, AnArmedDataItemTriggerMarksAndStopsTenSecondsLater) {
-    const RequestItem* speed = main->model().FindItemByTag("EngineSpeed");
+    const RequestItem* speed = main->Model().FindItemByTag("EngineSpeed");
     ASSERT_NE(speed, nullptr);
-    SnapshotTrigger& live = main->binding().Trigger();
+    SnapshotTrigger& live = main->Binding().Trigger();
     live.TriggerSetup = {true, 0, static_cast<int16_t>(speed->ReqID), 1, 500};
     live.TriggerArmed = true; // as the trigger setup leaves it
-    DataDisplay* display = openDisplay();
+    DataDisplay* display = OpenDisplay();
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(waitFor([&] { return display->session().Mode() != RecordingMode::Live; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return display->Session().Mode() != RecordingMode::Live; }, 10000))
         << "the engine passes 500 rpm";
-    ASSERT_TRUE(waitFor([&] { return display->session().Stopped(); }, 30000));
-    const SliderState& slider = display->session().Slider();
+    ASSERT_TRUE(WaitFor([&] { return display->Session().Stopped(); }, 30000));
+    const SliderState& slider = display->Session().Slider();
     EXPECT_NEAR(slider.maximum - slider.mark, 10, 1) << "stopped 10 s after the mark";
     const int row = speed->ID;
     display->Replay(slider.mark);

@@ -21,7 +21,7 @@
 
 namespace {
 
-using tolvar::testing::waitFor;
+using tolvar::testing::WaitFor;
 
 QStringList serverNames() {
     QStringList names;
@@ -35,7 +35,7 @@ QStringList serverNames() {
 class StatusRecorder : public QObject {
     Q_OBJECT
 public slots:
-    void onStatus(int status) { statuses.push_back(status); }
+    void OnStatus(int status) { statuses.push_back(status); }
 
 public:
     std::vector<int> statuses;
@@ -51,14 +51,14 @@ TEST(ToolEndToEnd, DemoConnectsStaysSingleAndEndsWithItsServer) {
     StatusRecorder recorder;
     ASSERT_TRUE(QDBusConnection::sessionBus().connect(
         "", "/clsEcu2000", "org.tolvar.EcuLink2000_T.clsEcu2000", "CommStatus", &recorder,
-        SLOT(onStatus(int))));
+        SLOT(OnStatus(int))));
 
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(TOLVAR_PATH, {"--demo", "--vehicle", "2"});
     ASSERT_TRUE(tool.waitForStarted());
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             return std::find(recorder.statuses.begin(), recorder.statuses.end(), 7) !=
                    recorder.statuses.end();
@@ -77,7 +77,7 @@ TEST(ToolEndToEnd, DemoConnectsStaysSingleAndEndsWithItsServer) {
 
     ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
     EXPECT_TRUE(tool.waitForFinished(10000));
-    EXPECT_TRUE(waitFor([] { return serverNames().isEmpty(); }, 10000))
+    EXPECT_TRUE(WaitFor([] { return serverNames().isEmpty(); }, 10000))
         << "the comm server ends after the tool";
 }
 
@@ -103,7 +103,7 @@ TEST(ToolEndToEnd, WithoutASessionBusASecondStartRaisesTheFirst) {
     ASSERT_TRUE(first.waitForStarted());
     QFile addressFile(runtime + "/tolvar-session-bus");
     QByteArray address;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(WaitFor(
         [&] {
             if (addressFile.open(QIODevice::ReadOnly)) {
                 address = addressFile.readAll().trimmed();
@@ -114,7 +114,7 @@ TEST(ToolEndToEnd, WithoutASessionBusASecondStartRaisesTheFirst) {
         10000));
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), "private");
     ASSERT_TRUE(bus.isConnected());
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(WaitFor(
         [&] { return bus.interface()->isServiceRegistered("org.tolvar.DiagnosticSystem").value(); },
         20000))
         << "the first tool is up on its private bus";

@@ -15,34 +15,34 @@ namespace tolvar {
 namespace {
 
 using testing::MainWindowTest;
-using testing::pump;
+using testing::Pump;
 
 class ChartsMetersTest : public MainWindowTest {
 protected:
-    void openData() {
-        start();
+    void OpenData() {
+        Start();
         main->SetScreenFactory(BarButton::Data,
                                [](SystemContext& m) { return new DataDisplay(m); });
         main->SetScreenFactory(BarButton::SensorData,
                                [](SystemContext& m) { return new SensorData(m); });
         main->HandleCommStatus(7);
-        main->button(BarButton::Data)->click();
-        pump();
-        display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+        main->Button(BarButton::Data)->click();
+        Pump();
+        display = dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
         ASSERT_NE(display, nullptr);
     }
     // The meter (column 4) or chart (column 5) of a grid row.
-    ChartsMeters* openCharts(int row, int column) {
+    ChartsMeters* OpenCharts(int row, int column) {
         display->EnterCell(row, column);
-        pump();
-        return dynamic_cast<ChartsMeters*>(main->currentScreenWindow());
+        Pump();
+        return dynamic_cast<ChartsMeters*>(main->CurrentScreenWindow());
     }
-    RequestItem& item(const char* tag) { return *main->model().FindItemByTag(tag); }
-    void send(const char* tag, int32_t stamp, const RawData& raw) {
-        main->binding().OnNewData(static_cast<int16_t>(item(tag).ReqID), stamp, raw);
-        main->binding().ProcessEvents();
+    RequestItem& Item(const char* tag) { return *main->Model().FindItemByTag(tag); }
+    void Send(const char* tag, int32_t stamp, const RawData& raw) {
+        main->Binding().OnNewData(static_cast<int16_t>(Item(tag).ReqID), stamp, raw);
+        main->Binding().ProcessEvents();
     }
-    QStringList rows() {
+    QStringList Rows() {
         QStringList names;
         for (int row = 1; row < display->RowCount(); ++row)
             names << display->CellText(row, 1) + " " + display->StatusIcon(row);
@@ -54,33 +54,33 @@ protected:
 // Closing (button or Escape) shows the Data Display again with its rows and paused items
 // as they were, each item back in its own row.
 TEST_F(ChartsMetersTest, CloseReturnsToTheDataDisplayAsItWas) {
-    openData();
-    display->EnterCell(item("Battery").ID, 0);
-    const QStringList before = rows();
+    OpenData();
+    display->EnterCell(Item("Battery").ID, 0);
+    const QStringList before = Rows();
     ASSERT_TRUE(before.join(' ').contains("REDX"));
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "close button");
-        const int row = item("Throttle").ID;
-        ChartsMeters* charts = openCharts(row, 5);
+        const int row = Item("Throttle").ID;
+        ChartsMeters* charts = OpenCharts(row, 5);
         ASSERT_NE(charts, nullptr);
         EXPECT_FALSE(display->isVisible());
-        EXPECT_EQ(charts->panes().ItemOf(0), item("Throttle").ReqID);
+        EXPECT_EQ(charts->Panes().ItemOf(0), Item("Throttle").ReqID);
         EXPECT_TRUE(charts->ChartShown(0));
         EXPECT_FALSE(charts->PaneShown(1));
-        EXPECT_FALSE(item("EngineSpeed").Requested) << "only the pane's item is read";
-        EXPECT_TRUE(item("Throttle").Requested);
+        EXPECT_FALSE(Item("EngineSpeed").Requested) << "only the pane's item is read";
+        EXPECT_TRUE(Item("Throttle").Requested);
         if (byEscape)
             main->HandleKey(Qt::Key_Escape, false);
         else
             charts->findChild<QPushButton*>("cmdMetersClose")->click();
-        pump();
-        ASSERT_EQ(main->currentScreenWindow(), display);
+        Pump();
+        ASSERT_EQ(main->CurrentScreenWindow(), display);
         EXPECT_TRUE(display->isVisible());
-        EXPECT_EQ(rows(), before);
-        EXPECT_FALSE(item("Battery").Requested);
-        EXPECT_TRUE(item("EngineSpeed").Requested);
-        EXPECT_EQ(item("Throttle").ID, row);
-        send("Throttle", 20'000, 255);
+        EXPECT_EQ(Rows(), before);
+        EXPECT_FALSE(Item("Battery").Requested);
+        EXPECT_TRUE(Item("EngineSpeed").Requested);
+        EXPECT_EQ(Item("Throttle").ID, row);
+        Send("Throttle", 20'000, 255);
         EXPECT_EQ(display->CellText(row, 2), "100.0");
     }
 }
@@ -88,73 +88,73 @@ TEST_F(ChartsMetersTest, CloseReturnsToTheDataDisplayAsItWas) {
 // Another bar button unloads the screen and the Data Display hidden under it; the Data
 // Display opens again as it was left, not as the meters had the items.
 TEST_F(ChartsMetersTest, LeavingByAnotherButtonUnloadsBoth) {
-    openData();
-    display->EnterCell(item("Battery").ID, 0);
-    const QStringList before = rows();
+    OpenData();
+    display->EnterCell(Item("Battery").ID, 0);
+    const QStringList before = Rows();
     QPointer<DataDisplay> hidden = display;
-    QPointer<ChartsMeters> charts = openCharts(1, 4);
+    QPointer<ChartsMeters> charts = OpenCharts(1, 4);
     ASSERT_TRUE(charts);
-    main->button(BarButton::SensorData)->click();
-    pump();
+    main->Button(BarButton::SensorData)->click();
+    Pump();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_NE(dynamic_cast<SensorData*>(main->currentScreenWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<SensorData*>(main->CurrentScreenWindow()), nullptr);
     EXPECT_TRUE(hidden.isNull());
     EXPECT_TRUE(charts.isNull());
-    EXPECT_FALSE(main->button(BarButton::Data)->isChecked());
+    EXPECT_FALSE(main->Button(BarButton::Data)->isChecked());
 
-    main->button(BarButton::Data)->click();
-    pump();
-    display = dynamic_cast<DataDisplay*>(main->currentScreenWindow());
+    main->Button(BarButton::Data)->click();
+    Pump();
+    display = dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(Rows(), before);
 }
 
 // A flag is charted as False/True steps; a text item's pane shows its meter in chart view
 // and draws nothing.
 TEST_F(ChartsMetersTest, FlagAndTextPanes) {
-    openData();
-    ChartsMeters* charts = openCharts(item("EngineRunning").ID, 5);
+    OpenData();
+    ChartsMeters* charts = OpenCharts(Item("EngineRunning").ID, 5);
     ASSERT_NE(charts, nullptr);
-    auto* axis = qobject_cast<QCategoryAxis*>(charts->chart(0)->valueAxis());
+    auto* axis = qobject_cast<QCategoryAxis*>(charts->Chart(0)->YAxis());
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->categoriesLabels(), (QStringList{"False", "True"}));
-    send("EngineRunning", 1000, 0);
-    send("EngineRunning", 1500, 1);
-    send("EngineRunning", 2000, 1);
-    EXPECT_EQ(charts->meter(0)->ValueText(), "True");
-    pump();
-    EXPECT_EQ(charts->chart(0)->series()->points(),
+    Send("EngineRunning", 1000, 0);
+    Send("EngineRunning", 1500, 1);
+    Send("EngineRunning", 2000, 1);
+    EXPECT_EQ(charts->Meter(0)->ValueText(), "True");
+    Pump();
+    EXPECT_EQ(charts->Chart(0)->Series()->points(),
               (QList<QPointF>{{0, 0}, {0, 0}, {0.5, 0}, {0.5, 1}, {1, 1}}));
 
-    const auto& list = charts->panes().BrowseList();
-    const auto text = std::find(list.begin(), list.end(), item("CalibrationId").ReqID);
+    const auto& list = charts->Panes().BrowseList();
+    const auto text = std::find(list.begin(), list.end(), Item("CalibrationId").ReqID);
     ASSERT_NE(text, list.end());
     charts->ChooseSecond(static_cast<int>(text - list.begin()));
     EXPECT_TRUE(charts->PaneShown(1));
     EXPECT_FALSE(charts->ChartShown(1));
-    send("CalibrationId", 2500, std::string("57313141"));
-    EXPECT_EQ(charts->meter(1)->ValueText(), "W11A");
-    pump();
-    EXPECT_EQ(charts->chart(1)->series()->count(), 0);
-    EXPECT_EQ(charts->chart(0)->series()->count(), 0) << "a fresh recording for both panes";
+    Send("CalibrationId", 2500, std::string("57313141"));
+    EXPECT_EQ(charts->Meter(1)->ValueText(), "W11A");
+    Pump();
+    EXPECT_EQ(charts->Chart(1)->Series()->count(), 0);
+    EXPECT_EQ(charts->Chart(0)->Series()->count(), 0) << "a fresh recording for both panes";
 }
 
 // A stopped chart shows its recording again in the units a switch brings.
 TEST_F(ChartsMetersTest, AStoppedChartRedrawsInTheNewUnits) {
-    openData();
-    ChartsMeters* charts = openCharts(item("CoolantTemp").ID, 5);
+    OpenData();
+    ChartsMeters* charts = OpenCharts(Item("CoolantTemp").ID, 5);
     ASSERT_NE(charts, nullptr);
-    send("CoolantTemp", 1000, 40);  // 0 °C, 32 °F
-    send("CoolantTemp", 2000, 140); // 100 °C, 212 °F
+    Send("CoolantTemp", 1000, 40);  // 0 °C, 32 °F
+    Send("CoolantTemp", 2000, 140); // 100 °C, 212 °F
     charts->Mark();
     charts->Stop();
-    pump();
-    const QList<QPointF> before = charts->chart(0)->series()->points();
+    Pump();
+    const QList<QPointF> before = charts->Chart(0)->Series()->points();
     ASSERT_FALSE(before.isEmpty());
     EXPECT_DOUBLE_EQ(before.back().y(), 212);
     main->ToggleUnits();
-    pump();
-    const QList<QPointF> after = charts->chart(0)->series()->points();
+    Pump();
+    const QList<QPointF> after = charts->Chart(0)->Series()->points();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NEAR(after.front().y(), 0, 1e-9);
     EXPECT_NEAR(after.back().y(), 100, 1e-9);

@@ -13,28 +13,28 @@ namespace tolvar {
 namespace {
 
 using testing::MainWindowTest;
-using testing::pump;
+using testing::Pump;
 using testing::ServerCall;
 
 class TroubleCodesTest : public MainWindowTest {
 protected:
-    void open() {
-        start();
+    void Open() {
+        Start();
         main->SetScreenFactory(BarButton::DTC,
                                [](SystemContext& m) { return new TroubleCodesScreen(m); });
         main->HandleCommStatus(7);
-        main->button(BarButton::DTC)->click();
-        pump();
-        screen = dynamic_cast<TroubleCodesScreen*>(main->currentScreenWindow());
+        main->Button(BarButton::DTC)->click();
+        Pump();
+        screen = dynamic_cast<TroubleCodesScreen*>(main->CurrentScreenWindow());
         ASSERT_NE(screen, nullptr);
     }
     // One fault list from the server, as the comm server writes it.
-    void faults(const std::string& list) {
-        main->binding().OnNewFaults(
-            static_cast<int16_t>(main->model().FindItemByTag("ReadCurrent")->ReqID), 1000, list);
-        main->binding().ProcessEvents();
+    void Faults(const std::string& list) {
+        main->Binding().OnNewFaults(
+            static_cast<int16_t>(main->Model().FindItemByTag("ReadCurrent")->ReqID), 1000, list);
+        main->Binding().ProcessEvents();
     }
-    std::vector<std::pair<QString, QString>> rows() {
+    std::vector<std::pair<QString, QString>> ShownRows() {
         std::vector<std::pair<QString, QString>> out;
         for (int row = 1; row < screen->RowCount(); ++row)
             out.emplace_back(screen->CellText(row, 0), screen->CellText(row, 3));
@@ -46,31 +46,31 @@ protected:
 using Rows = std::vector<std::pair<QString, QString>>;
 
 TEST_F(TroubleCodesTest, RowsPerCodeAndItemComeAndGo) {
-    open();
-    EXPECT_TRUE(main->model().FindItemByTag("ReadCurrent")->Requested) << "AllTCodes started";
-    faults("C1202/H1202/H3501/");
-    EXPECT_EQ(rows(), (Rows{{"P1202", "Current Codes"},
-                            {"P1202", "Historic Codes"},
-                            {"P3501", "Historic Codes"}}));
+    Open();
+    EXPECT_TRUE(main->Model().FindItemByTag("ReadCurrent")->Requested) << "AllTCodes started";
+    Faults("C1202/H1202/H3501/");
+    EXPECT_EQ(ShownRows(), (Rows{{"P1202", "Current Codes"},
+                                 {"P1202", "Historic Codes"},
+                                 {"P3501", "Historic Codes"}}));
     EXPECT_EQ(screen->CellText(1, 2), "Throttle position sensor voltage high");
     EXPECT_EQ(screen->CellText(1, 1), "12");
 
-    faults("C1202/H3501/");
-    EXPECT_EQ(rows(), (Rows{{"P1202", "Current Codes"}, {"P3501", "Historic Codes"}}))
+    Faults("C1202/H3501/");
+    EXPECT_EQ(ShownRows(), (Rows{{"P1202", "Current Codes"}, {"P3501", "Historic Codes"}}))
         << "gone from the historic list only: its historic row goes";
 
-    faults("");
+    Faults("");
     ASSERT_EQ(screen->RowCount(), 2) << "the last code gone leaves the no-codes row";
     EXPECT_EQ(screen->CellText(1, 2), "No trouble codes were found.");
     EXPECT_EQ(screen->CellText(1, 0), "");
 
-    faults("C3501/");
-    EXPECT_EQ(rows(), (Rows{{"P3501", "Current Codes"}})) << "the no-codes row makes way";
+    Faults("C3501/");
+    EXPECT_EQ(ShownRows(), (Rows{{"P3501", "Current Codes"}})) << "the no-codes row makes way";
 }
 
 TEST_F(TroubleCodesTest, TimeStampsAndCountsBelongToTheirOwnEntry) {
-    open();
-    faults("C1202 @ 12:30 # 4/C3501/");
+    Open();
+    Faults("C1202 @ 12:30 # 4/C3501/");
     ASSERT_EQ(screen->RowCount(), 3);
     EXPECT_EQ(screen->CellText(1, 4), "12:30");
     EXPECT_EQ(screen->CellText(1, 5), "4");
@@ -79,49 +79,49 @@ TEST_F(TroubleCodesTest, TimeStampsAndCountsBelongToTheirOwnEntry) {
 }
 
 TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
-    open();
-    faults("C1202/C3501/");
-    RequestItem* fftc = main->model().FindItemByTag("FFTC");
+    Open();
+    Faults("C1202/C3501/");
+    RequestItem* fftc = main->Model().FindItemByTag("FFTC");
     ASSERT_TRUE(fftc->Requested);
-    main->binding().OnNewData(static_cast<int16_t>(fftc->ReqID), 2000, 0x3501);
-    main->binding().ProcessEvents();
+    main->Binding().OnNewData(static_cast<int16_t>(fftc->ReqID), 2000, 0x3501);
+    main->Binding().ProcessEvents();
     EXPECT_FALSE(screen->RowMarked(1));
     EXPECT_TRUE(screen->RowMarked(2));
 }
 
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
-    open();
+    Open();
     QString asked;
     testing::PressInNextModal("cmdYes", &asked);
     calls.clear();
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
     EXPECT_EQ(asked, "Clear all trouble codes?");
-    EXPECT_FALSE(screen->clearButton()->isEnabled()) << "until the server answers";
+    EXPECT_FALSE(screen->ClearButton()->isEnabled()) << "until the server answers";
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false)) << "handled, nothing asked";
-    main->binding().OnFaultsCleared(true);
+    main->Binding().OnFaultsCleared(true);
     testing::CloseNextModal();
-    main->binding().ProcessEvents();
-    EXPECT_TRUE(screen->clearButton()->isEnabled());
+    main->Binding().ProcessEvents();
+    EXPECT_TRUE(screen->ClearButton()->isEnabled());
     EXPECT_FALSE(screen->KeyHandler(Qt::Key_A, false));
 }
 
 // Without a link the codes cannot be cleared; with the link back the button returns.
 TEST_F(TroubleCodesTest, NoClearingWhileTheLinkIsDown) {
-    open();
-    ASSERT_TRUE(screen->clearButton()->isEnabled());
+    Open();
+    ASSERT_TRUE(screen->ClearButton()->isEnabled());
     main->HandleCommStatus(3); // the cable is pulled
-    EXPECT_FALSE(screen->clearButton()->isEnabled());
+    EXPECT_FALSE(screen->ClearButton()->isEnabled());
     calls.clear();
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false)) << "handled, nothing asked";
     EXPECT_TRUE(calls.empty());
     main->HandleCommStatus(7);
-    EXPECT_TRUE(screen->clearButton()->isEnabled());
+    EXPECT_TRUE(screen->ClearButton()->isEnabled());
 }
 
 // Clearing cannot be undone: Return, the key a technician presses without reading, answers
 // No.
 TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {
-    open();
+    Open();
     QString focused;
     QTimer::singleShot(50, [&focused] {
         if (QWidget* box = QApplication::activeModalWidget()) {
@@ -132,7 +132,7 @@ TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {
     });
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
     EXPECT_EQ(focused, "cmdNo");
-    EXPECT_TRUE(screen->clearButton()->isEnabled()) << "not cleared: nothing to wait for";
+    EXPECT_TRUE(screen->ClearButton()->isEnabled()) << "not cleared: nothing to wait for";
 }
 
 } // namespace

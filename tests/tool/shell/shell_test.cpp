@@ -39,17 +39,17 @@ protected:
         texts = TextTable(db, "English US");
     }
     // Walks the tree choosing the given texts in turn; records the titles of shown levels.
-    int32_t walk(std::vector<QString> choices) {
+    int32_t Walk(std::vector<QString> choices) {
         return WalkVehicleTree(db, texts, false, [&](VehicleMenu& menu) {
-            shown.push_back(menu.list().Count());
+            shown.push_back(menu.List().Count());
             if (choices.empty()) {
                 menu.EntryChosen(0, "CmdQuit");
                 return;
             }
             const QString text = choices.front();
             choices.erase(choices.begin());
-            for (int p = 1; p <= menu.list().Count(); ++p)
-                if (menu.list().ItemText(p) == text)
+            for (int p = 1; p <= menu.List().Count(); ++p)
+                if (menu.List().ItemText(p) == text)
                     menu.EntryChosen(p, text);
         });
     }
@@ -59,33 +59,33 @@ protected:
 };
 
 TEST_F(Shell, VehicleMenuWalksDownAndPassesSingleEntriesThrough) {
-    EXPECT_EQ(walk({"Tolvar", "TS 150"}), 2);
+    EXPECT_EQ(Walk({"Tolvar", "TS 150"}), 2);
     // The top level (4 offered: hidden brand left out), then TS's two vehicles: the brand's
     // single model was passed through without a window.
     EXPECT_EQ(shown, (std::vector<int>{4, 2}));
 
     shown.clear();
-    EXPECT_EQ(walk({"Norvane"}), 3) << "a brand with a single vehicle selects it at once";
+    EXPECT_EQ(Walk({"Norvane"}), 3) << "a brand with a single vehicle selects it at once";
     EXPECT_EQ(shown, (std::vector<int>{4}));
 }
 
 TEST_F(Shell, VehicleMenuEdgeCases) {
     shown.clear();
-    EXPECT_EQ(walk({"Empty"}), 0) << "a level of hidden rows shows an empty menu";
+    EXPECT_EQ(Walk({"Empty"}), 0) << "a level of hidden rows shows an empty menu";
     EXPECT_EQ(shown, (std::vector<int>{4, 0}));
 
     shown.clear();
-    EXPECT_EQ(walk({}), 0) << "closing without a choice selects nothing";
+    EXPECT_EQ(Walk({}), 0) << "closing without a choice selects nothing";
 
-    EXPECT_EQ(walk({"Twins", "Same"}), 5) << "the first row of a tag wins";
+    EXPECT_EQ(Walk({"Twins", "Same"}), 5) << "the first row of a tag wins";
 
     VehicleMenu leaf(db, texts, true);
     EXPECT_FALSE(leaf.ShowChildren(1)) << "a level without rows shows nothing";
-    EXPECT_EQ(leaf.outcome(), VehicleMenu::Outcome::Nothing);
+    EXPECT_EQ(leaf.Result(), VehicleMenu::Outcome::Nothing);
     VehicleMenu top(db, texts, false);
     ASSERT_TRUE(top.ShowChildren(0));
     top.EntryChosen(3, "No such entry");
-    EXPECT_EQ(top.outcome(), VehicleMenu::Outcome::Nothing) << "an unknown text does nothing";
+    EXPECT_EQ(top.Result(), VehicleMenu::Outcome::Nothing) << "an unknown text does nothing";
 }
 
 // Conditions built field by field: GCC 12 at -O3 misreads an aggregate list of them as
@@ -119,11 +119,11 @@ TEST_F(Shell, SpecialTestsFollowTheBitsAndConditions) {
         EXPECT_EQ(SpecialTestEntries(c.conditions), c.keys);
 
     SpecialTestsMenu menu(texts, cases[0].conditions);
-    EXPECT_EQ(menu.list().Count(), 5);
+    EXPECT_EQ(menu.List().Count(), 5);
     menu.EntryChosen(0, "KeyQuit");
-    EXPECT_TRUE(menu.chosenKey().empty()) << "KeyQuit leaves the menu open";
+    EXPECT_TRUE(menu.ChosenKey().empty()) << "KeyQuit leaves the menu open";
     menu.EntryChosen(4, "Reflash");
-    EXPECT_EQ(menu.chosenKey(), "Reflash");
+    EXPECT_EQ(menu.ChosenKey(), "Reflash");
 }
 
 TEST(TextMeter, ShowsAValueLargeAndReportsClicks) {

@@ -30,9 +30,9 @@ public:
     void SetDevice(int32_t value) override { device = value; }
     int32_t Device() override { return device; }
     bool Ready() override { return ready; }
-    std::string idSoftware() override { return software; }
-    std::string idHardware() override { return hardware; }
-    std::string idCustomer() override { return {}; }
+    std::string IdSoftware() override { return software; }
+    std::string IdHardware() override { return hardware; }
+    std::string IdCustomer() override { return {}; }
     void RunTask(bool) override {
         log_.push_back({"RunTask"});
         ready = true;

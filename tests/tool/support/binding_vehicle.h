@@ -57,11 +57,11 @@ protected:
         texts = TextTable(db, "English US");
         model.LoadSystemTable(db);
     }
-    void select(int32_t vehicle) {
+    void Select(int32_t vehicle) {
         binding.SelectVehicle(vehicle);
         calls.clear();
     }
-    ShownValue sent(int16_t item, int32_t ts, int32_t raw) {
+    ShownValue Sent(int16_t item, int32_t ts, int32_t raw) {
         binding.OnNewData(item, ts, raw);
         return raw;
     }

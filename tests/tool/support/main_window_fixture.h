@@ -17,7 +17,7 @@
 
 namespace tolvar::testing {
 
-inline void pump(int ms = 50) {
+inline void Pump(int ms = 50) {
     for (int i = 0; i < ms / 5; ++i) {
         QApplication::processEvents();
         QThread::msleep(5);
@@ -42,14 +42,14 @@ protected:
         ::close(master);
         ::close(slave);
     }
-    void start() {
+    void Start() {
         main = std::make_unique<MainWindow>(options);
         ASSERT_TRUE(main->Startup());
-        pump();
+        Pump();
     }
-    bool enabled(BarButton which) { return main->button(which)->isEnabled(); }
-    QString iniText() {
-        QFile ini(main->settingsStore().fileName());
+    bool Enabled(BarButton which) { return main->Button(which)->isEnabled(); }
+    QString IniText() {
+        QFile ini(main->SettingsStore().FileName());
         return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
     }
 

@@ -9,7 +9,7 @@
 namespace tolvar::testing {
 
 // Runs the event loop until done() holds or ms have passed; whether it held.
-inline bool waitFor(const std::function<bool()>& done, int ms) {
+inline bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

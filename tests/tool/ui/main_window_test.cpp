@@ -28,7 +28,7 @@ namespace tolvar {
 namespace {
 
 using testing::MainWindowTest;
-using testing::pump;
+using testing::Pump;
 using testing::ServerCall;
 
 // A screen that only has its name and what the test declares of it.
@@ -80,23 +80,23 @@ QWidget* topLevel(const char* name) {
 }
 
 TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
-    start();
-    const QString ini = iniText();
+    Start();
+    const QString ini = IniText();
     EXPECT_TRUE(ini.contains("RefreshTimer=200"));
     EXPECT_TRUE(ini.contains("Balloons=On"));
     EXPECT_TRUE(ini.contains("Vehicle=2"));
-    EXPECT_EQ(main->freePorts()[1], true) << "the pseudo-terminal is free";
-    EXPECT_EQ(main->freePorts()[2], false) << "a missing device is busy";
-    EXPECT_EQ(main->port(), 1);
+    EXPECT_EQ(main->FreePorts()[1], true) << "the pseudo-terminal is free";
+    EXPECT_EQ(main->FreePorts()[2], false) << "a missing device is busy";
+    EXPECT_EQ(main->Port(), 1);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->device, 32);
     EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1}));
     EXPECT_EQ(main->windowTitle(), "Tolvar Diagnostic System");
-    EXPECT_EQ(main->startScreen()->VehicleText(), "TS 125 (Weber-11)");
+    EXPECT_EQ(main->StartWindow()->VehicleText(), "TS 125 (Weber-11)");
 }
 
 TEST_F(MainWindowTest, CommStatusTable) {
-    start();
+    Start();
     registerEveryScreen(*main);
     struct Case {
         int32_t status;
@@ -117,40 +117,40 @@ TEST_F(MainWindowTest, CommStatusTable) {
     for (const Case& c : cases) {
         main->HandleCommStatus(c.status);
         SCOPED_TRACE(c.status);
-        EXPECT_EQ(main->statusLabel()->text(), c.text);
+        EXPECT_EQ(main->CommStatusLabel()->text(), c.text);
         for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
                             BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Units})
-            EXPECT_EQ(enabled(b), c.data);
-        EXPECT_EQ(enabled(BarButton::TPSInit), c.tests);
-        EXPECT_EQ(enabled(BarButton::ECUToggle), c.vehicleMenu);
-        EXPECT_EQ(enabled(BarButton::Config), c.config);
-        EXPECT_TRUE(enabled(BarButton::Exit));
-        EXPECT_TRUE(enabled(BarButton::Help));
+            EXPECT_EQ(Enabled(b), c.data);
+        EXPECT_EQ(Enabled(BarButton::TPSInit), c.tests);
+        EXPECT_EQ(Enabled(BarButton::ECUToggle), c.vehicleMenu);
+        EXPECT_EQ(Enabled(BarButton::Config), c.config);
+        EXPECT_TRUE(Enabled(BarButton::Exit));
+        EXPECT_TRUE(Enabled(BarButton::Help));
     }
     // Another controller's identification: "Unknown ECU" and back to the start screen.
     server->hardware = "ME744-7A";
     main->HandleCommStatus(7);
-    EXPECT_EQ(main->statusLabel()->text(), "Unknown ECU");
-    EXPECT_FALSE(enabled(BarButton::Data));
-    EXPECT_TRUE(enabled(BarButton::ECUToggle));
-    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
+    EXPECT_EQ(main->CommStatusLabel()->text(), "Unknown ECU");
+    EXPECT_FALSE(Enabled(BarButton::Data));
+    EXPECT_TRUE(Enabled(BarButton::ECUToggle));
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow());
 }
 
 TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
-    start();
+    Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     main->HandleCommStatus(4);
     EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
-    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F2 while disabled";
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow()) << "F2 while disabled";
     main->HandleCommStatus(7);
     EXPECT_TRUE(main->HandleKey(Qt::Key_F2, false));
-    ASSERT_NE(main->currentScreenWindow(), main->startScreen());
-    EXPECT_EQ(main->currentScreenWindow()->FormName(), "frmdatadisplay");
-    EXPECT_FALSE(enabled(BarButton::Data)) << "the pressed screen button is disabled";
+    ASSERT_NE(main->CurrentScreenWindow(), main->StartWindow());
+    EXPECT_EQ(main->CurrentScreenWindow()->FormName(), "frmdatadisplay");
+    EXPECT_FALSE(Enabled(BarButton::Data)) << "the pressed screen button is disabled";
     EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
-    EXPECT_EQ(main->currentScreenWindow(), main->startScreen());
-    EXPECT_TRUE(enabled(BarButton::Data));
-    EXPECT_FALSE(main->button(BarButton::Data)->isChecked());
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow());
+    EXPECT_TRUE(Enabled(BarButton::Data));
+    EXPECT_FALSE(main->Button(BarButton::Data)->isChecked());
     EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false)) << "swallowed on the start screen";
     EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
 }
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
 // A screen that declares recording controls gets X, comma, full stop and E, whatever its
 // name; one that declares none gets them as its own keys.
 TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
-    start();
+    Start();
     NotedKeys keys;
     main->SetScreenFactory(BarButton::Snapshot, [&keys](SystemContext&) {
         auto* screen = new StandIn("frmAnyName", false);
@@ -167,14 +167,14 @@ TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
     });
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     main->HandleCommStatus(7);
-    main->button(BarButton::Snapshot)->click();
+    main->Button(BarButton::Snapshot)->click();
     for (const int key : {Qt::Key_X, Qt::Key_Comma, Qt::Key_Period, Qt::Key_E})
         EXPECT_TRUE(main->HandleKey(key, false));
     EXPECT_EQ(keys.acts,
               (std::vector<RecordingAction>{RecordingAction::Mark, RecordingAction::Stop,
                                             RecordingAction::Resume, RecordingAction::Export}));
-    EXPECT_FALSE(enabled(BarButton::Print)) << "no report declared";
-    main->button(BarButton::Data)->click();
+    EXPECT_FALSE(Enabled(BarButton::Print)) << "no report declared";
+    main->Button(BarButton::Data)->click();
     EXPECT_FALSE(main->HandleKey(Qt::Key_X, false)) << "the named live screen declares nothing";
     EXPECT_EQ(keys.acts.size(), 4u);
 }
@@ -182,50 +182,50 @@ TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
 // Buttons whose screen (or report) this version lacks stay grey through every comm status
 // and their balloons say why; registering the screen is all it takes to offer them.
 TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
-    start();
+    Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     const BarButton missing[] = {
         BarButton::DTC,    BarButton::SensorData, BarButton::Snapshot,     BarButton::TPSInit,
         BarButton::Config, BarButton::Print,      BarButton::CustomerInfo, BarButton::Manuals};
-    EXPECT_FALSE(enabled(BarButton::SensorData)) << "grey from the start";
+    EXPECT_FALSE(Enabled(BarButton::SensorData)) << "grey from the start";
     for (int32_t status : {7, 4, 8, 10, 7}) {
         main->HandleCommStatus(status);
         for (BarButton b : missing) {
-            SCOPED_TRACE(main->button(b)->objectName().toStdString());
-            EXPECT_FALSE(enabled(b)) << status;
-            EXPECT_EQ(main->button(b)->property("balloonNote").toString(),
+            SCOPED_TRACE(main->Button(b)->objectName().toStdString());
+            EXPECT_FALSE(Enabled(b)) << status;
+            EXPECT_EQ(main->Button(b)->property("balloonNote").toString(),
                       "This screen is not available in this version of the tool.");
         }
     }
-    EXPECT_TRUE(enabled(BarButton::Data));
+    EXPECT_TRUE(Enabled(BarButton::Data));
     EXPECT_TRUE(main->HandleKey(Qt::Key_F3, false));
-    EXPECT_EQ(main->currentScreenWindow(), main->startScreen()) << "F3 does nothing";
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow()) << "F3 does nothing";
 
-    main->button(BarButton::Data)->click();
-    EXPECT_FALSE(enabled(BarButton::Print)) << "a printable screen, but no report yet";
+    main->Button(BarButton::Data)->click();
+    EXPECT_FALSE(Enabled(BarButton::Print)) << "a printable screen, but no report yet";
     main->HandleKey(Qt::Key_Escape, false);
     main->SetReportPrinter([](ScreenWindow&) {});
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay", true));
     main->SetScreenFactory(BarButton::SensorData, standIn("frmSensorData"));
     main->HandleCommStatus(7);
-    EXPECT_TRUE(enabled(BarButton::SensorData));
-    main->button(BarButton::Data)->click();
-    EXPECT_TRUE(enabled(BarButton::Print));
-    EXPECT_EQ(main->button(BarButton::Print)->property("balloonNote").toString(), "");
+    EXPECT_TRUE(Enabled(BarButton::SensorData));
+    main->Button(BarButton::Data)->click();
+    EXPECT_TRUE(Enabled(BarButton::Print));
+    EXPECT_EQ(main->Button(BarButton::Print)->property("balloonNote").toString(), "");
 }
 
 // The whole bar fits a 1024 x 768 screen (the bar is 2/9 of its height) with each status
 // text, the longest included, and the status shows whole inside the window.
 TEST_F(MainWindowTest, BarFitsA1024PixelScreen) {
-    start();
+    Start();
     const QRect bar(0, 0, 1024, 768 * 2 / 9);
     main->resize(bar.size());
-    pump();
+    Pump();
     ASSERT_EQ(main->size(), bar.size());
     for (int32_t status : {0, 3, 4, 6, 7, 8, 9, 10, 42}) {
         main->HandleCommStatus(status);
         main->layout()->activate();
-        const QLabel* label = main->statusLabel();
+        const QLabel* label = main->CommStatusLabel();
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_LE(main->minimumSizeHint().width(), bar.width());
         EXPECT_LE(main->minimumSizeHint().height(), bar.height());
@@ -241,16 +241,16 @@ TEST_F(MainWindowTest, BarFitsA1024PixelScreen) {
 // status reads on its ground in every colour, black ("Communications lost.") included.
 TEST_F(MainWindowTest, BarReadsInTheTheme) {
     ApplyTheme(*qApp);
-    start();
+    Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     for (int32_t status : {0, 3, 6, 7, 8, 42}) {
         main->HandleCommStatus(status);
         SCOPED_TRACE(status);
-        const QImage on = main->button(BarButton::Help)->grab().toImage();
-        const QImage off = main->button(BarButton::SensorData)->grab().toImage();
+        const QImage on = main->Button(BarButton::Help)->grab().toImage();
+        const QImage off = main->Button(BarButton::SensorData)->grab().toImage();
         EXPECT_GT(testing::MeanLightness(on), testing::MeanLightness(off) + 40);
         // Large bold text: WCAG asks 3 to 1.
-        QLabel* label = main->statusLabel();
+        QLabel* label = main->CommStatusLabel();
         EXPECT_GE(testing::TextContrast(label->grab().toImage(), QPoint(1, 1)), 3.0);
     }
     qApp->setStyleSheet(QString());
@@ -258,19 +258,19 @@ TEST_F(MainWindowTest, BarReadsInTheTheme) {
 
 // Letting the port go for the configuration is no lost link; a link lost in use is.
 TEST_F(MainWindowTest, AReleasedPortIsNotALostLink) {
-    start();
+    Start();
     main->HandleCommStatus(7);
-    main->binding().ReleasePort();
+    main->Binding().ReleasePort();
     main->HandleCommStatus(8);
-    EXPECT_EQ(main->statusLabel()->text(), "Not connected");
-    main->binding().UsePort(1);
+    EXPECT_EQ(main->CommStatusLabel()->text(), "Not connected");
+    main->Binding().UsePort(1);
     main->HandleCommStatus(7);
     main->HandleCommStatus(8);
-    EXPECT_EQ(main->statusLabel()->text(), "Communications lost.");
+    EXPECT_EQ(main->CommStatusLabel()->text(), "Communications lost.");
 }
 
 TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
-    start();
+    Start();
     main->HandleCommStatus(7);
     QString said, window;
     testing::CloseNextModal(&said, &window);
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
     EXPECT_EQ(window, "frmBrand");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1}));
-    EXPECT_TRUE(main->button(BarButton::ECUToggle)
+    EXPECT_TRUE(main->Button(BarButton::ECUToggle)
                     ->property("balloonNote")
                     .toString()
                     .contains(QKeySequence(kVehicleMenuKey).toString(QKeySequence::NativeText)));
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, AltVOpensTheVehicleMenu) {
 // Help opens in the tool's own window, without a desktop browser; Escape closes it. Without
 // the pages the tool says so.
 TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
-    start();
+    Start();
     EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
     QWidget* help = topLevel(kHelpWindowName);
     ASSERT_NE(help, nullptr);
@@ -301,13 +301,13 @@ TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
     EXPECT_EQ(help->findChild<QLabel*>("menuTitle")->text(),
               QString::fromUtf8("Tolvar Diagnostic System — Help"));
     help->activateWindow();
-    pump();
+    Pump();
     ASSERT_EQ(QApplication::activeWindow(), help);
     EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
-    pump();
+    Pump();
     EXPECT_EQ(topLevel(kHelpWindowName), nullptr);
 
-    main->settings().AppPath = config.path() + "/no-help-here";
+    main->CurrentSettings().AppPath = config.path() + "/no-help-here";
     QString said, window;
     testing::CloseNextModal(&said, &window);
     EXPECT_TRUE(main->HandleKey(Qt::Key_F11, false));
@@ -316,29 +316,29 @@ TEST_F(MainWindowTest, HelpOpensInTheToolAndEscapeClosesIt) {
 }
 
 TEST_F(MainWindowTest, ConfigurationSavesOnlyWhatChanged) {
-    start();
+    Start();
     main->SetScreenFactory(BarButton::Config, [](SystemContext& m) { return new ConfigScreen(m); });
     main->HandleCommStatus(7);
-    main->settingsStore().Write("Port", 1);
+    main->SettingsStore().Write("Port", 1);
     calls.clear();
-    main->button(BarButton::Config)->click();
-    pump(700);
-    auto* screen = dynamic_cast<ConfigScreen*>(main->currentScreenWindow());
+    main->Button(BarButton::Config)->click();
+    Pump(700);
+    auto* screen = dynamic_cast<ConfigScreen*>(main->CurrentScreenWindow());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(calls.front(), (ServerCall{"InitComm", -1})) << "communication stops";
-    EXPECT_TRUE(screen->portOption(1)->isEnabled());
-    EXPECT_FALSE(screen->portOption(2)->isEnabled()) << "a busy port cannot be chosen";
-    EXPECT_TRUE(screen->portOption(1)->text().contains(ptyName));
-    screen->balloonsOff()->setChecked(true);
-    screen->companyName()->setText("Werkstatt Nord");
+    EXPECT_TRUE(screen->PortOption(1)->isEnabled());
+    EXPECT_FALSE(screen->PortOption(2)->isEnabled()) << "a busy port cannot be chosen";
+    EXPECT_TRUE(screen->PortOption(1)->text().contains(ptyName));
+    screen->BalloonsOff()->setChecked(true);
+    screen->CompanyName()->setText("Werkstatt Nord");
     calls.clear();
     main->HandleKey(Qt::Key_Escape, false);
-    const QString ini = iniText();
+    const QString ini = IniText();
     EXPECT_TRUE(ini.contains("Balloons=Off"));
     EXPECT_TRUE(ini.contains("ShopName=Werkstatt Nord"));
     EXPECT_TRUE(ini.contains("Port=1")) << "the port was not changed";
     EXPECT_EQ(calls, (std::vector<ServerCall>{{"InitComm", 1}})) << "restarts on the same port";
-    EXPECT_FALSE(main->settings().Balloons);
+    EXPECT_FALSE(main->CurrentSettings().Balloons);
 }
 
 // Each simulated controller's identification, as the comm server reports it, belongs to

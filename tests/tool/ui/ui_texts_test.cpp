@@ -39,7 +39,7 @@ INSERT INTO "English US" VALUES ('frmMain', 'Tolvar Diagnostic System'),
                          db, true);
         texts = TextTable(db, "English US");
     }
-    template <typename T> T* add(QWidget& form, const char* name, const char* tag) {
+    template <typename T> T* Add(QWidget& form, const char* name, const char* tag) {
         auto* control = new T(&form);
         control->setObjectName(name);
         control->setProperty("tag", tag);
@@ -52,20 +52,20 @@ INSERT INTO "English US" VALUES ('frmMain', 'Tolvar Diagnostic System'),
 TEST_F(UiTexts, TranslateFormByControlKind) {
     QWidget form;
     form.setProperty("tag", "frmMain");
-    auto* label = add<QLabel>(form, "lblData", "[Data Display]");
-    auto* missing = add<QLabel>(form, "lblMissing", "[NoSuchKey]");
-    auto* empty = add<QLabel>(form, "lblEmpty", "[Empty]");
-    auto* check = add<QCheckBox>(form, "chkUnits", "[Units]");
-    auto* group = add<QGroupBox>(form, "fraUnits", "[Units]");
-    auto* line = add<QLineEdit>(form, "txtUnits", "[Units]");
-    auto* radio = add<QRadioButton>(form, "optUnits", "[Units]");
-    auto* pictureRadio = add<QRadioButton>(form, "optPicture", "[Units]");
+    auto* label = Add<QLabel>(form, "lblData", "[Data Display]");
+    auto* missing = Add<QLabel>(form, "lblMissing", "[NoSuchKey]");
+    auto* empty = Add<QLabel>(form, "lblEmpty", "[Empty]");
+    auto* check = Add<QCheckBox>(form, "chkUnits", "[Units]");
+    auto* group = Add<QGroupBox>(form, "fraUnits", "[Units]");
+    auto* line = Add<QLineEdit>(form, "txtUnits", "[Units]");
+    auto* radio = Add<QRadioButton>(form, "optUnits", "[Units]");
+    auto* pictureRadio = Add<QRadioButton>(form, "optPicture", "[Units]");
     pictureRadio->setIcon(QIcon(QPixmap(8, 8)));
-    auto* button = add<QPushButton>(form, "cmdData", "[Data Display]");
-    auto* picture = add<QToolButton>(form, "cwbData", "[Data Display]");
-    auto* named = add<QPushButton>(form, "cmdHelp", "[ ]");
-    auto* combo = add<QComboBox>(form, "cboUnits", "[Units]");
-    auto* plain = add<QLabel>(form, "lblPlain", "Units");
+    auto* button = Add<QPushButton>(form, "cmdData", "[Data Display]");
+    auto* picture = Add<QToolButton>(form, "cwbData", "[Data Display]");
+    auto* named = Add<QPushButton>(form, "cmdHelp", "[ ]");
+    auto* combo = Add<QComboBox>(form, "cboUnits", "[Units]");
+    auto* plain = Add<QLabel>(form, "lblPlain", "Units");
     plain->setText("unchanged");
 
     TranslateForm(form, texts);
@@ -102,11 +102,11 @@ TEST_F(UiTexts, MessageBoxResults) {
         const char* press;
         int result;
     };
-    const Case cases[] = {{msgOk, "cmdOk", resultOk},
-                          {msgOkCancel, "cmdCancel", resultCancel},
-                          {msgYesNoNever, "cmdCancel", resultCancel},
-                          {msgYesNoNever, "cmdYes", resultYes},
-                          {msgYesNo, "cmdNo", resultNo}};
+    const Case cases[] = {{MsgOk, "cmdOk", ResultOk},
+                          {MsgOkCancel, "cmdCancel", ResultCancel},
+                          {MsgYesNoNever, "cmdCancel", ResultCancel},
+                          {MsgYesNoNever, "cmdYes", ResultYes},
+                          {MsgYesNo, "cmdNo", ResultNo}};
     for (const auto& c : cases) {
         pressLater(c.press);
         EXPECT_EQ(ShowMessage("Clear the codes?", texts, {c.buttons}), c.result) << c.press;
@@ -121,11 +121,11 @@ TEST_F(UiTexts, ReturnPressesTheDefaultButton) {
         int defaultButton;
         int result;
     };
-    const Case cases[] = {{msgYesNo, resultNo, resultNo},
-                          {msgYesNo, resultNone, resultYes},
-                          {msgYesNoNever, resultCancel, resultCancel},
-                          {msgOkCancel, resultCancel, resultCancel},
-                          {msgOk, resultNo, resultOk}};
+    const Case cases[] = {{MsgYesNo, ResultNo, ResultNo},
+                          {MsgYesNo, ResultNone, ResultYes},
+                          {MsgYesNoNever, ResultCancel, ResultCancel},
+                          {MsgOkCancel, ResultCancel, ResultCancel},
+                          {MsgOk, ResultNo, ResultOk}};
     for (const auto& c : cases) {
         QTimer::singleShot(20, [] {
             QWidget* box = QApplication::activeModalWidget();
@@ -155,7 +155,7 @@ TEST_F(UiTexts, MessageBoxButtonsRead) {
                 << button->objectName().toStdString();
         box->findChild<QPushButton*>("cmdNo")->click();
     });
-    EXPECT_EQ(ShowMessage("Update now?", texts, {msgYesNoNever}), resultNo);
+    EXPECT_EQ(ShowMessage("Update now?", texts, {MsgYesNoNever}), ResultNo);
     QApplication::setPalette(QPalette());
 }
 
@@ -167,7 +167,7 @@ TEST_F(UiTexts, NeverButtonCarriesItsText) {
         EXPECT_EQ(box->findChild<QLabel*>("lblMsg")->font().pointSize(), 18);
         box->findChild<QPushButton*>("cmdNo")->click();
     });
-    EXPECT_EQ(ShowMessage("Update now?", texts, {msgYesNoNever}), resultNo);
+    EXPECT_EQ(ShowMessage("Update now?", texts, {MsgYesNoNever}), ResultNo);
 }
 
 // A long message wraps over several lines, and every line is shown.
@@ -182,7 +182,7 @@ TEST_F(UiTexts, AWrappedMessageShowsAllItsLines) {
         EXPECT_TRUE(box->rect().contains(label->geometry()));
         box->findChild<QPushButton*>("cmdOk")->click();
     });
-    EXPECT_EQ(ShowMessage(text, texts, {}), resultOk);
+    EXPECT_EQ(ShowMessage(text, texts, {}), ResultOk);
 }
 
 TEST_F(UiTexts, TimedMessageClosesByItselfWithoutAResult) {
@@ -190,7 +190,7 @@ TEST_F(UiTexts, TimedMessageClosesByItselfWithoutAResult) {
     timer.start();
     MessageOptions options;
     options.timeoutMs = 100;
-    EXPECT_EQ(ShowMessage("Connected.", texts, options), resultNone);
+    EXPECT_EQ(ShowMessage("Connected.", texts, options), ResultNone);
     EXPECT_GE(timer.elapsed(), 90);
 }
 
@@ -201,7 +201,7 @@ TEST_F(UiTexts, EscapeClosesWithoutAResult) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &escape);
     });
-    EXPECT_EQ(ShowMessage("Leave?", texts, {msgYesNo}), resultNone);
+    EXPECT_EQ(ShowMessage("Leave?", texts, {MsgYesNo}), ResultNone);
 }
 
 TEST_F(UiTexts, TextWidthGrowsWithTheTextAndTheFont) {
@@ -246,12 +246,12 @@ TEST_F(UiTexts, BalloonsFollowTheScreenAndTheSetting) {
     bool on = true;
     Balloons balloons(screen, BalloonsExceptFor({"lblstatustext", "lblstatus"}),
                       [&on] { return on; });
-    EXPECT_EQ(balloons.textFor(*data), "Data display (F2)");
-    EXPECT_EQ(balloons.textFor(*status), "");
+    EXPECT_EQ(balloons.TextFor(*data), "Data display (F2)");
+    EXPECT_EQ(balloons.TextFor(*status), "");
     data->setProperty("balloonNote", "Not available yet.");
-    EXPECT_EQ(balloons.textFor(*data), "Data display (F2)\nNot available yet.");
+    EXPECT_EQ(balloons.TextFor(*data), "Data display (F2)\nNot available yet.");
     on = false;
-    EXPECT_EQ(balloons.textFor(*data), "");
+    EXPECT_EQ(balloons.TextFor(*data), "");
 
     on = true;
     auto* later = new QToolButton(&screen);

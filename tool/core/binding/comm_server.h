@@ -19,9 +19,9 @@ public:
     virtual void SetDevice(int32_t device) = 0;
     virtual int32_t Device() = 0;
     virtual bool Ready() = 0;
-    virtual std::string idSoftware() = 0;
-    virtual std::string idHardware() = 0;
-    virtual std::string idCustomer() = 0;
+    virtual std::string IdSoftware() = 0;
+    virtual std::string IdHardware() = 0;
+    virtual std::string IdCustomer() = 0;
     virtual void RunTask(bool run) = 0;
     virtual void InitComm(int16_t port) = 0;
     virtual void Watch(int16_t itemNum, int16_t priority) = 0;

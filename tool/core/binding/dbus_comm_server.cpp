@@ -143,15 +143,15 @@ bool DbusCommServer::Ready() {
     return serverProperty("Ready").toBool();
 }
 
-std::string DbusCommServer::idSoftware() {
+std::string DbusCommServer::IdSoftware() {
     return text(serverProperty("idSoftware"));
 }
 
-std::string DbusCommServer::idHardware() {
+std::string DbusCommServer::IdHardware() {
     return text(serverProperty("idHardware"));
 }
 
-std::string DbusCommServer::idCustomer() {
+std::string DbusCommServer::IdCustomer() {
     return text(serverProperty("idCustomer"));
 }
 

@@ -36,9 +36,9 @@ public:
     void SetDevice(int32_t device) override;
     int32_t Device() override;
     bool Ready() override;
-    std::string idSoftware() override;
-    std::string idHardware() override;
-    std::string idCustomer() override;
+    std::string IdSoftware() override;
+    std::string IdHardware() override;
+    std::string IdCustomer() override;
     void RunTask(bool run) override;
     void InitComm(int16_t port) override;
     void Watch(int16_t itemNum, int16_t priority) override;

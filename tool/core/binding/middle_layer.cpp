@@ -155,7 +155,7 @@ void MiddleLayer::StartItem(const std::string& tag, int position, int16_t id) {
         }
         if (position == 0)
             return;
-        RequestItem& found = model_.item(position);
+        RequestItem& found = model_.Item(position);
         if (found.cType == "GROUP") {
             const std::string members = found.GroupItems;
             int16_t n = 0;
@@ -170,12 +170,12 @@ void MiddleLayer::StartItem(const std::string& tag, int position, int16_t id) {
     }
     if (position < 1 || position > static_cast<int>(items.size()))
         return;
-    RequestItem& item = model_.item(position);
+    RequestItem& item = model_.Item(position);
     item.Requested = true;
     if (id != -1)
         item.ID = id;
     if (item.TwoStepConversion && position > 1) {
-        RequestItem& selector = model_.item(position - 1);
+        RequestItem& selector = model_.Item(position - 1);
         if (ecuObj_)
             ecuObj_->Watch(static_cast<int16_t>(position - 1), 1);
         selector.ID = static_cast<int16_t>(id > 0 ? -id : -1);
@@ -215,9 +215,9 @@ void MiddleLayer::StopItem(const std::string& tagArgument, int position) {
     } else {
         if (position < 1 || position > static_cast<int>(items.size()))
             return;
-        tag = model_.item(position).tag;
+        tag = model_.Item(position).tag;
     }
-    RequestItem& item = model_.item(position);
+    RequestItem& item = model_.Item(position);
     item.Requested = false;
     if (item.TwoStepConversion && position > 1)
         StopItem("", position - 1);
@@ -251,7 +251,7 @@ int MiddleLayer::ReadAddress(int32_t address, const std::string& tag) {
         items.emplace_back();
         addressItem_ = static_cast<int>(items.size());
     }
-    RequestItem& item = model_.item(addressItem_);
+    RequestItem& item = model_.Item(addressItem_);
     item = RequestItem{};
     item.SystemID = model_.CurrentSystem.SystemID;
     item.tag = tag;
@@ -305,15 +305,15 @@ void MiddleLayer::ClearFaults() {
 }
 
 std::string MiddleLayer::IdHardware() {
-    return ecuObj_ ? ecuObj_->idHardware() : std::string();
+    return ecuObj_ ? ecuObj_->IdHardware() : std::string();
 }
 
 std::string MiddleLayer::IdSoftware() {
-    return ecuObj_ ? ecuObj_->idSoftware() : std::string();
+    return ecuObj_ ? ecuObj_->IdSoftware() : std::string();
 }
 
 std::string MiddleLayer::IdCustomer() {
-    return ecuObj_ ? ecuObj_->idCustomer() : std::string();
+    return ecuObj_ ? ecuObj_->IdCustomer() : std::string();
 }
 
 void MiddleLayer::SendCommand(int16_t command) {
@@ -385,7 +385,7 @@ void MiddleLayer::ConvertRecordedUnits(bool toMetric, const UnitConversion& conv
         RecordEntry& entry = recording_.At(n);
         if (entry.ItemIndex < 1 || entry.ItemIndex > count)
             continue;
-        const RequestItem& item = model_.item(entry.ItemIndex);
+        const RequestItem& item = model_.Item(entry.ItemIndex);
         const bool converted = item.ConversionType == "Equation" || item.ConversionType == "Table";
         const std::optional<double> number = NumberOf(entry.Value);
         if (!converted || item.MetricUnits == item.EnglishUnits || !number ||
@@ -415,7 +415,7 @@ void MiddleLayer::OnCommStatus(int32_t status) {
 void MiddleLayer::OnNewData(int16_t itemNum, int32_t timeStamp, const RawData& raw) {
     if (!model_.HasItems() || itemNum < 1 || itemNum > static_cast<int>(model_.Items->size()))
         return;
-    if (!baseTimingShown() && !model_.item(itemNum).Requested) {
+    if (!baseTimingShown() && !model_.Item(itemNum).Requested) {
         StopItem("", itemNum);
         return;
     }
@@ -505,10 +505,10 @@ void MiddleLayer::handleData(const QueuedEvent& event, bool& endTick) {
         endTick = true;
         return;
     }
-    RequestItem& item = model_.item(p);
+    RequestItem& item = model_.Item(p);
     if (item.cType == "TWOSTEP") {
         if (p < static_cast<int>(model_.Items->size()) && isNumber(raw)) {
-            RequestItem& main = model_.item(p + 1);
+            RequestItem& main = model_.Item(p + 1);
             const bool second = (std::get<int32_t>(raw) & (1 << main.TwoStepBit)) != 0;
             main.UseSecondConversion = second;
         }
@@ -551,13 +551,13 @@ void MiddleLayer::handleFaults(const QueuedEvent& event) {
         // Another fault-list item (the trouble-code trigger) gets the current codes too.
         if (model_.HasItems() && event.ItemNum >= 1 &&
             event.ItemNum <= static_cast<int>(model_.Items->size())) {
-            const RequestItem& own = model_.item(event.ItemNum);
+            const RequestItem& own = model_.Item(event.ItemNum);
             if (own.Requested && own.tag != "ReadCurrent" && own.tag != "ReadHistoric")
                 screen->GotFaultCodes(event.ItemNum, SplitFaultList(list, 'C'));
         }
         if (DebugExtraDisplays(host_.DebugBits()) && model_.HasItems() && event.ItemNum >= 1 &&
             event.ItemNum <= static_cast<int>(model_.Items->size()))
-            screen->ShowRawFaults("raw: " + model_.item(event.ItemNum).tag + " = " + list);
+            screen->ShowRawFaults("raw: " + model_.Item(event.ItemNum).tag + " = " + list);
     }
     host_.ProcessUiEvents();
 }

@@ -34,7 +34,7 @@ public:
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return statement_; }
+    sqlite3_stmt* Get() const { return statement_; }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
@@ -43,8 +43,8 @@ private:
 std::vector<std::string> columnsOf(sqlite3* db, const std::string& table) {
     Statement info(db, "PRAGMA table_info(" + quoted(table) + ")");
     std::vector<std::string> columns;
-    while (sqlite3_step(info.get()) == SQLITE_ROW)
-        columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+    while (sqlite3_step(info.Get()) == SQLITE_ROW)
+        columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.Get(), 1)));
     return columns;
 }
 
@@ -82,9 +82,9 @@ bool DiagDatabase::HasTable(const std::string& table) const {
     if (!db_)
         return false;
     Statement find(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    sqlite3_bind_text(find.get(), 1, table.c_str(), static_cast<int>(table.size()),
+    sqlite3_bind_text(find.Get(), 1, table.c_str(), static_cast<int>(table.size()),
                       SQLITE_TRANSIENT);
-    return sqlite3_step(find.get()) == SQLITE_ROW;
+    return sqlite3_step(find.Get()) == SQLITE_ROW;
 }
 
 DiagRecordset DiagDatabase::Query(const std::string& table, const std::string& filter) const {
@@ -104,21 +104,21 @@ DiagRecordset DiagDatabase::Query(const std::string& table, const std::string& f
     Statement select(db_, sql + " ORDER BY rowid");
     if (criteria) {
         if (const auto* i = std::get_if<int64_t>(&criteria->value))
-            sqlite3_bind_int64(select.get(), 1, *i);
+            sqlite3_bind_int64(select.Get(), 1, *i);
         else if (const auto* d = std::get_if<double>(&criteria->value))
-            sqlite3_bind_double(select.get(), 1, *d);
+            sqlite3_bind_double(select.Get(), 1, *d);
         else {
             const auto& text = std::get<std::string>(criteria->value);
-            sqlite3_bind_text(select.get(), 1, text.c_str(), static_cast<int>(text.size()),
+            sqlite3_bind_text(select.Get(), 1, text.c_str(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT);
         }
     }
     std::vector<std::vector<DiagField>> rows;
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
+    while (sqlite3_step(select.Get()) == SQLITE_ROW) {
         std::vector<DiagField> row;
         row.reserve(columns.size());
         for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-            row.push_back(fieldAt(select.get(), c));
+            row.push_back(fieldAt(select.Get(), c));
         rows.push_back(std::move(row));
     }
     return DiagRecordset(std::move(columns), std::move(rows));

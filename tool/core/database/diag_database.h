@@ -18,7 +18,7 @@ public:
     DiagDatabase(DiagDatabase&&) noexcept;
     DiagDatabase& operator=(DiagDatabase&&) noexcept;
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool IsOpen() const { return db_ != nullptr; }
     // All rows of table, or those whose column equals the filter's value ("" = all rows),
     // positioned on the first. Throws DiagError for an unknown table or column.
     DiagRecordset Query(const std::string& table, const std::string& filter = {}) const;

@@ -33,7 +33,7 @@ public:
     // Keeps the matching rows, positioned on the first.
     void Filter(const std::string& criteria);
 
-    const std::vector<std::string>& columns() const { return columns_; }
+    const std::vector<std::string>& Columns() const { return columns_; }
 
 private:
     std::size_t columnIndex(const std::string& column) const;

@@ -16,7 +16,7 @@ public:
     RowReader(const DiagRecordset& row, std::string name) : row_(row), name_(std::move(name)) {}
 
     template <typename T>
-    T whole(const char* column, int64_t low = std::numeric_limits<T>::min(),
+    T Whole(const char* column, int64_t low = std::numeric_limits<T>::min(),
             int64_t high = std::numeric_limits<T>::max()) {
         const DiagField& field = row_.Field(column);
         const auto number = FieldWhole(field, low, high);
@@ -28,7 +28,7 @@ public:
         }
         return static_cast<T>(*number);
     }
-    const std::string& problem() const { return problem_; }
+    const std::string& Problem() const { return problem_; }
 
 private:
     const DiagRecordset& row_;
@@ -56,19 +56,19 @@ RequestItem itemFromRow(const DiagRecordset& row, int32_t systemId, RowReader& n
     item.SystemID = systemId;
     item.tag = fieldText(row, "Tag");
     item.cType = fieldText(row, "Type");
-    item.DataBytes = numbers.whole<int16_t>("DataBytes", 0, kMaxDataBytes);
-    item.AddressLow = numbers.whole<int32_t>("AddressLow");
+    item.DataBytes = numbers.Whole<int16_t>("DataBytes", 0, kMaxDataBytes);
+    item.AddressLow = numbers.Whole<int32_t>("AddressLow");
     item.ConversionType = fieldText(row, "ConversionType");
     item.ConversionName = fieldText(row, "ConversionName");
-    item.BitPos = numbers.whole<int32_t>("BitPos", 0, kMaxBitPos);
+    item.BitPos = numbers.Whole<int32_t>("BitPos", 0, kMaxBitPos);
     item.Signed = FieldBool(row.Field("SignedValue"));
     item.Multiplier = FieldNumber(row.Field("Multiplier"));
     item.offset = FieldNumber(row.Field("Offset"));
     item.TwoStepConversion = FieldBool(row.Field("TwoStepConversion"));
     item.ManufOnly = FieldBool(row.Field("ManufOnly"));
     if (item.TwoStepConversion) {
-        item.TwoStepByte = numbers.whole<int32_t>("TwoStepByte");
-        item.TwoStepBit = numbers.whole<int16_t>("TwoStepBit", 0, kMaxBitPos);
+        item.TwoStepByte = numbers.Whole<int32_t>("TwoStepByte");
+        item.TwoStepBit = numbers.Whole<int16_t>("TwoStepBit", 0, kMaxBitPos);
     }
     return item;
 }
@@ -97,11 +97,11 @@ void ItemModel::LoadSystemTable(const DiagDatabase& data) {
         SystemInfo s;
         s.IDTag = fieldText(rows, "IDTag");
         RowReader numbers(rows, "System " + s.IDTag);
-        s.SystemID = numbers.whole<int32_t>("SystemID");
-        s.Access = numbers.whole<int16_t>("Access");
-        s.Other = numbers.whole<int32_t>("Other");
-        if (!numbers.problem().empty()) {
-            LoadProblems.push_back(numbers.problem());
+        s.SystemID = numbers.Whole<int32_t>("SystemID");
+        s.Access = numbers.Whole<int16_t>("Access");
+        s.Other = numbers.Whole<int32_t>("Other");
+        if (!numbers.Problem().empty()) {
+            LoadProblems.push_back(numbers.Problem());
             continue;
         }
         s.TCBlinkCode = FieldBool(rows.Field("TCBlinkCode"));
@@ -186,8 +186,8 @@ void ItemModel::LoadRequestItems(const DiagDatabase& data, int32_t vehicleId, It
             continue;
         RowReader numbers(requests, "Item " + fieldText(requests, "Tag"));
         RequestItem item = itemFromRow(requests, systemId, numbers);
-        if (!numbers.problem().empty()) {
-            LoadProblems.push_back(numbers.problem());
+        if (!numbers.Problem().empty()) {
+            LoadProblems.push_back(numbers.Problem());
             continue;
         }
         ++k;

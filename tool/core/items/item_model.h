@@ -39,7 +39,7 @@ public:
     bool HasTroubleCodes() const { return TroubleCodes.has_value(); }
     bool HasSavedItems() const { return SavedItems.has_value(); }
     // The item at position k (from 1).
-    RequestItem& item(int k) { return Items->at(static_cast<std::size_t>(k - 1)); }
+    RequestItem& Item(int k) { return Items->at(static_cast<std::size_t>(k - 1)); }
     static std::vector<RequestItem> CloneItems(const std::vector<RequestItem>& source) {
         return source;
     }

@@ -147,7 +147,7 @@ std::map<int, ShownValue> LiveSession::Replay(double seconds) {
         const RecordEntry& entry = ring.At(n);
         if (entry.ItemIndex <= 0 || entry.ItemIndex > static_cast<int>(model_.Items->size()))
             return;
-        RequestItem& item = model_.item(entry.ItemIndex);
+        RequestItem& item = model_.Item(entry.ItemIndex);
         const double t = entry.TimeStamp / 1000.0;
         if (item.Displayed || t < seconds - kReplayWindowSeconds || t > seconds)
             return;

@@ -86,7 +86,7 @@ void MeterPanes::Show(int pane, int position) {
 
 void MeterPanes::start(int pane) {
     if (const int position = ItemOf(pane); position != 0)
-        polling_.StartItem(model_.item(position).tag, position, static_cast<int16_t>(pane));
+        polling_.StartItem(model_.Item(position).tag, position, static_cast<int16_t>(pane));
 }
 
 int MeterPanes::StepTarget(int pane, int direction) const {
@@ -135,7 +135,7 @@ ValueAxis MeterPanes::Axis(int pane, const UnitConversion& convert) const {
     const int position = ItemOf(pane);
     if (position == 0)
         return axis;
-    const RequestItem& item = model_.item(position);
+    const RequestItem& item = model_.Item(position);
     if (item.ConversionType == "Bitmap") {
         axis.flags = true;
         axis.low = kFlagLow;
@@ -160,13 +160,13 @@ std::vector<ChartPoint> MeterPanes::Chart(int pane, const ShownValue& value, int
     cleared = false;
     std::vector<ChartPoint> points;
     const int position = ItemOf(pane);
-    if (position == 0 || !Charted(model_.item(position)))
+    if (position == 0 || !Charted(model_.Item(position)))
         return points;
     const std::optional<double> number = NumberOf(value);
     if (!number)
         return points;
     // A flag reads -1 for True; it is drawn at 1.
-    const bool flag = model_.item(position).ConversionType == "Bitmap";
+    const bool flag = model_.Item(position).ConversionType == "Bitmap";
     const double y = flag ? -*number : *number;
     Trace& trace = traces_[static_cast<std::size_t>(pane)];
     if (trace.drawn && ts < trace.last) {

@@ -57,7 +57,7 @@ public:
     // pane 1 on row start2 unless it is kNoSecond.
     void Init(const std::vector<int>& rows, View view, int start1, int start2);
 
-    View view() const { return view_; }
+    View CurrentView() const { return view_; }
     void Toggle() { view_ = view_ == View::Meters ? View::Charts : View::Meters; }
     // The browse position a pane shows, -1 for none; the item position, 0 for none.
     int Position(int pane) const { return positions_[static_cast<std::size_t>(pane)]; }

@@ -9,7 +9,7 @@ SensorMeters::SensorMeters(ItemPolling& polling, ItemModel& model, MeterItems& k
 
 void SensorMeters::place(int meter, int position) {
     table_[static_cast<std::size_t>(meter)] = position;
-    RequestItem& item = model_.item(position);
+    RequestItem& item = model_.Item(position);
     polling_.StartItem(item.tag, position, static_cast<int16_t>(meter));
 }
 
@@ -34,7 +34,7 @@ void SensorMeters::Fill(bool superUser) {
                 stand->SensorData = true;
         }
     auto shown = [&](int position) {
-        const RequestItem& item = model_.item(position);
+        const RequestItem& item = model_.Item(position);
         return item.SensorData && (!item.ManufOnly || superUser);
     };
     // The meters the table keeps first, so a default item cannot take the user's choice.
@@ -65,7 +65,7 @@ std::vector<int> SensorMeters::Candidates(bool superUser) const {
     if (!model_.HasItems())
         return candidates;
     for (int position = 1; position <= static_cast<int>(model_.Items->size()); ++position) {
-        const RequestItem& item = model_.item(position);
+        const RequestItem& item = model_.Item(position);
         if (item.DataGrid && (!item.ManufOnly || superUser) &&
             std::find(table_.begin(), table_.end(), position) == table_.end())
             candidates.push_back(position);
@@ -76,12 +76,12 @@ std::vector<int> SensorMeters::Candidates(bool superUser) const {
 void SensorMeters::Choose(int meter, int position) {
     const int previous = table_[static_cast<std::size_t>(meter)];
     if (previous >= 1) {
-        RequestItem& old = model_.item(previous);
+        RequestItem& old = model_.Item(previous);
         old.SensorData = false;
         polling_.StopItem(old.tag, previous);
     }
     place(meter, position);
-    model_.item(position).SensorData = true;
+    model_.Item(position).SensorData = true;
     kept_[static_cast<std::size_t>(meter)] = position;
 }
 
@@ -111,7 +111,7 @@ void SensorMeters::Load(const QStringList& meterTags, bool superUser) {
 QStringList SensorMeters::Tags() const {
     QStringList tags;
     for (const int position : table_)
-        tags << (position >= 1 ? QString::fromStdString(model_.item(position).tag) : QString());
+        tags << (position >= 1 ? QString::fromStdString(model_.Item(position).tag) : QString());
     return tags;
 }
 

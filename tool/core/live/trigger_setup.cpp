@@ -23,7 +23,7 @@ std::vector<int> TriggerSetupModel::DataItems(bool superUser) const {
     if (!model_.HasItems())
         return offered;
     for (int position = 1; position <= static_cast<int>(model_.Items->size()); ++position) {
-        const RequestItem& item = model_.item(position);
+        const RequestItem& item = model_.Item(position);
         if (item.DataGrid && (!item.ManufOnly || superUser) && !shownAsText(item))
             offered.push_back(position);
     }
@@ -41,7 +41,7 @@ std::vector<std::string> TriggerSetupModel::TroubleCodes(
 }
 
 TriggerSetupModel::Range TriggerSetupModel::RangeOf(int position) const {
-    const RequestItem& item = model_.item(position);
+    const RequestItem& item = model_.Item(position);
     // An item without a graph range (both limits 0) accepts any value.
     if (item.GraphLow == 0 && item.GraphHigh == 0)
         return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
@@ -66,7 +66,7 @@ void TriggerSetupModel::ArmDataItem(int position, int32_t comparison, double val
     TriggerDefinition& trigger = trigger_.TriggerSetup;
     trigger.kind = 0;
     trigger.item = static_cast<int16_t>(position);
-    trigger.comparison = IsFlag(model_.item(position)) ? 0 : comparison;
+    trigger.comparison = IsFlag(model_.Item(position)) ? 0 : comparison;
     trigger.value = value;
     trigger.defined = true;
     trigger_.TriggerArmed = true;

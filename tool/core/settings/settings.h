@@ -59,9 +59,9 @@ public:
     RegImportResult Import(const QString& regFile);
     QVariant Read(const QString& name) const { return store_->value(name); }
     bool Contains(const QString& name) const { return store_->contains(name); }
-    QString fileName() const { return store_->fileName(); }
+    QString FileName() const { return store_->fileName(); }
     // Where an unparsable settings file was kept ("" when the file was read).
-    const QString& keptFile() const { return keptFile_; }
+    const QString& KeptFile() const { return keptFile_; }
 
 private:
     // Opens the store; an empty file means the user's settings file in the config folder.

@@ -18,8 +18,8 @@ public:
     // "" for an empty key or while shutting down; "*key*" for a missing key; "[key]" for an
     // empty or null text; otherwise the text.
     std::string Translate(const std::string& key) const;
-    void setShuttingDown(bool shuttingDown) { shuttingDown_ = shuttingDown; }
-    std::size_t size() const { return texts_.size(); }
+    void SetShuttingDown(bool shuttingDown) { shuttingDown_ = shuttingDown; }
+    std::size_t Size() const { return texts_.size(); }
 
 private:
     std::unordered_map<std::string, std::string> texts_;

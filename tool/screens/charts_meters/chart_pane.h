@@ -40,8 +40,8 @@ public:
     void ShowRecorded(const TimeSpan& span);
 
     // For tests and the benchmark.
-    QLineSeries* series() const { return series_; }
-    QAbstractAxis* valueAxis() const { return valueAxis_; }
+    QLineSeries* Series() const { return series_; }
+    QAbstractAxis* YAxis() const { return valueAxis_; }
 
 private:
     void showTime(const TimeSpan& span);

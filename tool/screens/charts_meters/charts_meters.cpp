@@ -53,10 +53,10 @@ QPushButton* barButton(QWidget* parent, const char* name, const QString& text) {
 ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view,
                            int start1, int start2)
     : ScreenWindow("FrmBigMeter"), context_(context),
-      session_(context.Polling(), context.Recorder(), context.model(),
-               context.commStatus() == eculink::ecuCommOK, false),
+      session_(context.Polling(), context.Recorder(), context.Model(),
+               context.CommStatus() == eculink::ecuCommOK, false),
       live_(*this, *this, context, session_, "lblTitle", "[Charts and Meters]"),
-      panes_(context.Polling(), context.Recorder(), context.model()), rows_(std::move(rows)),
+      panes_(context.Polling(), context.Recorder(), context.Model()), rows_(std::move(rows)),
       startView_(view), start1_(start1), start2_(start2), second_(barButton(this, "Command2", "+")),
       toggle_(barButton(this, "BtnToggle", QString())) {
     setProperty("tag", "Charts and Meters");
@@ -103,14 +103,14 @@ ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterP
 
     new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
     new Balloons(*this, BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop", "btntoggle"}),
-                 [this] { return context_.settings().Balloons; });
+                 [this] { return context_.CurrentSettings().Balloons; });
 }
 
 ChartsMeters::~ChartsMeters() = default;
 
 void ChartsMeters::initialise() {
     session_.Open();
-    panes_.Build(context_.superUser());
+    panes_.Build(context_.SuperUser());
     panes_.Init(rows_, startView_, start1_, start2_);
     for (int p = 0; p < MeterPanes::kPanes; ++p)
         showPane(p);
@@ -138,7 +138,7 @@ void ChartsMeters::showPane(int pane) {
     static_cast<QGridLayout*>(layout())->setRowStretch(2 + pane, shown ? 1 : 0);
     if (!shown)
         return;
-    const RequestItem& item = context_.model().item(position);
+    const RequestItem& item = context_.Model().Item(position);
     const QString units = live_.Translated(item.Units);
     meters_[k]->SetCaptionText(QString::fromStdString(item.TransText));
     meters_[k]->SetUnitsText(units);
@@ -155,7 +155,8 @@ void ChartsMeters::showPane(int pane) {
     // Only the lower chart carries the time axis.
     chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), live_.Translated("Time (Seconds)"));
     // A text is shown on the meter in either view.
-    const bool charted = panes_.view() == MeterPanes::View::Charts && MeterPanes::Charted(item);
+    const bool charted =
+        panes_.CurrentView() == MeterPanes::View::Charts && MeterPanes::Charted(item);
     stacks_[k]->setCurrentWidget(charted ? static_cast<QWidget*>(charts_[k]) : meters_[k]);
 }
 
@@ -169,7 +170,7 @@ void ChartsMeters::showButtons() {
     second_->setText(panes_.TwoPanes() ? QString::fromUtf8("−") : "+");
     second_->setAccessibleDescription(panes_.TwoPanes() ? "Minus" : "Plus");
     second_->setEnabled(!stopped && (panes_.TwoPanes() || panes_.BrowseList().size() > 1));
-    const bool charts = panes_.view() == MeterPanes::View::Charts;
+    const bool charts = panes_.CurrentView() == MeterPanes::View::Charts;
     toggle_->setText(live_.Translated(charts ? "ShowMeters" : "ShowCharts"));
     toggle_->setAccessibleDescription(charts ? "Meter" : "Graph");
 }
@@ -234,8 +235,8 @@ void ChartsMeters::ToggleView() {
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         const auto k = static_cast<std::size_t>(p);
         const int position = panes_.ItemOf(p);
-        const bool charted = panes_.view() == MeterPanes::View::Charts && position != 0 &&
-                             MeterPanes::Charted(context_.model().item(position));
+        const bool charted = panes_.CurrentView() == MeterPanes::View::Charts && position != 0 &&
+                             MeterPanes::Charted(context_.Model().Item(position));
         stacks_[k]->setCurrentWidget(charted ? static_cast<QWidget*>(charts_[k]) : meters_[k]);
     }
     showButtons();
@@ -254,16 +255,16 @@ void ChartsMeters::PressSecond() {
     }
     const std::vector<int> candidates = panes_.SecondCandidates();
     if (candidates.empty()) {
-        context_.ShowMessage(context_.texts().Translate("NoItemsAvail"), 0, true);
+        context_.ShowMessage(context_.Texts().Translate("NoItemsAvail"), 0, true);
         return;
     }
     ItemSelectWindow window;
-    MenuList& list = window.list();
+    MenuList& list = window.List();
     list.SetTitle(live_.Translated("Select2ndDataItem"));
     for (const int position : candidates)
         list.AddItem(QString::fromStdString(
-            context_.model()
-                .item(panes_.BrowseList()[static_cast<std::size_t>(position)])
+            context_.Model()
+                .Item(panes_.BrowseList()[static_cast<std::size_t>(position)])
                 .TransText));
     connect(&list, &MenuList::Chosen, &window,
             [this, &window, &candidates](int chosen, const QString& text) {
@@ -308,12 +309,12 @@ bool ChartsMeters::KeyHandler(int key, bool alt) {
     case Qt::Key_PageDown:
         if (modal)
             return false;
-        if ((key == Qt::Key_PageUp) == (panes_.view() == MeterPanes::View::Charts))
+        if ((key == Qt::Key_PageUp) == (panes_.CurrentView() == MeterPanes::View::Charts))
             toggle_->click();
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        QPushButton* button = key == Qt::Key_Left ? previousButton(pane) : nextButton(pane);
+        QPushButton* button = key == Qt::Key_Left ? PreviousButton(pane) : NextButton(pane);
         if (button->isVisible() && button->isEnabled())
             button->click();
         return true;
@@ -349,7 +350,7 @@ void ChartsMeters::Resume() {
 }
 
 void ChartsMeters::Replay(double seconds) {
-    if (panes_.view() == MeterPanes::View::Charts) {
+    if (panes_.CurrentView() == MeterPanes::View::Charts) {
         const TimeSpan span = MeterPanes::TimeWindow(seconds);
         for (ChartPane* chart : charts_)
             chart->ShowRecorded(span);
@@ -358,7 +359,7 @@ void ChartsMeters::Replay(double seconds) {
     const auto shown = panes_.Replay(session_, seconds);
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         const auto& value = shown[static_cast<std::size_t>(p)];
-        meter(p)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+        Meter(p)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
     }
 }
 

@@ -53,20 +53,20 @@ public:
     void BlankValues() override;
 
     // What the screen shows, for its users and tests.
-    const MeterPanes& panes() const { return panes_; }
-    const LiveSession& session() const { return session_; }
-    TextMeter* meter(int pane) const { return meters_[static_cast<std::size_t>(pane)]; }
-    ChartPane* chart(int pane) const { return charts_[static_cast<std::size_t>(pane)]; }
+    const MeterPanes& Panes() const { return panes_; }
+    const LiveSession& Session() const { return session_; }
+    TextMeter* Meter(int pane) const { return meters_[static_cast<std::size_t>(pane)]; }
+    ChartPane* Chart(int pane) const { return charts_[static_cast<std::size_t>(pane)]; }
     // The chart shows in the pane (else the meter).
     bool ChartShown(int pane) const;
     bool PaneShown(int pane) const;
-    QPushButton* previousButton(int pane) const {
+    QPushButton* PreviousButton(int pane) const {
         return previous_[static_cast<std::size_t>(pane)];
     }
-    QPushButton* nextButton(int pane) const { return next_[static_cast<std::size_t>(pane)]; }
-    QPushButton* secondButton() const { return second_; }
-    QPushButton* toggleButton() const { return toggle_; }
-    RecordingBar* recordingBar() const { return live_.Bar(); }
+    QPushButton* NextButton(int pane) const { return next_[static_cast<std::size_t>(pane)]; }
+    QPushButton* SecondButton() const { return second_; }
+    QPushButton* ToggleButton() const { return toggle_; }
+    RecordingBar* Bar() const { return live_.Bar(); }
 
 private:
     void initialise();

@@ -102,7 +102,7 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     balloonsOn_ = balloons.first;
     balloonsOff_ = balloons.second;
     connect(balloonsOn_, &QRadioButton::toggled, this,
-            [this](bool on) { context_.settings().Balloons = on; });
+            [this](bool on) { context_.CurrentSettings().Balloons = on; });
     layout->addWidget(balloons.box, 1, 1);
 
     const OptionPair quick =
@@ -110,7 +110,7 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     quickOn_ = quick.first;
     quickOff_ = quick.second;
     connect(quickOn_, &QRadioButton::toggled, this,
-            [this](bool on) { context_.settings().Quickstart = on; });
+            [this](bool on) { context_.CurrentSettings().Quickstart = on; });
     layout->addWidget(quick.box, 2, 1);
 
     auto* shopBox = group(this, "[Workshop Information]");
@@ -149,24 +149,24 @@ void ConfigScreen::showEvent(QShowEvent* event) {
 
 void ConfigScreen::open() {
     context_.ReleasePort();
-    const SettingsValues& values = context_.settings();
+    const SettingsValues& values = context_.CurrentSettings();
     context_.FixAdapterLatency();
     // The screen shows what is in use: the port start-up chose (the saved one may be gone)
     // and the units, which F10 switches without saving.
-    openingPort_ = context_.port();
+    openingPort_ = context_.Port();
     openingUnits_ = values.Units;
     company_->setText(shown(values.ShopName));
     address1_->setText(shown(values.ShopAddr1));
     address2_->setText(shown(values.ShopAddr2));
     city_->setText(shown(values.ShopCityStateZip));
     const std::vector<bool> free = context_.ProbePorts();
-    const QStringList table = context_.portTable();
-    const int saved = context_.settingsStore().Read("Port").toInt();
+    const QStringList table = context_.PortTable();
+    const int saved = context_.SettingsStore().Read("Port").toInt();
     auto isFree = [&free](int n) {
         return n >= 1 && n < static_cast<int>(free.size()) && free[static_cast<std::size_t>(n)];
     };
     for (int n = 1; n <= kHighestPort; ++n) {
-        QRadioButton* button = portOption(n);
+        QRadioButton* button = PortOption(n);
         button->setEnabled(isFree(n));
         QString text = button->text();
         const bool listed = n <= table.size();
@@ -175,12 +175,12 @@ void ConfigScreen::open() {
         // A port that cannot be chosen says why, where a device was expected there.
         if (!isFree(n) && (listed || n == saved))
             text += QString::fromUtf8("  – ") +
-                    QString::fromStdString(context_.texts().Translate(
+                    QString::fromStdString(context_.Texts().Translate(
                         listed && QFileInfo::exists(table[n - 1]) ? "PortBusy" : "PortMissing"));
         button->setText(text);
     }
     if (isFree(openingPort_))
-        portOption(openingPort_)->setChecked(true);
+        PortOption(openingPort_)->setChecked(true);
     (openingUnits_ == "Metric" ? metric_ : us_)->setChecked(true);
     (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
     (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
@@ -191,13 +191,13 @@ void ConfigScreen::UnitsToggled() {
 }
 
 void ConfigScreen::Unloading() {
-    SettingsValues& values = context_.settings();
+    SettingsValues& values = context_.CurrentSettings();
     values.ShopName = company_->text();
     values.ShopAddr1 = address1_->text();
     values.ShopAddr2 = address2_->text();
     values.ShopCityStateZip = city_->text();
-    Settings& store = context_.settingsStore();
-    const int port = context_.port();
+    Settings& store = context_.SettingsStore();
+    const int port = context_.Port();
     bool saved = true;
     if (port != openingPort_) {
         context_.ReleasePort();
@@ -215,8 +215,8 @@ void ConfigScreen::Unloading() {
                                       {"Quickstart", values.Quickstart ? "On" : "Off"}})
         saved = saved && store.Write(name, value);
     if (!saved)
-        context_.ShowMessage(context_.texts().Translate("ErrorConfigSave"), 0, false);
-    const std::vector<bool>& free = context_.freePorts();
+        context_.ShowMessage(context_.Texts().Translate("ErrorConfigSave"), 0, false);
+    const std::vector<bool>& free = context_.FreePorts();
     if (port >= 1 && port < static_cast<int>(free.size()) && free[static_cast<std::size_t>(port)])
         context_.UsePort(static_cast<int16_t>(port));
 }

@@ -20,11 +20,11 @@ public:
 
     void Unloading() override;
     void UnitsToggled() override;
-    QRadioButton* portOption(int n) const { return ports_[static_cast<std::size_t>(n - 1)]; }
-    QRadioButton* metricOption() const { return metric_; }
-    QRadioButton* usOption() const { return us_; }
-    QRadioButton* balloonsOff() const { return balloonsOff_; }
-    QLineEdit* companyName() const { return company_; }
+    QRadioButton* PortOption(int n) const { return ports_[static_cast<std::size_t>(n - 1)]; }
+    QRadioButton* MetricOption() const { return metric_; }
+    QRadioButton* UsOption() const { return us_; }
+    QRadioButton* BalloonsOff() const { return balloonsOff_; }
+    QLineEdit* CompanyName() const { return company_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

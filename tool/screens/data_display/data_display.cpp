@@ -43,8 +43,8 @@ QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
 
 DataDisplay::DataDisplay(ScreenContext& context)
     : ScreenWindow("frmDataDisplay"), context_(context),
-      session_(context.Polling(), context.Recorder(), context.model(),
-               context.commStatus() == eculink::ecuCommOK),
+      session_(context.Polling(), context.Recorder(), context.Model(),
+               context.CommStatus() == eculink::ecuCommOK),
       live_(*this, *this, context, session_, "lblTitle", "[Data Display]"),
       grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
@@ -116,25 +116,25 @@ DataDisplay::DataDisplay(ScreenContext& context)
     new Balloons(*this,
                  BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop", "cmdadd", "cmdremove",
                                   "cmdup", "cmddown", "cmdload", "cmdsave"}),
-                 [this] { return context_.settings().Balloons; });
+                 [this] { return context_.CurrentSettings().Balloons; });
 }
 
 DataDisplay::~DataDisplay() = default;
 
-QToolButton* DataDisplay::triggerButton() const {
-    return live_.Bar()->triggerButton();
+QToolButton* DataDisplay::TriggerButton() const {
+    return live_.Bar()->TriggerButton();
 }
 
-QToolButton* DataDisplay::stopButton() const {
-    return live_.Bar()->stopButton();
+QToolButton* DataDisplay::StopButton() const {
+    return live_.Bar()->StopButton();
 }
 
-QToolButton* DataDisplay::resumeButton() const {
-    return live_.Bar()->resumeButton();
+QToolButton* DataDisplay::ResumeButton() const {
+    return live_.Bar()->ResumeButton();
 }
 
-TimeSlider* DataDisplay::slider() const {
-    return live_.Bar()->slider();
+TimeSlider* DataDisplay::Slider() const {
+    return live_.Bar()->Slider();
 }
 
 GridScreenState& DataDisplay::kept() const {
@@ -142,11 +142,11 @@ GridScreenState& DataDisplay::kept() const {
 }
 
 void DataDisplay::showMessage(const std::string& key, int timeoutMs) {
-    context_.ShowMessage(context_.texts().Translate(key), timeoutMs, true);
+    context_.ShowMessage(context_.Texts().Translate(key), timeoutMs, true);
 }
 
 void DataDisplay::initialise() {
-    triggerButton()->show();
+    TriggerButton()->show();
     session_.Open();
     GridScreenState& grid = kept();
     const SnapshotTrigger& trigger = context_.Recorder().Trigger();
@@ -216,7 +216,7 @@ void DataDisplay::EnterCell(int row, int column) {
         context_.OpenOver(
             *this,
             [this, rows, view, row](ScreenContext& context) {
-                ItemModel& model = context_.model();
+                ItemModel& model = context_.Model();
                 if (model.HasItems())
                     model.SavedItems = ItemModel::CloneItems(*model.Items);
                 context_.Polling().StopAllItems();
@@ -247,15 +247,15 @@ void DataDisplay::AddItem() {
         showMessage("GridIsFull");
         return;
     }
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     candidates_.clear();
     ItemSelectWindow window;
-    MenuList& list = window.list();
+    MenuList& list = window.List();
     list.SetTitle(live_.Translated("SelectItem"));
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
-            if (item.DataGrid && !item.InGrid && (!item.ManufOnly || context_.superUser())) {
+            if (item.DataGrid && !item.InGrid && (!item.ManufOnly || context_.SuperUser())) {
                 candidates_.push_back(static_cast<int>(k) + 1);
                 list.AddItem(QString::fromStdString(item.TransText));
             }
@@ -278,7 +278,7 @@ void DataDisplay::ChooseAddedItem(int position, const QString& text) {
     if (IsQuitChoice(text) || position < 1 || position > static_cast<int>(candidates_.size()))
         return;
     const int index = candidates_[static_cast<std::size_t>(position - 1)];
-    RequestItem& item = context_.model().item(index);
+    RequestItem& item = context_.Model().Item(index);
     const int row = grid_->rowCount() == 2 && ItemIndexOfRow(1) == 0 ? 1 : grid_->rowCount();
     if (row >= kMaxRows)
         return;
@@ -426,14 +426,14 @@ void DataDisplay::UnitsToggled() {
         RequestItem* item = itemOfRow(row);
         if (!item || item->MetricUnits == item->EnglishUnits)
             continue;
-        setCell(row, 3, QString::fromStdString(context_.texts().Translate(item->Units)));
+        setCell(row, 3, QString::fromStdString(context_.Texts().Translate(item->Units)));
         setCell(row, 2, "---");
     }
     live_.ReplayInNewUnits();
 }
 
 void DataDisplay::Unloading() {
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     if (context_.Recorder().LiveData() && context_.IsCurrent(this) && model.HasItems())
         model.SavedItems = ItemModel::CloneItems(*model.Items);
     context_.Polling().StopAllItems();

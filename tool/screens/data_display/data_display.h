@@ -74,13 +74,13 @@ public:
     int ItemIndexOfRow(int row) const;
     int SelectedRow() const;
     void SelectRow(int row);
-    QToolButton* triggerButton() const;
-    QToolButton* stopButton() const;
-    QToolButton* resumeButton() const;
-    QCheckBox* triggeringBox() const { return triggering_; }
-    TimeSlider* slider() const;
-    QLabel* linkBanner() const { return live_.LinkBanner(); }
-    const LiveSession& session() const { return session_; }
+    QToolButton* TriggerButton() const;
+    QToolButton* StopButton() const;
+    QToolButton* ResumeButton() const;
+    QCheckBox* TriggeringBox() const { return triggering_; }
+    TimeSlider* Slider() const;
+    QLabel* LinkBanner() const { return live_.LinkBanner(); }
+    const LiveSession& Session() const { return session_; }
     void FitGridFont();
 
 protected:

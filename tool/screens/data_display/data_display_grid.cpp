@@ -50,14 +50,14 @@ QIcon chartIcon() {
 
 void DataDisplay::FillGrid(bool restore) {
     formLoading_ = true;
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     LayoutState& layout = kept().Layout;
     if (!filled_) {
         LayoutSlots layouts = gridSlots();
         layout.Slot = 0;
         if (const int last = layouts.Last(); last > 0)
             if (const auto tags = layouts.Load(last, layout.Slot))
-                ShowGridTags(*tags, model, context_.superUser());
+                ShowGridTags(*tags, model, context_.SuperUser());
     }
     session_.ResetSlider();
     if (restore) {
@@ -73,7 +73,7 @@ void DataDisplay::FillGrid(bool restore) {
         for (RequestItem& item : items) {
             if (layout.Slot == 0 && !layout.Modified) {
                 item.InGrid = item.DataGrid && grid_->rowCount() < kMaxRows &&
-                              (!item.ManufOnly || context_.superUser());
+                              (!item.ManufOnly || context_.SuperUser());
                 item.ID = static_cast<int16_t>(counter);
             }
             if (item.InGrid && grid_->rowCount() <= kMaxRows) {
@@ -135,13 +135,13 @@ void DataDisplay::setStatus(int row, bool reading) {
 }
 
 void DataDisplay::setRow(int row, int itemIndex, bool reading) {
-    RequestItem& item = context_.model().item(itemIndex);
+    RequestItem& item = context_.Model().Item(itemIndex);
     setStatus(row, reading);
-    setCell(row, 1, QString::fromStdString(context_.texts().Translate(item.tag)));
+    setCell(row, 1, QString::fromStdString(context_.Texts().Translate(item.tag)));
     grid_->item(row, 1)->setData(kItemRole, itemIndex);
     setCell(row, 2, "---");
     grid_->item(row, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setCell(row, 3, QString::fromStdString(context_.texts().Translate(item.Units)));
+    setCell(row, 3, QString::fromStdString(context_.Texts().Translate(item.Units)));
     setCell(row, 4, QString());
     grid_->item(row, 4)->setIcon(meterIcon());
     setCell(row, 5, QString());
@@ -149,7 +149,7 @@ void DataDisplay::setRow(int row, int itemIndex, bool reading) {
 }
 
 void DataDisplay::requestGridItems() {
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     if (!model.HasItems())
         return;
     const bool restoring = kept().RestoreGrid;
@@ -157,7 +157,7 @@ void DataDisplay::requestGridItems() {
         const int index = ItemIndexOfRow(row);
         if (index <= 0)
             continue;
-        RequestItem& item = model.item(index);
+        RequestItem& item = model.Item(index);
         if (item.InGrid && (item.Requested || !restoring))
             context_.Polling().StartItem(item.tag, index, static_cast<int16_t>(row));
     }
@@ -184,7 +184,7 @@ int DataDisplay::ItemIndexOfRow(int row) const {
 
 RequestItem* DataDisplay::itemOfRow(int row) {
     const int index = ItemIndexOfRow(row);
-    return index > 0 ? &context_.model().item(index) : nullptr;
+    return index > 0 ? &context_.Model().Item(index) : nullptr;
 }
 
 int DataDisplay::SelectedRow() const {

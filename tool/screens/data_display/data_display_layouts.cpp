@@ -14,8 +14,8 @@
 namespace tolvar {
 
 LayoutSlots DataDisplay::gridSlots() const {
-    return LayoutSlots(context_.settingsStore(), LayoutKind::Grid,
-                       context_.model().CurrentSystem.SystemID, live_.Translated("empty"));
+    return LayoutSlots(context_.SettingsStore(), LayoutKind::Grid,
+                       context_.Model().CurrentSystem.SystemID, live_.Translated("empty"));
 }
 
 void DataDisplay::LoadLayout() {
@@ -34,7 +34,7 @@ void DataDisplay::ChooseLayoutToLoad(int position, const QString& text) {
     state.Modified = false;
     live_.Title()->setText(layouts.Entries().value(*slot - 1));
     if (const auto tags = layouts.Load(*slot, state.Slot))
-        ShowGridTags(*tags, context_.model(), context_.superUser());
+        ShowGridTags(*tags, context_.Model(), context_.SuperUser());
     context_.Polling().StopAllItems();
     FillGrid(false);
     context_.Recorder().Recording().Clear();

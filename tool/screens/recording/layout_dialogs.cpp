@@ -27,25 +27,25 @@ constexpr const char* kSensorFilesMissing =
     "Sensor restoration files are missing.  No sensor configurations have been modified.";
 
 QString translated(ScreenContext& context, const std::string& key) {
-    return QString::fromStdString(context.texts().Translate(key));
+    return QString::fromStdString(context.Texts().Translate(key));
 }
 
 bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, LayoutKind kind) {
-    const QString file = layouts.FactoryFile(context.settings().AppPath);
+    const QString file = layouts.FactoryFile(context.CurrentSettings().AppPath);
     if (!QFileInfo::exists(file)) {
-        context.ShowMessage(context.texts().Translate(
+        context.ShowMessage(context.Texts().Translate(
                                 kind == LayoutKind::Grid ? kGridFilesMissing : kSensorFilesMissing),
                             0, true);
         return true;
     }
     MessageOptions question;
-    question.buttons = msgYesNo;
+    question.buttons = MsgYesNo;
     question.alignment = 2;
-    question.defaultButton = resultNo;
-    if (ShowMessage(translated(context, "RestoreDefaultsAsk"), context.texts(), question) !=
-        resultYes)
+    question.defaultButton = ResultNo;
+    if (ShowMessage(translated(context, "RestoreDefaultsAsk"), context.Texts(), question) !=
+        ResultYes)
         return false;
-    const RegImportResult imported = context.settingsStore().Import(file);
+    const RegImportResult imported = context.SettingsStore().Import(file);
     if (!imported.ok)
         context.ShowMessage(imported.error.toStdString(), 0, true);
     return true;
@@ -56,7 +56,7 @@ bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, Lay
 void ShowLoadList(ScreenContext& context, LayoutSlots& layouts, const std::string& titleKey,
                   const std::function<void(int, const QString&)>& chosen) {
     ItemSelectWindow window;
-    MenuList& list = window.list();
+    MenuList& list = window.List();
     list.SetTitle(translated(context, titleKey));
     for (const QString& entry : layouts.Entries())
         list.AddItem(entry);
@@ -87,7 +87,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
                       const std::string& titleKey, const QStringList& tags, bool keepTypedName,
                       const std::function<void(QDialog&)>& show) {
     ItemSelectWindow window;
-    MenuList& list = window.list();
+    MenuList& list = window.List();
     list.SetTitle(translated(context, titleKey));
     const QStringList entries = layouts.Entries();
     for (const QString& entry : entries)
@@ -152,7 +152,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
             }
         }
         if (!layouts.Save(slot, chosen, tags))
-            context.ShowMessage(context.texts().Translate("ErrorConfigSave"), 0, true);
+            context.ShowMessage(context.Texts().Translate("ErrorConfigSave"), 0, true);
         state.Slot = slot;
         state.Modified = false;
         window.close();

@@ -33,11 +33,11 @@ LiveScreenPart::LiveScreenPart(QWidget& screen, LiveScreen& actions, ScreenConte
 }
 
 QString LiveScreenPart::Translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
+    return QString::fromStdString(context_.Texts().Translate(key));
 }
 
 void LiveScreenPart::triggerHit() {
-    context_.ShowMessage(context_.texts().Translate("TriggerHit"), kTriggerHitMs, true);
+    context_.ShowMessage(context_.Texts().Translate("TriggerHit"), kTriggerHitMs, true);
 }
 
 bool LiveScreenPart::OfferValue(const ShownValue& value, const RequestItem& item) {
@@ -88,8 +88,8 @@ bool LiveScreenPart::StopEnabled() const {
 }
 
 void LiveScreenPart::PressStop() {
-    if (bar_->stopButton()->isEnabled())
-        bar_->stopButton()->click();
+    if (bar_->StopButton()->isEnabled())
+        bar_->StopButton()->click();
 }
 
 std::optional<int32_t> LiveScreenPart::TriggerTime() const {
@@ -97,10 +97,10 @@ std::optional<int32_t> LiveScreenPart::TriggerTime() const {
 }
 
 void LiveScreenPart::Act(RecordingAction action) {
-    QToolButton* button = action == RecordingAction::Mark     ? bar_->triggerButton()
-                          : action == RecordingAction::Stop   ? bar_->stopButton()
-                          : action == RecordingAction::Resume ? bar_->resumeButton()
-                                                              : bar_->exportButton();
+    QToolButton* button = action == RecordingAction::Mark     ? bar_->TriggerButton()
+                          : action == RecordingAction::Stop   ? bar_->StopButton()
+                          : action == RecordingAction::Resume ? bar_->ResumeButton()
+                                                              : bar_->ExportButton();
     if (button->isEnabled())
         button->click();
 }

@@ -20,11 +20,11 @@ public:
 
     // The buttons and the slider as the session stands.
     void ShowSession();
-    QToolButton* triggerButton() const { return trigger_; }
-    QToolButton* stopButton() const { return stop_; }
-    QToolButton* resumeButton() const { return resume_; }
-    TimeSlider* slider() const { return slider_; }
-    QToolButton* exportButton() const { return export_; }
+    QToolButton* TriggerButton() const { return trigger_; }
+    QToolButton* StopButton() const { return stop_; }
+    QToolButton* ResumeButton() const { return resume_; }
+    TimeSlider* Slider() const { return slider_; }
+    QToolButton* ExportButton() const { return export_; }
 
 signals:
     void MarkPressed();

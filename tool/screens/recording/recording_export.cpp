@@ -11,7 +11,7 @@
 namespace tolvar {
 
 void ExportRecording(ScreenContext& context, const LiveSession& session) {
-    const TextTable& texts = context.texts();
+    const TextTable& texts = context.Texts();
     LiveRecording& recorder = context.Recorder();
     const RecordBuffer& ring = recorder.Recording();
     if (ring.Empty()) {
@@ -20,13 +20,13 @@ void ExportRecording(ScreenContext& context, const LiveSession& session) {
     }
     const bool marked = session.Mode() == RecordingMode::Marked || session.Slider().mark > 0;
     const std::string text =
-        RecordingCsv(ring, context.model(), texts,
+        RecordingCsv(ring, context.Model(), texts,
                      marked ? MarkedWindow(recorder.Trigger().TriggerTime) : RecordingWindow{});
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
     const std::string vehicle =
-        context.Ecu().Vehicle().Brand + "_" + context.model().CurrentSystem.IDTag;
+        context.Ecu().Vehicle().Brand + "_" + context.Model().CurrentSystem.IDTag;
     QString error;
     const QString path = WriteRecordingFile(
         folder, RecordingFileName(vehicle, QDateTime::currentDateTime()), text, error);

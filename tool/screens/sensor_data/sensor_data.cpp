@@ -30,10 +30,10 @@ const QColor kMeterColour(0, 255, 255);
 
 SensorData::SensorData(ScreenContext& context)
     : ScreenWindow("frmSensorData"), context_(context),
-      session_(context.Polling(), context.Recorder(), context.model(),
-               context.commStatus() == eculink::ecuCommOK, false),
+      session_(context.Polling(), context.Recorder(), context.Model(),
+               context.CommStatus() == eculink::ecuCommOK, false),
       live_(*this, *this, context, session_, "Label1", "[Sensor Data]"),
-      table_(context.Polling(), context.model(), context.Memory().Of<SensorScreenState>().Meters),
+      table_(context.Polling(), context.Model(), context.Memory().Of<SensorScreenState>().Meters),
       address_(new QLineEdit(this)), go_(new QPushButton("Go", this)) {
     setProperty("tag", "Sensor Data");
     auto* layout = new QGridLayout(this);
@@ -91,7 +91,7 @@ SensorData::SensorData(ScreenContext& context)
 
     new Resizer(*this, QSize(800, 452), {nullptr, [this] { initialise(); }, nullptr});
     new Balloons(*this, BalloonsOnlyFor({"btntrigger", "btncleartrigger", "btnstop"}),
-                 [this] { return context_.settings().Balloons; });
+                 [this] { return context_.CurrentSettings().Balloons; });
 }
 
 SensorData::~SensorData() = default;
@@ -104,7 +104,7 @@ void SensorData::initialise() {
 // The sensor items on their meters, started, every value "---".
 void SensorData::fill() {
     live_.Title()->setText(live_.Translated("Sensor Data"));
-    table_.Fill(context_.superUser());
+    table_.Fill(context_.SuperUser());
     // An armed trouble-code trigger needs its codes polled beside the meters (on no meter).
     const SnapshotTrigger& trigger = context_.Recorder().Trigger();
     if (trigger.TriggerArmed && trigger.TriggerSetup.defined && trigger.TriggerSetup.kind == 1)
@@ -115,9 +115,9 @@ void SensorData::fill() {
 }
 
 void SensorData::showMeter(int index) {
-    TextMeter* shown = meter(index);
+    TextMeter* shown = Meter(index);
     const int position = table_.ItemOn(index);
-    const RequestItem* item = position >= 1 ? &context_.model().item(position) : nullptr;
+    const RequestItem* item = position >= 1 ? &context_.Model().Item(position) : nullptr;
     shown->SetCaptionText(item ? live_.Translated(item->tag) : QString());
     shown->SetUnitsText(item ? live_.Translated(item->Units) : QString());
     shown->setProperty("tag", item ? QString::fromStdString(item->tag) : QString());
@@ -133,7 +133,7 @@ void SensorData::BlankValues() {
 void SensorData::GotData(const ShownValue& value, RequestItem& item, int32_t) {
     live_.OfferValue(value, item);
     if (const int index = table_.MeterOf(item); index >= 0)
-        meter(index)->SetValueText(QString::fromStdString(ValueText(value)));
+        Meter(index)->SetValueText(QString::fromStdString(ValueText(value)));
 }
 
 void SensorData::GotFaultCodes(int, const std::string& list) {
@@ -141,16 +141,16 @@ void SensorData::GotFaultCodes(int, const std::string& list) {
 }
 
 void SensorData::ChooseItem(int meter) {
-    candidates_ = table_.Candidates(context_.superUser());
+    candidates_ = table_.Candidates(context_.SuperUser());
     if (candidates_.empty()) {
-        context_.ShowMessage(context_.texts().Translate("NoItemsAvail"), 0, true);
+        context_.ShowMessage(context_.Texts().Translate("NoItemsAvail"), 0, true);
         return;
     }
     ItemSelectWindow window;
-    MenuList& list = window.list();
+    MenuList& list = window.List();
     list.SetTitle(live_.Translated("SelectItem"));
     for (const int position : candidates_)
-        list.AddItem(QString::fromStdString(context_.model().item(position).TransText));
+        list.AddItem(QString::fromStdString(context_.Model().Item(position).TransText));
     connect(&list, &MenuList::Chosen, &window,
             [this, &window, meter](int chosen, const QString& text) {
                 window.close();
@@ -187,13 +187,13 @@ void SensorData::Replay(double seconds) {
     const auto shown = table_.Replay(session_, seconds);
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         const auto& value = shown[static_cast<std::size_t>(k)];
-        meter(k)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+        Meter(k)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
     }
 }
 
 LayoutSlots SensorData::sensorSlots() const {
-    return LayoutSlots(context_.settingsStore(), LayoutKind::Sensor,
-                       context_.model().CurrentSystem.SystemID, live_.Translated("empty"));
+    return LayoutSlots(context_.SettingsStore(), LayoutKind::Sensor,
+                       context_.Model().CurrentSystem.SystemID, live_.Translated("empty"));
 }
 
 void SensorData::LoadLayout() {
@@ -211,7 +211,7 @@ void SensorData::ChooseLayoutToLoad(int position, const QString& text) {
     LayoutState& state = context_.Memory().Of<SensorScreenState>().Layout;
     state.Modified = false;
     if (const auto tags = layouts.Load(*slot, state.Slot))
-        table_.Load(*tags, context_.superUser());
+        table_.Load(*tags, context_.SuperUser());
     initialise();
 }
 
@@ -233,7 +233,7 @@ void SensorData::OpenServiceRead() {
     if (!DebugExtraDisplays(context_.DebugBits()))
         return;
     for (int k = 1; k < SensorMeters::kMeters; ++k) {
-        meter(k)->hide();
+        Meter(k)->hide();
         if (const int position = table_.ItemOn(k); position >= 1)
             context_.Polling().StopItem("", position);
     }
@@ -245,7 +245,7 @@ void SensorData::OpenServiceRead() {
 void SensorData::ReadAddress(const QString& entry) {
     const std::optional<int32_t> address = ParseServiceAddress(entry);
     if (!address) {
-        context_.ShowMessage(context_.texts().Translate("AddressRange"), 0, true);
+        context_.ShowMessage(context_.Texts().Translate("AddressRange"), 0, true);
         return;
     }
     const QString tag = "Address" + entry.trimmed();
@@ -253,7 +253,7 @@ void SensorData::ReadAddress(const QString& entry) {
     if (position < 1)
         return;
     table_.ShowServiceItem(position);
-    TextMeter* shown = meter(0);
+    TextMeter* shown = Meter(0);
     shown->SetCaptionText(tag);
     shown->SetUnitsText("RAW");
     shown->setProperty("tag", tag);
@@ -265,10 +265,10 @@ void SensorData::UnitsToggled() {
         const int position = table_.ItemOn(k);
         if (position < 1)
             continue;
-        const RequestItem& item = context_.model().item(position);
+        const RequestItem& item = context_.Model().Item(position);
         if (item.MetricUnits != item.EnglishUnits) {
-            meter(k)->SetUnitsText(live_.Translated(item.Units));
-            meter(k)->SetValueText("---");
+            Meter(k)->SetUnitsText(live_.Translated(item.Units));
+            Meter(k)->SetValueText("---");
         }
     }
     live_.ReplayInNewUnits();

@@ -53,14 +53,14 @@ public:
     void ReadAddress(const QString& entry);
 
     // What the screen shows, for its users and tests.
-    TextMeter* meter(int index) const { return meters_[static_cast<std::size_t>(index)]; }
-    const SensorMeters& table() const { return table_; }
-    const LiveSession& session() const { return session_; }
-    RecordingBar* recordingBar() const { return live_.Bar(); }
-    QLabel* linkBanner() const { return live_.LinkBanner(); }
-    QLabel* title() const { return live_.Title(); }
+    TextMeter* Meter(int index) const { return meters_[static_cast<std::size_t>(index)]; }
+    const SensorMeters& Table() const { return table_; }
+    const LiveSession& Session() const { return session_; }
+    RecordingBar* Bar() const { return live_.Bar(); }
+    QLabel* LinkBanner() const { return live_.LinkBanner(); }
+    QLabel* Title() const { return live_.Title(); }
     // The items offered when a meter is clicked, by position.
-    const std::vector<int>& candidates() const { return candidates_; }
+    const std::vector<int>& Candidates() const { return candidates_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

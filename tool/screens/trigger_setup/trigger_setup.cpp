@@ -34,7 +34,7 @@ template <typename Widget> Widget* named(Widget* widget, const char* name, const
 
 TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     : ScreenWindow("frmSnapshot"), context_(context),
-      model_(context.Recorder().Trigger(), context.model(),
+      model_(context.Recorder().Trigger(), context.Model(),
              [&context](double value, const std::string& from, const std::string& to) {
                  return context.ConvertUnits(value, from, to);
              }),
@@ -94,7 +94,7 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     layout->setRowStretch(1, 1);
 
     // A trouble-code trigger needs the vehicle's trigger item to poll the codes.
-    codeOption_->setEnabled(context.model().FindItemByTag("TCTrigger") != nullptr);
+    codeOption_->setEnabled(context.Model().FindItemByTag("TCTrigger") != nullptr);
     true_->setText(translated("True"));
     false_->setText(translated("False"));
     connect(dataOption_, &QRadioButton::clicked, this, [this] { ChooseDataTrigger(); });
@@ -119,7 +119,7 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
 }
 
 QString TriggerSetupScreen::translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
+    return QString::fromStdString(context_.Texts().Translate(key));
 }
 
 void TriggerSetupScreen::showNothingChosen() {
@@ -146,7 +146,7 @@ void TriggerSetupScreen::showDefined() {
     if (at == offered_.end())
         return;
     items_->setCurrentRow(static_cast<int>(at - offered_.begin()));
-    if (TriggerSetupModel::IsFlag(context_.model().item(trigger.item))) {
+    if (TriggerSetupModel::IsFlag(context_.Model().Item(trigger.item))) {
         (trigger.value != 0 ? true_ : false_)->setChecked(true);
         return;
     }
@@ -157,10 +157,10 @@ void TriggerSetupScreen::showDefined() {
 
 void TriggerSetupScreen::ChooseDataTrigger() {
     dataOption_->setChecked(true);
-    offered_ = model_.DataItems(context_.superUser());
+    offered_ = model_.DataItems(context_.SuperUser());
     QStringList entries;
     for (const int position : offered_)
-        entries << QString::fromStdString(context_.model().item(position).TransText);
+        entries << QString::fromStdString(context_.Model().Item(position).TransText);
     showChoices("Data Item", entries, "Select Data Item");
 }
 
@@ -202,7 +202,7 @@ void TriggerSetupScreen::ChooseListEntry(int row) {
     }
     if (row >= static_cast<int>(offered_.size()))
         return;
-    const RequestItem& item = context_.model().item(offered_[static_cast<std::size_t>(row)]);
+    const RequestItem& item = context_.Model().Item(offered_[static_cast<std::size_t>(row)]);
     units_->setText(translated(item.Units));
     range_ = model_.RangeOf(item.ReqID);
     auto limit = [&item](double value) {
@@ -272,7 +272,7 @@ void TriggerSetupScreen::Arm() {
         model_.ArmTroubleCode(row == 0 ? -1 : row);
     } else {
         const int position = offered_[static_cast<std::size_t>(row)];
-        if (TriggerSetupModel::IsFlag(context_.model().item(position))) {
+        if (TriggerSetupModel::IsFlag(context_.Model().Item(position))) {
             model_.ArmDataItem(position, 0, true_->isChecked() ? -1 : 0);
         } else {
             const auto value =

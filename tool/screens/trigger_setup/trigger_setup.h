@@ -31,12 +31,12 @@ public:
     void Arm();
     void ClearTrigger();
 
-    QListWidget* itemList() const { return items_; }
-    QListWidget* operatorList() const { return operators_; }
-    QLineEdit* valueBox() const { return value_; }
-    QPushButton* armButton() const { return arm_; }
-    QLabel* rangeMaxLabel() const { return rangeMax_; }
-    QLabel* rangeMinLabel() const { return rangeMin_; }
+    QListWidget* ItemList() const { return items_; }
+    QListWidget* OperatorList() const { return operators_; }
+    QLineEdit* ValueBox() const { return value_; }
+    QPushButton* ArmButton() const { return arm_; }
+    QLabel* RangeMaxLabel() const { return rangeMax_; }
+    QLabel* RangeMinLabel() const { return rangeMin_; }
 
 private:
     void showDefined();

@@ -96,7 +96,7 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
                                      ResetCodeStates();
                                      grid_->setRowCount(1);
                                      context_.Polling().StartItem("AllTCodes", -1, -1);
-                                     if (context_.model().CurrentSystem.TCFreezeFrame)
+                                     if (context_.Model().CurrentSystem.TCFreezeFrame)
                                          context_.Polling().StartItem("FFTC", -1, 2);
                                      SetupGridTCodes();
                                  },
@@ -107,11 +107,11 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     resizer->SetResizeFonts(true);
     resizer->SetMaxFontSize(1000);
     new Balloons(*this, BalloonsOnlyFor({"btnclearcodes", "btnff", "btntc"}),
-                 [this] { return context_.settings().Balloons; });
+                 [this] { return context_.CurrentSettings().Balloons; });
 }
 
 QString TroubleCodesScreen::translated(const std::string& key) const {
-    return QString::fromStdString(context_.texts().Translate(key));
+    return QString::fromStdString(context_.Texts().Translate(key));
 }
 
 int TroubleCodesScreen::RowCount() const {
@@ -144,7 +144,7 @@ void TroubleCodesScreen::setRowHeight(int row, double factor) {
 void TroubleCodesScreen::SetupGridTCodes() {
     freezeCode_->clear();
     freezeCode_->hide();
-    const SystemInfo& system = context_.model().CurrentSystem;
+    const SystemInfo& system = context_.Model().CurrentSystem;
     if (grid_->columnCount() != kCodeColumns) {
         grid_->clear();
         grid_->setRowCount(1);
@@ -195,7 +195,7 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
     setRowHeight(0, 1.25);
     ItemPolling& polling = context_.Polling();
     polling.StartItem("FFTC", -1, -2);
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
@@ -218,7 +218,7 @@ void TroubleCodesScreen::cutToHeader() {
 }
 
 void TroubleCodesScreen::ResetCodeStates() {
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     if (!model.HasTroubleCodes())
         return;
     for (TroubleCodeDef& code : *model.TroubleCodes)
@@ -229,7 +229,7 @@ void TroubleCodesScreen::ResetCodeStates() {
 }
 
 bool TroubleCodesScreen::anyCodeFlagged() const {
-    const ItemModel& model = context_.model();
+    const ItemModel& model = context_.Model();
     if (!model.HasTroubleCodes())
         return false;
     for (const TroubleCodeDef& code : *model.TroubleCodes)
@@ -261,7 +261,7 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
             cell->setTextAlignment(Qt::AlignCenter);
         grid_->setItem(row, column, cell);
     }
-    if (context_.model().CurrentSystem.SystemID != 2)
+    if (context_.Model().CurrentSystem.SystemID != 2)
         grid_->item(row, 0)->setData(kTagRole, hexTag(code.CSTag));
     auto* info = new QTableWidgetItem;
     info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
@@ -275,7 +275,7 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
 }
 
 int TroubleCodesScreen::findRow(const TroubleCodeDef& code, const QString& statusText) const {
-    const bool byText = context_.model().CurrentSystem.SystemID == 2;
+    const bool byText = context_.Model().CurrentSystem.SystemID == 2;
     for (int row = 1; row < grid_->rowCount(); ++row) {
         const QTableWidgetItem* cell = grid_->item(row, 0);
         if (!cell)
@@ -303,13 +303,13 @@ void TroubleCodesScreen::removeRows(const TroubleCodeDef& code, const QString& s
 void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
     if (grid_->columnCount() < 6)
         return;
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     const VehicleSettings& vehicle = context_.Ecu().Vehicle();
     if (!MatchCodeTags(model, list).empty() && !anyCodeFlagged())
         cutToHeader();
     if (model.HasTroubleCodes() && model.HasItems() && position >= 1 &&
         position <= static_cast<int>(model.Items->size())) {
-        const RequestItem& reporter = model.item(position);
+        const RequestItem& reporter = model.Item(position);
         const int32_t bit = 1 << reporter.BitPos;
         const bool mbe = context_.Ecu().ConnectedDevice() == eculink::ecuMBE;
         for (TroubleCodeDef& code : *model.TroubleCodes) {
@@ -354,7 +354,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
 
 void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
     const QString text = QString::fromStdString(ValueText(value));
-    ItemModel& model = context_.model();
+    ItemModel& model = context_.Model();
     if (grid_->columnCount() == kFreezeColumns) {
         if (item.ID == -2) {
             const int position = model.FindCodeByPCode(text.toStdString());
@@ -402,16 +402,16 @@ void TroubleCodesScreen::ClearCodes() {
     MessageOptions options;
     options.alignment = 2;
     if (context_.Ecu().ConnectedDevice() == eculink::ecuMBE) {
-        options.buttons = msgOkCancel;
-        ShowMessage(translated("MBEClearTCInst"), context_.texts(), options);
+        options.buttons = MsgOkCancel;
+        ShowMessage(translated("MBEClearTCInst"), context_.Texts(), options);
         return;
     }
     clear_->setEnabled(false);
-    options.buttons = msgYesNo;
-    options.defaultButton = resultNo; // the codes are gone for good
-    if (ShowMessage(translated("Clear codes?"), context_.texts(), options) == resultYes) {
+    options.buttons = MsgYesNo;
+    options.defaultButton = ResultNo; // the codes are gone for good
+    if (ShowMessage(translated("Clear codes?"), context_.Texts(), options) == ResultYes) {
         context_.Codes().ClearFaults();
-        if (context_.model().CurrentSystem.TCFreezeFrame)
+        if (context_.Model().CurrentSystem.TCFreezeFrame)
             context_.Polling().StartItem("FFTC", -1, -1);
     } else {
         clear_->setEnabled(true);
@@ -453,7 +453,7 @@ void TroubleCodesScreen::CellClicked(int row, int column) {
     if (row < 1 || grid_->columnCount() != kCodeColumns || (column != 6 && column != 7))
         return;
     // Code details and the manual browser come with the diagnosis screens.
-    context_.ShowMessage(context_.texts().Translate("ScreenNotAvailable"), 0, true);
+    context_.ShowMessage(context_.Texts().Translate("ScreenNotAvailable"), 0, true);
 }
 
 void TroubleCodesScreen::ConnectionRestored() {

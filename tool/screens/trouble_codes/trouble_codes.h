@@ -41,7 +41,7 @@ public:
     int ColumnCount() const;
     QString CellText(int row, int column) const;
     bool RowMarked(int row) const;
-    QPushButton* clearButton() const { return clear_; }
+    QPushButton* ClearButton() const { return clear_; }
     QString FreezeFrameCode() const;
 
 private:

@@ -13,14 +13,14 @@ public:
     explicit MeterValue(QWidget* parent) : QWidget(parent) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     }
-    void setText(const QString& text) {
+    void SetText(const QString& text) {
         if (text == text_)
             return;
         text_ = text;
         update();
     }
-    const QString& text() const { return text_; }
-    void setColour(const QColor& colour) {
+    const QString& Text() const { return text_; }
+    void SetColour(const QColor& colour) {
         colour_ = colour;
         update();
     }
@@ -59,7 +59,7 @@ TextMeter::TextMeter(QWidget* parent, double displayFontSize)
 }
 
 void TextMeter::SetValueText(const QString& text) {
-    value_->setText(text);
+    value_->SetText(text);
 }
 void TextMeter::SetCaptionText(const QString& text) {
     caption_->setText(text);
@@ -68,7 +68,7 @@ void TextMeter::SetUnitsText(const QString& text) {
     units_->setText(text);
 }
 QString TextMeter::ValueText() const {
-    return value_->text();
+    return value_->Text();
 }
 QString TextMeter::CaptionText() const {
     return caption_->text();
@@ -78,7 +78,7 @@ QString TextMeter::UnitsText() const {
 }
 
 void TextMeter::SetMeterColor(const QColor& color) {
-    value_->setColour(color);
+    value_->SetColour(color);
 }
 
 void TextMeter::mouseReleaseEvent(QMouseEvent*) {

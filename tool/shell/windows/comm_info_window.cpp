@@ -69,7 +69,7 @@ void CommInfoWindow::Repeat() {
     ShowPage(page_);
 }
 
-QString CommInfoWindow::text() const {
+QString CommInfoWindow::Text() const {
     return info_->toPlainText();
 }
 

@@ -17,8 +17,8 @@ public:
 
     void ShowPage(int index); // 0..4
     void Repeat();
-    int page() const { return page_; }
-    QString text() const;
+    int Page() const { return page_; }
+    QString Text() const;
 
 private:
     GetInfo getInfo_;

@@ -11,7 +11,7 @@ class MenuList;
 class ItemSelectWindow final : public QDialog {
 public:
     ItemSelectWindow();
-    MenuList& list() { return *list_; }
+    MenuList& List() { return *list_; }
     // Takes the list's size and centres the window on the screen.
     void FitToList();
 

@@ -55,16 +55,16 @@ public:
     virtual Identification& Ecu() = 0;
     // What screens keep between their openings, each its own.
     virtual ScreenMemory& Memory() = 0;
-    virtual ItemModel& model() = 0;
-    virtual const TextTable& texts() const = 0;
+    virtual ItemModel& Model() = 0;
+    virtual const TextTable& Texts() const = 0;
     // A message box (font 18); timeoutMs <= 0 waits for the button.
     virtual void ShowMessage(const std::string& text, int timeoutMs, bool centred) = 0;
 
-    virtual SettingsValues& settings() = 0;
-    virtual Settings& settingsStore() = 0;
+    virtual SettingsValues& CurrentSettings() = 0;
+    virtual Settings& SettingsStore() = 0;
 
-    virtual int32_t commStatus() const = 0;
-    virtual bool superUser() const = 0;
+    virtual int32_t CommStatus() const = 0;
+    virtual bool SuperUser() const = 0;
     virtual uint32_t DebugBits() const = 0;
     virtual bool MetricUnits() const = 0;
     // A value in one unit expressed in another, by the tool's unit formulas.
@@ -76,9 +76,9 @@ class SystemContext : public ScreenContext {
 public:
     // Probes ports 1..8 again; true = free.
     virtual std::vector<bool> ProbePorts() = 0;
-    virtual const std::vector<bool>& freePorts() const = 0;
-    virtual const QStringList& portTable() const = 0;
-    virtual int16_t port() const = 0;
+    virtual const std::vector<bool>& FreePorts() const = 0;
+    virtual const QStringList& PortTable() const = 0;
+    virtual int16_t Port() const = 0;
     virtual void SetPort(int16_t port) = 0;
     virtual void SetUnits(const QString& units) = 0;
     // Lets the port go (the link that ends then is not lost), or starts communication on a

@@ -29,8 +29,8 @@ class SpecialTestsMenu final : public QDialog {
 public:
     SpecialTestsMenu(const TextTable& texts, const SpecialTestConditions& conditions);
     // The chosen entry's key; empty when closed without a choice.
-    const std::string& chosenKey() const { return chosen_; }
-    MenuList& list() { return *list_; }
+    const std::string& ChosenKey() const { return chosen_; }
+    MenuList& List() { return *list_; }
     void EntryChosen(int position, const QString& text);
 
 private:

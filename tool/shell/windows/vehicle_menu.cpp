@@ -67,12 +67,12 @@ int32_t WalkVehicleTree(const DiagDatabase& vehicles, const TextTable& texts, bo
         VehicleMenu menu(vehicles, texts, firstStart);
         if (menu.ShowChildren(parent))
             show(menu);
-        switch (menu.outcome()) {
+        switch (menu.Result()) {
         case VehicleMenu::Outcome::Descend:
-            parent = menu.chosenId();
+            parent = menu.ChosenId();
             continue;
         case VehicleMenu::Outcome::Vehicle:
-            return menu.chosenId();
+            return menu.ChosenId();
         default:
             return 0;
         }

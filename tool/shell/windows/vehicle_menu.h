@@ -24,9 +24,9 @@ public:
     // The entry-chosen steps: position 0 is a close without a choice.
     void EntryChosen(int position, const QString& text);
 
-    Outcome outcome() const { return outcome_; }
-    int32_t chosenId() const { return chosenId_; }
-    MenuList& list() { return *list_; }
+    Outcome Result() const { return outcome_; }
+    int32_t ChosenId() const { return chosenId_; }
+    MenuList& List() { return *list_; }
 
 private:
     const DiagDatabase& vehicles_;

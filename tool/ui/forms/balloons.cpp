@@ -22,7 +22,7 @@ Balloons::Balloons(QWidget& screen, BalloonWanted wanted, std::function<bool()> 
     qApp->installEventFilter(this);
 }
 
-QString Balloons::textFor(const QWidget& control) const {
+QString Balloons::TextFor(const QWidget& control) const {
     if (!balloonsOn_() || !wanted_(control.objectName().toLower()))
         return {};
     const QString text = control.property("tag").toString();
@@ -36,7 +36,7 @@ bool Balloons::eventFilter(QObject* watched, QEvent* event) {
     auto* control = static_cast<QWidget*>(watched);
     if (control->window() != &screen_)
         return false;
-    const QString text = textFor(*control);
+    const QString text = TextFor(*control);
     if (text.isEmpty())
         QToolTip::hideText();
     else

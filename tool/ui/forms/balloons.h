@@ -24,7 +24,7 @@ public:
     Balloons(QWidget& screen, BalloonWanted wanted, std::function<bool()> balloonsOn);
 
     // The balloon a control would show now; empty for none.
-    QString textFor(const QWidget& control) const;
+    QString TextFor(const QWidget& control) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

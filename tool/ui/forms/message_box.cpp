@@ -62,21 +62,21 @@ public:
         };
         row->addStretch();
         switch (options.buttons) {
-        case msgOkCancel:
-            add("cmdOk", "Ok", resultOk);
-            add("cmdCancel", "Cancel", resultCancel);
+        case MsgOkCancel:
+            add("cmdOk", "Ok", ResultOk);
+            add("cmdCancel", "Cancel", ResultCancel);
             break;
-        case msgYesNoNever:
-            add("cmdYes", "Yes", resultYes);
-            add("cmdNo", "No", resultNo);
-            add("cmdCancel", "Never", resultCancel);
+        case MsgYesNoNever:
+            add("cmdYes", "Yes", ResultYes);
+            add("cmdNo", "No", ResultNo);
+            add("cmdCancel", "Never", ResultCancel);
             break;
-        case msgYesNo:
-            add("cmdYes", "Yes", resultYes);
-            add("cmdNo", "No", resultNo);
+        case MsgYesNo:
+            add("cmdYes", "Yes", ResultYes);
+            add("cmdNo", "No", ResultNo);
             break;
         default:
-            add("cmdOk", "Ok", resultOk);
+            add("cmdOk", "Ok", ResultOk);
             break;
         }
         row->addStretch();
@@ -103,7 +103,7 @@ private:
         label.setMinimumHeight(label.heightForWidth(width));
     }
 
-    int result_ = resultNone;
+    int result_ = ResultNone;
 };
 
 } // namespace
@@ -114,7 +114,7 @@ int ShowMessage(const QString& text, const TextTable& texts, const MessageOption
     if (options.modeless) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
-        return resultNone;
+        return ResultNone;
     }
     box->exec();
     const int result = box->result();

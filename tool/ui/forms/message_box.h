@@ -11,20 +11,20 @@ namespace tolvar {
 // The tool's own message box: blue, framed in yellow, a large white text and the buttons
 // of a set. Results: 1 Ok, 2 Cancel or Never, 6 Yes, 7 No; 0 when it closed by itself or
 // by Escape.
-enum MessageButtons { msgOk = 0, msgOkCancel = 1, msgYesNoNever = 3, msgYesNo = 4 };
-enum MessageResult { resultNone = 0, resultOk = 1, resultCancel = 2, resultYes = 6, resultNo = 7 };
+enum MessageButtons { MsgOk = 0, MsgOkCancel = 1, MsgYesNoNever = 3, MsgYesNo = 4 };
+enum MessageResult { ResultNone = 0, ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
 
 class MessageBox;
 
 struct MessageOptions {
-    int buttons = msgOk;
+    int buttons = MsgOk;
     int fontSize = 18;
     int alignment = 0; // 0 left, 1 right, 2 centre
     int timeoutMs = 0; // below 1: stays until a button is pressed
     bool modeless = false;
     // The result whose button Return presses; a question that destroys something names its
     // safe answer. Unset or not in the set: the first button.
-    int defaultButton = resultNone;
+    int defaultButton = ResultNone;
 };
 
 // Shows the message; modal unless options.modeless (then it returns 0 at once and the box

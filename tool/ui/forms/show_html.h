@@ -20,7 +20,7 @@ public:
     HtmlWindow(const QString& objectName, const QString& closeText);
     // Shows a page file; false when it cannot be read.
     bool Open(const QString& path);
-    QTextBrowser& browser() const { return *browser_; }
+    QTextBrowser& Browser() const { return *browser_; }
 
 private:
     QLabel* title_;

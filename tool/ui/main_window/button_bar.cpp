@@ -174,12 +174,12 @@ void MainWindow::buildBar() {
     side->addLayout(flags);
     layout->addLayout(side, 1);
 
-    connect(button(BarButton::TPSInit), &QAbstractButton::clicked, this,
+    connect(Button(BarButton::TPSInit), &QAbstractButton::clicked, this,
             [this] { openSpecialTests(); });
-    connect(button(BarButton::Print), &QAbstractButton::clicked, this, [this] { printReport(); });
-    connect(button(BarButton::Units), &QAbstractButton::clicked, this, [this] { ToggleUnits(); });
-    connect(button(BarButton::Help), &QAbstractButton::clicked, this, [this] { openHelp(); });
-    connect(button(BarButton::Exit), &QAbstractButton::clicked, this, [this] { PressExit(); });
+    connect(Button(BarButton::Print), &QAbstractButton::clicked, this, [this] { printReport(); });
+    connect(Button(BarButton::Units), &QAbstractButton::clicked, this, [this] { ToggleUnits(); });
+    connect(Button(BarButton::Help), &QAbstractButton::clicked, this, [this] { openHelp(); });
+    connect(Button(BarButton::Exit), &QAbstractButton::clicked, this, [this] { PressExit(); });
     connect(vehicle, &QAbstractButton::clicked, this, [this] { PressVehicleMenu(); });
 }
 
@@ -187,13 +187,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Two rows of buttons share the bar's height: the pictures take what the captions
     // leave.
-    QToolButton* sample = static_cast<QToolButton*>(button(BarButton::DTC));
+    QToolButton* sample = static_cast<QToolButton*>(Button(BarButton::DTC));
     const int chrome = sample->sizeHint().height() - sample->iconSize().height();
     const int row = (height() - 3 * kMargin) / 2;
     const int side = std::clamp(row - chrome, kSmallestIcon, kLargestIcon);
     for (const ButtonSpec& spec : kButtons)
-        static_cast<QToolButton*>(button(spec.which))->setIconSize(QSize(side, side));
-    static_cast<QToolButton*>(button(BarButton::ECUToggle))->setIconSize(QSize(side, side));
+        static_cast<QToolButton*>(Button(spec.which))->setIconSize(QSize(side, side));
+    static_cast<QToolButton*>(Button(BarButton::ECUToggle))->setIconSize(QSize(side, side));
 }
 
 } // namespace tolvar

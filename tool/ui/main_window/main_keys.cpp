@@ -44,7 +44,7 @@ bool MainWindow::HandleKey(int key, bool alt) {
             BarButton::TPSInit, BarButton::CustomerInfo, BarButton::Config,     BarButton::Print,
             BarButton::Manuals, BarButton::Units,        BarButton::Help,       BarButton::Exit};
         const BarButton which = kByKey[key - Qt::Key_F1];
-        QAbstractButton* target = button(which);
+        QAbstractButton* target = Button(which);
         if (which == BarButton::Exit)
             target->click();
         else if (!busy && target->isEnabled())
@@ -66,8 +66,8 @@ bool MainWindow::HandleKey(int key, bool alt) {
         return true;
     }
     if (alt && key == kVehicleMenuKey.key()) {
-        if (!busy && button(BarButton::ECUToggle)->isEnabled())
-            button(BarButton::ECUToggle)->click();
+        if (!busy && Button(BarButton::ECUToggle)->isEnabled())
+            Button(BarButton::ECUToggle)->click();
         return true;
     }
     if (key == Qt::Key_Delete) {

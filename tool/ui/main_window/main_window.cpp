@@ -68,7 +68,7 @@ MainWindow::~MainWindow() {
             delete window;
 }
 
-QAbstractButton* MainWindow::button(BarButton which) const {
+QAbstractButton* MainWindow::Button(BarButton which) const {
     return buttons_.value(which);
 }
 
@@ -105,7 +105,7 @@ QString MainWindow::Translate(const QString& key) const {
 }
 
 void MainWindow::OpenDataDisplay() {
-    if (QAbstractButton* dataButton = button(BarButton::Data); dataButton->isEnabled())
+    if (QAbstractButton* dataButton = Button(BarButton::Data); dataButton->isEnabled())
         dataButton->click();
 }
 
@@ -188,7 +188,7 @@ void MainWindow::enable(std::initializer_list<BarButton> which, bool on) {
 }
 
 void MainWindow::EnableButton(BarButton which, bool on) {
-    QAbstractButton* control = button(which);
+    QAbstractButton* control = Button(which);
     const bool available = Available(which);
     control->setEnabled(on && available);
     // The balloon tells why a button stays grey; otherwise it names the button's key.
@@ -207,7 +207,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::applyConfigRule() {
     // The configuration's own button stays down while the configuration is open.
-    const bool configOpen = current_ && current_->navigationButton == button(BarButton::Config);
+    const bool configOpen = current_ && current_->navigationButton == Button(BarButton::Config);
     enable({BarButton::Config}, !configOpen);
 }
 
@@ -278,9 +278,9 @@ void MainWindow::HandleCommStatus(int32_t signal) {
 void MainWindow::handleCommOk() {
     CommServer* server = binding_ ? binding_->Server() : nullptr;
     if (server) {
-        idSoftware_ = server->idSoftware();
-        idHardware_ = server->idHardware();
-        idCustomer_ = server->idCustomer();
+        idSoftware_ = server->IdSoftware();
+        idHardware_ = server->IdHardware();
+        idCustomer_ = server->IdCustomer();
     }
     const VehicleSettings& vehicle = binding_->Vehicle();
     const bool known = model_.CurrentSystem.SystemID > 8 ||
@@ -293,7 +293,7 @@ void MainWindow::handleCommOk() {
                true);
         for (BarButton b : {BarButton::DTC, BarButton::Data, BarButton::SensorData,
                             BarButton::Snapshot, BarButton::CustomerInfo, BarButton::Config})
-            if (button(b)->isChecked())
+            if (Button(b)->isChecked())
                 EnableButton(b, false);
         if (current_)
             current_->ConnectionRestored();
@@ -365,13 +365,13 @@ void MainWindow::openSpecialTests() {
     menu.move(area_.width() / 2 - menu.width() / 2, area_.height() / 2 - menu.height() / 2);
     menu.exec();
     EnableButton(BarButton::TPSInit, true);
-    if (menu.chosenKey().empty())
+    if (menu.ChosenKey().empty())
         return;
-    const auto test = specialTests_.find(menu.chosenKey());
+    const auto test = specialTests_.find(menu.ChosenKey());
     if (test != specialTests_.end())
         ShowScreen(test->second(*this));
     else
-        ShowMessage(texts_.Translate(menu.chosenKey()) + "\n" +
+        ShowMessage(texts_.Translate(menu.ChosenKey()) + "\n" +
                         texts_.Translate("ScreenNotAvailable"),
                     0, true);
 }
@@ -428,7 +428,7 @@ void MainWindow::SetUnits(const QString& units) {
     TriggerDefinition& trigger = binding_->Trigger().TriggerSetup;
     if (trigger.defined && trigger.kind == 0 && model_.HasItems() && trigger.item >= 1 &&
         trigger.item <= static_cast<int>(model_.Items->size())) {
-        const RequestItem& item = model_.item(trigger.item);
+        const RequestItem& item = model_.Item(trigger.item);
         if (item.MetricUnits != item.EnglishUnits && wasMetric != MetricUnits())
             trigger.value = units_->ConvertUnits(
                 trigger.value, wasMetric ? item.MetricUnits : item.EnglishUnits, item.Units);
@@ -445,7 +445,7 @@ void MainWindow::SetUnits(const QString& units) {
 
 void MainWindow::ApplyUnitsPictures() {
     // The button shows the system it switches to.
-    button(BarButton::Units)
+    Button(BarButton::Units)
         ->setText(MetricUnits() ? QString::fromUtf8("°F") : QString::fromUtf8("°C"));
 }
 
@@ -477,7 +477,7 @@ void MainWindow::shutdown() {
     CloseModalDialogs();
     hide();
     shuttingDown_ = true;
-    texts_.setShuttingDown(true);
+    texts_.SetShuttingDown(true);
     doStuff_.stop();
     if (start_)
         start_->SetShuttingDown(true);

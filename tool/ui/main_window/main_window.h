@@ -105,13 +105,13 @@ public:
     void PressExit();
 
     // State for screens and tests.
-    QAbstractButton* button(BarButton which) const;
-    QLabel* statusLabel() const { return status_; }
-    int32_t commStatus() const override { return commStatus_; }
-    bool superUser() const override { return superUser_; }
-    ScreenWindow* currentScreenWindow() const { return current_; }
-    StartScreen* startScreen() const { return start_; }
-    MiddleLayer& binding() { return *binding_; }
+    QAbstractButton* Button(BarButton which) const;
+    QLabel* CommStatusLabel() const { return status_; }
+    int32_t CommStatus() const override { return commStatus_; }
+    bool SuperUser() const override { return superUser_; }
+    ScreenWindow* CurrentScreenWindow() const { return current_; }
+    StartScreen* StartWindow() const { return start_; }
+    MiddleLayer& Binding() { return *binding_; }
     ItemPolling& Polling() override { return *binding_; }
     LiveRecording& Recorder() override { return *binding_; }
     TroubleCodeService& Codes() override { return *binding_; }
@@ -119,17 +119,17 @@ public:
     FlashService& Flash() override { return *binding_; }
     Identification& Ecu() override { return *binding_; }
     ScreenMemory& Memory() override { return memory_; }
-    ItemModel& model() override { return model_; }
-    const TextTable& texts() const override { return texts_; }
-    const DiagDatabase& vehicles() const { return vehicles_; }
-    SettingsValues& settings() override { return values_; }
-    Settings& settingsStore() override { return *settings_; }
-    QRect screenArea() const { return area_; }
-    int16_t port() const override { return port_; }
+    ItemModel& Model() override { return model_; }
+    const TextTable& Texts() const override { return texts_; }
+    const DiagDatabase& Vehicles() const { return vehicles_; }
+    SettingsValues& CurrentSettings() override { return values_; }
+    Settings& SettingsStore() override { return *settings_; }
+    QRect ScreenArea() const { return area_; }
+    int16_t Port() const override { return port_; }
     void SetPort(int16_t port) override { port_ = port; }
     std::vector<bool> ProbePorts() override;
-    const std::vector<bool>& freePorts() const override { return free_; }
-    const QStringList& portTable() const override { return portTable_; }
+    const std::vector<bool>& FreePorts() const override { return free_; }
+    const QStringList& PortTable() const override { return portTable_; }
     QString Translate(const QString& key) const;
     void ShowProgressText(const QString& text);
     // The units button's picture: the system it switches to.
@@ -201,7 +201,7 @@ private:
     StartOptions options_;
     std::unique_ptr<Settings> settings_;
     SettingsValues values_;
-    DiagDatabase texts_db_;
+    DiagDatabase textsDb_;
     DiagDatabase vehicles_;
     TextTable texts_;
     ItemModel model_;

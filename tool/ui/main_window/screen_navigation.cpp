@@ -138,7 +138,7 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
 }
 
 void MainWindow::navigationToggled(BarButton which, bool pressed) {
-    QAbstractButton* nav = button(which);
+    QAbstractButton* nav = Button(which);
     if (!pressed) {
         EnableButton(which, true);
         if (nav == currentButton_ && !navigating_) {

@@ -24,12 +24,12 @@ namespace tolvar {
 bool MainWindow::loadDatabases() {
     try {
         ShowProgressText("Loading language data...");
-        DiagLoader::LoadFile((values_.AppPath + "/ttext.ddb").toStdString(), texts_db_,
+        DiagLoader::LoadFile((values_.AppPath + "/ttext.ddb").toStdString(), textsDb_,
                              DebugPlainTextDb(values_.DebugMode));
         values_.Language = KnownLanguage(values_.Language, [this](const QString& language) {
-            return texts_db_.HasTable(language.toStdString());
+            return textsDb_.HasTable(language.toStdString());
         });
-        texts_ = TextTable(texts_db_, values_.Language.toStdString());
+        texts_ = TextTable(textsDb_, values_.Language.toStdString());
         ShowProgressText("Loading vehicle data...");
         DiagLoader::LoadFile((values_.AppPath + "/tdata.ddb").toStdString(), vehicles_,
                              DebugPlainVehicleDb(values_.DebugMode));
@@ -104,7 +104,7 @@ bool MainWindow::Startup() {
     ShowProgressText("Loading settings...");
     settings_ = std::make_unique<Settings>(options_.programFolder);
     if (!settings_->Load(values_))
-        tolvar::ShowMessage("The settings file " + settings_->fileName() +
+        tolvar::ShowMessage("The settings file " + settings_->FileName() +
                                 " cannot be written; changes will be lost.",
                             texts_, MessageOptions{});
     doStuff_.setInterval(values_.RefreshTimer);
@@ -140,8 +140,8 @@ bool MainWindow::Startup() {
         vehicles_, texts_, model_, *converter_, *this,
         [this](int kind, ServerEventSink& sink) { return makeServer(kind, sink); });
 
-    portTable_ = PortTable(options_.ports.isEmpty() ? settings_->Read("PortDevices").toStringList()
-                                                    : options_.ports);
+    portTable_ = tolvar::PortTable(
+        options_.ports.isEmpty() ? settings_->Read("PortDevices").toStringList() : options_.ports);
     ProbePorts();
     port_ = static_cast<int16_t>(values_.Port);
     const auto isFree = [this](int n) {
@@ -176,9 +176,9 @@ bool MainWindow::Startup() {
     doStuff_.start();
     // The first choice runs from the main loop, once the windows are up.
     QTimer::singleShot(0, this, [this] {
-        if (!settings_->keptFile().isEmpty()) {
+        if (!settings_->KeptFile().isEmpty()) {
             // Folder and name on lines of their own: a long path does not wrap.
-            const QFileInfo kept(settings_->keptFile());
+            const QFileInfo kept(settings_->KeptFile());
             ShowMessage(texts_.Translate("SettingsUnreadable") + "\n\n" +
                             (kept.absolutePath() + "/\n" + kept.fileName()).toStdString(),
                         0, false);
