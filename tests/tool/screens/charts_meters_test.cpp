@@ -5,7 +5,7 @@
 #include "data_display/data_display.h"
 #include "display/text_meter.h"
 #include "sensor_data/sensor_data.h"
-#include "support/main_window_fixture.h"
+#include "support/live_screens.h"
 
 #include <QCategoryAxis>
 #include <QLineSeries>
@@ -21,14 +21,7 @@ class ChartsMetersTest : public MainWindowTest {
 protected:
     void OpenData() {
         Start();
-        main->SetScreenFactory(BarButton::Data,
-                               [](SystemContext& m) { return new DataDisplay(m); });
-        main->SetScreenFactory(BarButton::SensorData,
-                               [](SystemContext& m) { return new SensorData(m); });
-        main->HandleCommStatus(7);
-        main->Button(BarButton::Data)->click();
-        Pump();
-        display = dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
+        display = testing::OpenLiveScreens(*main);
         ASSERT_NE(display, nullptr);
     }
     // The meter (column 4) or chart (column 5) of a grid row.

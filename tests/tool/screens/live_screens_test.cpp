@@ -1,11 +1,8 @@
 // What the three live screens share, as one table over Data Display, Sensor Data and
 // Charts and Meters on the Weber-11 demo vehicle: the lost link, the recording keys, replay
 // after a units switch and the export.
-#include "charts_meters/charts_meters.h"
-#include "data_display/data_display.h"
 #include "display/text_meter.h"
-#include "sensor_data/sensor_data.h"
-#include "support/main_window_fixture.h"
+#include "support/live_screens.h"
 #include "support/modal_answer.h"
 
 #include <QDir>
@@ -26,13 +23,7 @@ protected:
 
     void OpenGrid() {
         Start();
-        main->SetScreenFactory(BarButton::Data,
-                               [](SystemContext& m) { return new DataDisplay(m); });
-        main->SetScreenFactory(BarButton::SensorData,
-                               [](SystemContext& m) { return new SensorData(m); });
-        main->HandleCommStatus(7);
-        main->Button(BarButton::Data)->click();
-        Pump();
+        testing::OpenLiveScreens(*main);
     }
 
 public:

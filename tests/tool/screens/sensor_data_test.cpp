@@ -1,10 +1,9 @@
 // Sensor Data on the Weber-11 demo vehicle, values fed through the binding as the comm
 // server would send them.
-#include "data_display/data_display.h"
 #include "display/text_meter.h"
 #include "recording/recording_bar.h"
 #include "sensor_data/sensor_data.h"
-#include "support/main_window_fixture.h"
+#include "support/live_screens.h"
 
 #include "display/menu_list.h"
 #include "settings/settings.h"
@@ -127,16 +126,7 @@ void saveAs(SensorData& screen, int slot, const QString& name) {
 // Loading a meter layout is the meters' own: the grid keeps its rows and its paused item.
 TEST_F(SensorDataTest, AMeterLayoutLoadLeavesTheGridAsItWas) {
     Start();
-    main->SetScreenFactory(BarButton::Data, [](SystemContext& m) { return new DataDisplay(m); });
-    main->SetScreenFactory(BarButton::SensorData,
-                           [](SystemContext& m) { return new SensorData(m); });
-    main->HandleCommStatus(7);
-    const auto openGrid = [this] {
-        main->Button(BarButton::Data)->click();
-        Pump();
-        return dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
-    };
-    DataDisplay* display = openGrid();
+    DataDisplay* display = testing::OpenLiveScreens(*main);
     ASSERT_NE(display, nullptr);
     display->SelectRow(2);
     display->RemoveItem();
@@ -154,7 +144,9 @@ TEST_F(SensorDataTest, AMeterLayoutLoadLeavesTheGridAsItWas) {
     store.Write("Sensor/1/3/0", "EngineSpeed");
     screen->ChooseLayoutToLoad(3, "Warm");
 
-    display = openGrid();
+    main->Button(BarButton::Data)->click();
+    Pump();
+    display = dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->RowCount(), rows);
     EXPECT_EQ(display->CellText(3, 1), paused);
