@@ -139,7 +139,7 @@ void ChartsMeters::showPane(int pane) {
     if (!shown)
         return;
     const RequestItem& item = context_.Model().Item(position);
-    const QString units = live_.Translated(item.Units);
+    const QString units = context_.Translated(item.Units);
     meters_[k]->SetCaptionText(QString::fromStdString(item.TransText));
     meters_[k]->SetUnitsText(units);
     meters_[k]->setProperty("tag", QString::fromStdString(item.tag));
@@ -151,9 +151,9 @@ void ChartsMeters::showPane(int pane) {
                               [this](double value, const std::string& from, const std::string& to) {
                                   return context_.ConvertUnits(value, from, to);
                               }),
-                  units, live_.Translated("False"), live_.Translated("True"));
+                  units, context_.Translated("False"), context_.Translated("True"));
     // Only the lower chart carries the time axis.
-    chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), live_.Translated("Time (Seconds)"));
+    chart.ShowTimeAxis(pane == 1 || !panes_.TwoPanes(), context_.Translated("Time (Seconds)"));
     // A text is shown on the meter in either view.
     const bool charted =
         panes_.CurrentView() == MeterPanes::View::Charts && MeterPanes::Charted(item);
@@ -171,7 +171,7 @@ void ChartsMeters::showButtons() {
     second_->setAccessibleDescription(panes_.TwoPanes() ? "Minus" : "Plus");
     second_->setEnabled(!stopped && (panes_.TwoPanes() || panes_.BrowseList().size() > 1));
     const bool charts = panes_.CurrentView() == MeterPanes::View::Charts;
-    toggle_->setText(live_.Translated(charts ? "ShowMeters" : "ShowCharts"));
+    toggle_->setText(context_.Translated(charts ? "ShowMeters" : "ShowCharts"));
     toggle_->setAccessibleDescription(charts ? "Meter" : "Graph");
 }
 
@@ -260,7 +260,7 @@ void ChartsMeters::PressSecond() {
     }
     ItemSelectWindow window;
     MenuList& list = window.List();
-    list.SetTitle(live_.Translated("Select2ndDataItem"));
+    list.SetTitle(context_.Translated("Select2ndDataItem"));
     for (const int position : candidates)
         list.AddItem(QString::fromStdString(
             context_.Model()

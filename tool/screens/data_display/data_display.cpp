@@ -157,7 +157,7 @@ void DataDisplay::initialise() {
     {
         const QSignalBlocker block(triggering_);
         triggering_->setChecked(defined && trigger.TriggerArmed);
-        triggering_->setText(live_.Translated(triggering_->isChecked() ? "ON" : "OFF"));
+        triggering_->setText(context_.Translated(triggering_->isChecked() ? "ON" : "OFF"));
     }
     grid.RestoreGrid = true;
     grid.SelectedRow = 1;
@@ -251,7 +251,7 @@ void DataDisplay::AddItem() {
     candidates_.clear();
     ItemSelectWindow window;
     MenuList& list = window.List();
-    list.SetTitle(live_.Translated("SelectItem"));
+    list.SetTitle(context_.Translated("SelectItem"));
     if (model.HasItems()) {
         for (std::size_t k = 0; k < model.Items->size(); ++k) {
             const RequestItem& item = (*model.Items)[k];
@@ -411,7 +411,7 @@ void DataDisplay::Replay(double seconds) {
 
 void DataDisplay::SetTriggering(bool on) {
     SnapshotTrigger& trigger = context_.Recorder().Trigger();
-    triggering_->setText(live_.Translated(on ? "ON" : "OFF"));
+    triggering_->setText(context_.Translated(on ? "ON" : "OFF"));
     trigger.TriggerArmed = on;
     if (trigger.TriggerSetup.kind != 1)
         return;

@@ -98,9 +98,9 @@ void DataDisplay::FillGrid(bool restore) {
             last = row;
         }
     }
-    setCell(0, 1, live_.Translated("Data Item"));
-    setCell(0, 2, live_.Translated("Value"));
-    setCell(0, 3, live_.Translated("Units"));
+    setCell(0, 1, context_.Translated("Data Item"));
+    setCell(0, 2, context_.Translated("Value"));
+    setCell(0, 3, context_.Translated("Units"));
     grid_->item(0, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < kColumns; ++column) {
         if (!grid_->item(0, column))

@@ -15,7 +15,7 @@ namespace tolvar {
 
 LayoutSlots DataDisplay::gridSlots() const {
     return LayoutSlots(context_.SettingsStore(), LayoutKind::Grid,
-                       context_.Model().CurrentSystem.SystemID, live_.Translated("empty"));
+                       context_.Model().CurrentSystem.SystemID, context_.Translated("empty"));
 }
 
 void DataDisplay::LoadLayout() {

@@ -26,10 +26,6 @@ constexpr const char* kGridFilesMissing =
 constexpr const char* kSensorFilesMissing =
     "Sensor restoration files are missing.  No sensor configurations have been modified.";
 
-QString translated(ScreenContext& context, const std::string& key) {
-    return QString::fromStdString(context.Texts().Translate(key));
-}
-
 bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, LayoutKind kind) {
     const QString file = layouts.FactoryFile(context.CurrentSettings().AppPath);
     if (!QFileInfo::exists(file)) {
@@ -42,7 +38,7 @@ bool restoreFactorySlots(ScreenContext& context, const LayoutSlots& layouts, Lay
     question.buttons = MsgYesNo;
     question.alignment = 2;
     question.defaultButton = ResultNo;
-    if (ShowMessage(translated(context, "RestoreDefaultsAsk"), context.Texts(), question) !=
+    if (ShowMessage(context.Translated("RestoreDefaultsAsk"), context.Texts(), question) !=
         ResultYes)
         return false;
     const RegImportResult imported = context.SettingsStore().Import(file);
@@ -57,10 +53,10 @@ void ShowLoadList(ScreenContext& context, LayoutSlots& layouts, const std::strin
                   const std::function<void(int, const QString&)>& chosen) {
     ItemSelectWindow window;
     MenuList& list = window.List();
-    list.SetTitle(translated(context, titleKey));
+    list.SetTitle(context.Translated(titleKey));
     for (const QString& entry : layouts.Entries())
         list.AddItem(entry);
-    list.AddItem(translated(context, "Restore Defaults"));
+    list.AddItem(context.Translated("Restore Defaults"));
     QObject::connect(&list, &MenuList::Chosen, &window,
                      [&window, &chosen](int position, const QString& text) {
                          window.close();
@@ -88,7 +84,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
                       const std::function<void(QDialog&)>& show) {
     ItemSelectWindow window;
     MenuList& list = window.List();
-    list.SetTitle(translated(context, titleKey));
+    list.SetTitle(context.Translated(titleKey));
     const QStringList entries = layouts.Entries();
     for (const QString& entry : entries)
         list.AddItem(entry);
@@ -96,7 +92,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
     name->setObjectName("txtNewName");
     name->setAccessibleName("txtNewName");
     name->setFont(QFont("Arial", 16));
-    auto* save = new QPushButton(translated(context, "Save"), &window);
+    auto* save = new QPushButton(context.Translated("Save"), &window);
     save->setObjectName("cmdSaveNew");
     auto* instruction = new QLabel(&window);
     instruction->setObjectName("lblSaveInst");
@@ -113,20 +109,20 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
         if (layouts.IsEmptyEntry(entry, position)) {
             if (!keep)
                 name->clear();
-            instruction->setText(translated(context, "TypeName"));
+            instruction->setText(context.Translated("TypeName"));
         } else {
             if (!keep)
                 name->setText(entry);
-            instruction->setText(translated(context, "ChangeName"));
+            instruction->setText(context.Translated("ChangeName"));
         }
         name->setFocus();
     };
     if (state.Slot >= 1 && state.Slot <= LayoutSlots::kSlots) {
-        instruction->setText(translated(context, "ChangeName"));
+        instruction->setText(context.Translated("ChangeName"));
         list.SetSelected(state.Slot);
         name->setText(entries.value(state.Slot - 1));
     } else {
-        instruction->setText(translated(context, "SelectSlot"));
+        instruction->setText(context.Translated("SelectSlot"));
     }
     QObject::connect(&list, &MenuList::HighlightMoved, &window,
                      [&](int position, const QString&) { showEntry(position); });
@@ -142,12 +138,12 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
         if (slot < 1)
             return;
         if (chosen.isEmpty()) {
-            instruction->setText(translated(context, "BlankName"));
+            instruction->setText(context.Translated("BlankName"));
             return;
         }
         for (int other = 1; other <= entries.size(); ++other) {
             if (other != slot && entries[other - 1] == chosen) {
-                instruction->setText(translated(context, "DupeName"));
+                instruction->setText(context.Translated("DupeName"));
                 return;
             }
         }

@@ -32,10 +32,6 @@ LiveScreenPart::LiveScreenPart(QWidget& screen, LiveScreen& actions, ScreenConte
                      [this] { ExportRecording(context_, session_); });
 }
 
-QString LiveScreenPart::Translated(const std::string& key) const {
-    return QString::fromStdString(context_.Texts().Translate(key));
-}
-
 void LiveScreenPart::triggerHit() {
     context_.ShowMessage(context_.Texts().Translate("TriggerHit"), kTriggerHitMs, true);
 }

@@ -39,7 +39,6 @@ public:
     QLabel* Title() const { return title_; }
     QLabel* LinkBanner() const { return banner_; }
     RecordingBar* Bar() const { return bar_; }
-    QString Translated(const std::string& key) const;
 
     // A value or a fault list for the snapshot trigger: true when it fired (the session has
     // marked; the user is told).

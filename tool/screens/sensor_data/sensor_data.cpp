@@ -103,7 +103,7 @@ void SensorData::initialise() {
 
 // The sensor items on their meters, started, every value "---".
 void SensorData::fill() {
-    live_.Title()->setText(live_.Translated("Sensor Data"));
+    live_.Title()->setText(context_.Translated("Sensor Data"));
     table_.Fill(context_.SuperUser());
     // An armed trouble-code trigger needs its codes polled beside the meters (on no meter).
     const SnapshotTrigger& trigger = context_.Recorder().Trigger();
@@ -118,8 +118,8 @@ void SensorData::showMeter(int index) {
     TextMeter* shown = Meter(index);
     const int position = table_.ItemOn(index);
     const RequestItem* item = position >= 1 ? &context_.Model().Item(position) : nullptr;
-    shown->SetCaptionText(item ? live_.Translated(item->tag) : QString());
-    shown->SetUnitsText(item ? live_.Translated(item->Units) : QString());
+    shown->SetCaptionText(item ? context_.Translated(item->tag) : QString());
+    shown->SetUnitsText(item ? context_.Translated(item->Units) : QString());
     shown->setProperty("tag", item ? QString::fromStdString(item->tag) : QString());
     shown->SetValueText("---");
     shown->SetMeterColor(kMeterColour);
@@ -148,7 +148,7 @@ void SensorData::ChooseItem(int meter) {
     }
     ItemSelectWindow window;
     MenuList& list = window.List();
-    list.SetTitle(live_.Translated("SelectItem"));
+    list.SetTitle(context_.Translated("SelectItem"));
     for (const int position : candidates_)
         list.AddItem(QString::fromStdString(context_.Model().Item(position).TransText));
     connect(&list, &MenuList::Chosen, &window,
@@ -193,7 +193,7 @@ void SensorData::Replay(double seconds) {
 
 LayoutSlots SensorData::sensorSlots() const {
     return LayoutSlots(context_.SettingsStore(), LayoutKind::Sensor,
-                       context_.Model().CurrentSystem.SystemID, live_.Translated("empty"));
+                       context_.Model().CurrentSystem.SystemID, context_.Translated("empty"));
 }
 
 void SensorData::LoadLayout() {
@@ -267,7 +267,7 @@ void SensorData::UnitsToggled() {
             continue;
         const RequestItem& item = context_.Model().Item(position);
         if (item.MetricUnits != item.EnglishUnits) {
-            Meter(k)->SetUnitsText(live_.Translated(item.Units));
+            Meter(k)->SetUnitsText(context_.Translated(item.Units));
             Meter(k)->SetValueText("---");
         }
     }

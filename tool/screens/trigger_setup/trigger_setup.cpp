@@ -95,8 +95,8 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
 
     // A trouble-code trigger needs the vehicle's trigger item to poll the codes.
     codeOption_->setEnabled(context.Model().FindItemByTag("TCTrigger") != nullptr);
-    true_->setText(translated("True"));
-    false_->setText(translated("False"));
+    true_->setText(context_.Translated("True"));
+    false_->setText(context_.Translated("False"));
     connect(dataOption_, &QRadioButton::clicked, this, [this] { ChooseDataTrigger(); });
     connect(codeOption_, &QRadioButton::clicked, this, [this] { ChooseCodeTrigger(); });
     connect(items_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -118,12 +118,8 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
         showNothingChosen();
 }
 
-QString TriggerSetupScreen::translated(const std::string& key) const {
-    return QString::fromStdString(context_.Texts().Translate(key));
-}
-
 void TriggerSetupScreen::showNothingChosen() {
-    prompt_->setText(translated("Select Trigger Type"));
+    prompt_->setText(context_.Translated("Select Trigger Type"));
     for (QWidget* widget : {static_cast<QWidget*>(items_), static_cast<QWidget*>(operators_),
                             static_cast<QWidget*>(value_), static_cast<QWidget*>(arm_)})
         widget->setEnabled(false);
@@ -167,9 +163,9 @@ void TriggerSetupScreen::ChooseDataTrigger() {
 void TriggerSetupScreen::ChooseCodeTrigger() {
     codeOption_->setChecked(true);
     offered_.clear();
-    QStringList entries{translated("Any Trouble Code")};
+    QStringList entries{context_.Translated("Any Trouble Code")};
     for (const std::string& code : model_.TroubleCodes(
-             [this](const std::string& key) { return translated(key).toStdString(); }))
+             [this](const std::string& key) { return context_.Translated(key).toStdString(); }))
         entries << QString::fromStdString(code).trimmed();
     showChoices("Trouble Code", entries, "Select Trouble Code");
 }
@@ -177,7 +173,7 @@ void TriggerSetupScreen::ChooseCodeTrigger() {
 // The list of a trigger type, nothing chosen in it yet: comparison and arming wait.
 void TriggerSetupScreen::showChoices(const std::string& titleKey, const QStringList& entries,
                                      const std::string& promptKey) {
-    itemTitle_->setText(translated(titleKey));
+    itemTitle_->setText(context_.Translated(titleKey));
     itemTitle_->show();
     items_->blockSignals(true);
     items_->clear();
@@ -191,26 +187,26 @@ void TriggerSetupScreen::showChoices(const std::string& titleKey, const QStringL
     value_->setEnabled(false);
     arm_->setEnabled(false);
     comparison_->hide();
-    prompt_->setText(translated(promptKey));
+    prompt_->setText(context_.Translated(promptKey));
 }
 
 void TriggerSetupScreen::ChooseListEntry(int row) {
     if (codeOption_->isChecked()) {
-        prompt_->setText(translated("Arm Trigger"));
+        prompt_->setText(context_.Translated("Arm Trigger"));
         arm_->setEnabled(true);
         return;
     }
     if (row >= static_cast<int>(offered_.size()))
         return;
     const RequestItem& item = context_.Model().Item(offered_[static_cast<std::size_t>(row)]);
-    units_->setText(translated(item.Units));
+    units_->setText(context_.Translated(item.Units));
     range_ = model_.RangeOf(item.ReqID);
     auto limit = [&item](double value) {
         return std::isfinite(value) ? QString::fromStdString(FormatNumber(value, item.FormatString))
                                     : QString();
     };
-    rangeMax_->setText(translated("Max:") + " " + limit(range_.maximum));
-    rangeMin_->setText(translated("Min:") + " " + limit(range_.minimum));
+    rangeMax_->setText(context_.Translated("Max:") + " " + limit(range_.maximum));
+    rangeMin_->setText(context_.Translated("Min:") + " " + limit(range_.minimum));
     const bool flag = TriggerSetupModel::IsFlag(item);
     for (QWidget* widget : {static_cast<QWidget*>(operators_), static_cast<QWidget*>(value_),
                             static_cast<QWidget*>(units_), static_cast<QWidget*>(rangeMax_),
@@ -221,20 +217,20 @@ void TriggerSetupScreen::ChooseListEntry(int row) {
     comparison_->show();
     if (flag) {
         true_->setChecked(true);
-        prompt_->setText(translated("Arm Trigger"));
+        prompt_->setText(context_.Translated("Arm Trigger"));
         arm_->setEnabled(true);
         return;
     }
     operators_->blockSignals(true);
     operators_->clear();
     for (const char* key : kComparisons)
-        operators_->addItem(translated(key));
+        operators_->addItem(context_.Translated(key));
     operators_->setCurrentRow(-1);
     operators_->blockSignals(false);
     operators_->setEnabled(true);
     value_->setEnabled(false);
     arm_->setEnabled(false);
-    prompt_->setText(translated("Select Comparison"));
+    prompt_->setText(context_.Translated("Select Comparison"));
 }
 
 void TriggerSetupScreen::ChooseComparison(int) {
@@ -243,7 +239,7 @@ void TriggerSetupScreen::ChooseComparison(int) {
         value_->setFocus();
         value_->selectAll();
     }
-    prompt_->setText(translated("Enter Value"));
+    prompt_->setText(context_.Translated("Enter Value"));
     TypeValue(value_->text());
 }
 
@@ -261,7 +257,7 @@ void TriggerSetupScreen::TypeValue(const QString& text) {
                           TriggerSetupModel::AcceptedValue(text.toStdString(), range_).has_value();
     arm_->setEnabled(accepted);
     if (accepted)
-        prompt_->setText(translated("Arm Trigger"));
+        prompt_->setText(context_.Translated("Arm Trigger"));
 }
 
 void TriggerSetupScreen::Arm() {

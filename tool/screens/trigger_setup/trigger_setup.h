@@ -43,7 +43,6 @@ private:
     void showNothingChosen();
     void showChoices(const std::string& titleKey, const QStringList& entries,
                      const std::string& promptKey);
-    QString translated(const std::string& key) const;
 
     ScreenContext& context_;
     TriggerSetupModel model_;

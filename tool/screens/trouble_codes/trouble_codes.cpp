@@ -110,10 +110,6 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
                  [this] { return context_.CurrentSettings().Balloons; });
 }
 
-QString TroubleCodesScreen::translated(const std::string& key) const {
-    return QString::fromStdString(context_.Texts().Translate(key));
-}
-
 int TroubleCodesScreen::RowCount() const {
     return grid_->rowCount();
 }
@@ -153,7 +149,8 @@ void TroubleCodesScreen::SetupGridTCodes() {
     const char* headers[kCodeColumns] = {"Code",        "Blink Code", "Description", "Status",
                                          "TCTimeStamp", "",           "Info",        "Manual"};
     for (int column = 0; column < kCodeColumns; ++column) {
-        auto* cell = new QTableWidgetItem(column == 5 ? QString("#") : translated(headers[column]));
+        auto* cell =
+            new QTableWidgetItem(column == 5 ? QString("#") : context_.Translated(headers[column]));
         cell->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         cell->setBackground(QColor(62, 84, 108));
         grid_->setItem(0, column, cell);
@@ -185,7 +182,7 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
     const double widths[kFreezeColumns] = {0.59, 0.2, 0.2};
     const int width = grid_->viewport()->width();
     for (int column = 0; column < kFreezeColumns; ++column) {
-        auto* cell = new QTableWidgetItem(translated(headers[column]));
+        auto* cell = new QTableWidgetItem(context_.Translated(headers[column]));
         cell->setBackground(QColor(192, 192, 192));
         cell->setForeground(Qt::black);
         grid_->setItem(0, column, cell);
@@ -203,9 +200,9 @@ void TroubleCodesScreen::SetupGridFreezeFrame() {
                 continue;
             const int row = grid_->rowCount();
             grid_->insertRow(row);
-            grid_->setItem(row, 0, new QTableWidgetItem(translated(item.tag)));
+            grid_->setItem(row, 0, new QTableWidgetItem(context_.Translated(item.tag)));
             grid_->setItem(row, 1, new QTableWidgetItem("---"));
-            grid_->setItem(row, 2, new QTableWidgetItem(translated(item.Units)));
+            grid_->setItem(row, 2, new QTableWidgetItem(context_.Translated(item.Units)));
             polling.StartItem(item.tag, static_cast<int>(k) + 1, static_cast<int16_t>(row));
         }
     }
@@ -251,7 +248,7 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
     grid_->insertRow(row);
     const QString texts[] = {QString::fromStdString(code.PCode),
                              QString::fromStdString(code.BlinkCode),
-                             translated(code.Phrase),
+                             context_.Translated(code.Phrase),
                              QString::fromStdString(reporter.TransText),
                              stamp,
                              count};
@@ -341,7 +338,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
         ResetCodeStates();
         const int row = grid_->rowCount();
         grid_->insertRow(row);
-        grid_->setItem(row, 2, new QTableWidgetItem(translated(vehicle.NoCodesTag)));
+        grid_->setItem(row, 2, new QTableWidgetItem(context_.Translated(vehicle.NoCodesTag)));
         if (!vehicle.NoCodesLink.empty()) {
             auto* info = new QTableWidgetItem;
             info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
@@ -361,9 +358,9 @@ void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int
             freezeCode_->setText(
                 position > 0
                     ? text + " - " +
-                          translated(
+                          context_.Translated(
                               (*model.TroubleCodes)[static_cast<std::size_t>(position - 1)].Phrase)
-                    : translated("NoFreezeFrameTC"));
+                    : context_.Translated("NoFreezeFrameTC"));
             freezeCode_->show();
         } else if (item.ID > 0 && item.ID < grid_->rowCount()) {
             grid_->setItem(item.ID, 1, new QTableWidgetItem(text));
@@ -403,13 +400,13 @@ void TroubleCodesScreen::ClearCodes() {
     options.alignment = 2;
     if (context_.Ecu().ConnectedDevice() == eculink::ecuMBE) {
         options.buttons = MsgOkCancel;
-        ShowMessage(translated("MBEClearTCInst"), context_.Texts(), options);
+        ShowMessage(context_.Translated("MBEClearTCInst"), context_.Texts(), options);
         return;
     }
     clear_->setEnabled(false);
     options.buttons = MsgYesNo;
     options.defaultButton = ResultNo; // the codes are gone for good
-    if (ShowMessage(translated("Clear codes?"), context_.Texts(), options) == ResultYes) {
+    if (ShowMessage(context_.Translated("Clear codes?"), context_.Texts(), options) == ResultYes) {
         context_.Codes().ClearFaults();
         if (context_.Model().CurrentSystem.TCFreezeFrame)
             context_.Polling().StartItem("FFTC", -1, -1);
@@ -434,7 +431,7 @@ void TroubleCodesScreen::ShowRawFaults(const std::string& text) {
 void TroubleCodesScreen::ShowFreezeFrame() {
     context_.Polling().StopAllItems();
     clear_->setEnabled(false);
-    title_->setText(translated("Freeze Frame"));
+    title_->setText(context_.Translated("Freeze Frame"));
     SetupGridFreezeFrame();
 }
 
@@ -443,7 +440,7 @@ void TroubleCodesScreen::ShowTroubleCodes() {
         return;
     SetupGridTCodes();
     clear_->setEnabled(true);
-    title_->setText(translated("Diagnostic Trouble Codes"));
+    title_->setText(context_.Translated("Diagnostic Trouble Codes"));
     context_.Polling().StopAllItems();
     ResetCodeStates();
     context_.Polling().StartItem("AllTCodes", -1, -1);

@@ -53,7 +53,6 @@ private:
     int findRow(const TroubleCodeDef& code, const QString& statusText) const;
     void setRowHeight(int row, double factor);
     bool anyCodeFlagged() const;
-    QString translated(const std::string& key) const;
 
     ScreenContext& context_;
     bool linkUp_ = true;

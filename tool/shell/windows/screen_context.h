@@ -57,6 +57,8 @@ public:
     virtual ScreenMemory& Memory() = 0;
     virtual ItemModel& Model() = 0;
     virtual const TextTable& Texts() const = 0;
+    // A text of the text table, for a control.
+    QString Translated(const std::string& key) const;
     // A message box (font 18); timeoutMs <= 0 waits for the button.
     virtual void ShowMessage(const std::string& text, int timeoutMs, bool centred) = 0;
 
