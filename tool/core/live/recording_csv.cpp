@@ -1,9 +1,12 @@
 #include "live/recording_csv.h"
 
+#include "live/meter_panes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -35,6 +38,23 @@ std::string cell(const std::string& text, bool fromController) {
     return quoted + '"';
 }
 
+// A value of the item as a spreadsheet reads it: a number of a numeric item in plain C-locale
+// form (a spreadsheet takes "1,250" for text), a flag or a text as shown, nothing for a gap.
+std::string valueCell(const ShownValue& value, const RequestItem& item) {
+    std::string text = ValueText(value);
+    if (text == "---")
+        return {};
+    if (std::holds_alternative<bool>(value) || !MeterPanes::Charted(item) || !NumberOf(value))
+        return cell(text, true);
+    if (std::holds_alternative<std::string>(value)) {
+        std::erase(text, ',');
+        return text;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%.10g", *NumberOf(value));
+    return number;
+}
+
 std::string seconds(int32_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", ms / 1000.0);
@@ -48,13 +68,13 @@ RecordingWindow MarkedWindow(int32_t markMs) {
 }
 
 std::string RecordingCsv(const RecordBuffer& ring, const ItemModel& model, const TextTable& texts,
-                         RecordingWindow window) {
+                         RecordingWindow window, const std::vector<int>& shown) {
     std::vector<const RecordEntry*> entries;
     const int items = model.HasItems() ? static_cast<int>(model.Items->size()) : 0;
     auto take = [&](int n) {
         const RecordEntry& entry = ring.At(n);
-        if (entry.ItemIndex >= 1 && entry.ItemIndex <= items && entry.TimeStamp >= window.from &&
-            entry.TimeStamp <= window.to)
+        // Values before the window still give its first rows their newest values.
+        if (entry.ItemIndex >= 1 && entry.ItemIndex <= items && entry.TimeStamp <= window.to)
             entries.push_back(&entry);
     };
     if (ring.Wrapped())
@@ -66,10 +86,22 @@ std::string RecordingCsv(const RecordBuffer& ring, const ItemModel& model, const
     std::set<int> recorded;
     for (const RecordEntry* entry : entries)
         recorded.insert(entry->ItemIndex);
+    std::vector<int> order;
+    for (const int position : shown)
+        if (recorded.contains(position) &&
+            std::find(order.begin(), order.end(), position) == order.end())
+            order.push_back(position);
+    for (const int position : recorded)
+        if (std::find(order.begin(), order.end(), position) == order.end())
+            order.push_back(position);
+
+    const auto itemAt = [&model](int position) -> const RequestItem& {
+        return (*model.Items)[static_cast<std::size_t>(position - 1)];
+    };
     std::map<int, std::size_t> column;
     std::string text = cell(texts.Translate("Time (Seconds)"), false);
-    for (const int position : recorded) {
-        const RequestItem& item = (*model.Items)[static_cast<std::size_t>(position - 1)];
+    for (const int position : order) {
+        const RequestItem& item = itemAt(position);
         std::string name = texts.Translate(item.tag);
         if (const std::string units = texts.Translate(item.Units); !item.Units.empty())
             name += " (" + units + ")";
@@ -78,17 +110,17 @@ std::string RecordingCsv(const RecordBuffer& ring, const ItemModel& model, const
     }
     text += "\r\n";
 
-    std::vector<std::string> row(recorded.size());
+    // Each item's newest value goes on into the rows after it, until a gap ends it.
+    std::vector<std::string> row(order.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const RecordEntry& entry = *entries[k];
-        row[column.at(entry.ItemIndex)] = cell(ValueText(entry.Value), true);
-        if (k + 1 < entries.size() && entries[k + 1]->TimeStamp == entry.TimeStamp)
+        row[column.at(entry.ItemIndex)] = valueCell(entry.Value, itemAt(entry.ItemIndex));
+        if ((k + 1 < entries.size() && entries[k + 1]->TimeStamp == entry.TimeStamp) ||
+            entry.TimeStamp < window.from)
             continue;
         text += seconds(entry.TimeStamp);
-        for (std::string& value : row) {
+        for (const std::string& value : row)
             text += ',' + value;
-            value.clear();
-        }
         text += "\r\n";
     }
     return text;

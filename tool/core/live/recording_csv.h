@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace tolvar {
 
@@ -22,11 +23,13 @@ struct RecordingWindow {
 // on recording after it.
 RecordingWindow MarkedWindow(int32_t markMs);
 
-// The recording ring as a table: a header of "Time (Seconds)" and each recorded item's name
-// with its units, then one row per time stamp, oldest first, each value as it was shown
-// (empty where the item had no value at that time).
+// The recording ring as a table a spreadsheet reads: a header of "Time (Seconds)" and each
+// recorded item's name with its units, in the screen's order (shown: item positions; other
+// recorded items follow in item order), then one row per time stamp, oldest first. Each cell
+// holds the item's newest value at that time: numbers in plain C-locale form, flags and texts
+// as shown; empty while the item has no value (not read yet, or the link lost).
 std::string RecordingCsv(const RecordBuffer& ring, const ItemModel& model, const TextTable& texts,
-                         RecordingWindow window = {});
+                         RecordingWindow window = {}, const std::vector<int>& shown = {});
 
 // A file name from the vehicle and the time, of letters, digits, '-' and '_' only.
 QString RecordingFileName(const std::string& vehicle, const QDateTime& time);

@@ -211,6 +211,13 @@ void ChartsMeters::redrawCharts() {
         chart->Flush();
 }
 
+std::vector<int> ChartsMeters::ShownItems() const {
+    std::vector<int> shown;
+    for (int p = 0; p < MeterPanes::kPanes; ++p)
+        shown.push_back(panes_.ItemOf(p));
+    return shown;
+}
+
 void ChartsMeters::BlankValues() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");

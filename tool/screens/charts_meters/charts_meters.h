@@ -51,6 +51,7 @@ public:
     void Resume() override;
     void Replay(double seconds) override;
     void BlankValues() override;
+    std::vector<int> ShownItems() const override;
 
     // What the screen shows, for its users and tests.
     const MeterPanes& Panes() const { return panes_; }

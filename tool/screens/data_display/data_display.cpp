@@ -392,6 +392,13 @@ void DataDisplay::Resume() {
     requestGridItems();
 }
 
+std::vector<int> DataDisplay::ShownItems() const {
+    std::vector<int> shown;
+    for (int row = 1; row < grid_->rowCount(); ++row)
+        shown.push_back(ItemIndexOfRow(row));
+    return shown;
+}
+
 void DataDisplay::BlankValues() {
     for (int row = 1; row < grid_->rowCount(); ++row)
         if (itemOfRow(row))

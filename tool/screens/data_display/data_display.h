@@ -60,6 +60,7 @@ public:
     void Resume() override;
     void Replay(double seconds) override;
     void BlankValues() override;
+    std::vector<int> ShownItems() const override;
     void SetTriggering(bool on);
     // Named layouts: load (with the factory set as a sixth entry) and save; show runs the
     // selection window modally (tests pass their own).

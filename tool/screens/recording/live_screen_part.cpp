@@ -29,7 +29,7 @@ LiveScreenPart::LiveScreenPart(QWidget& screen, LiveScreen& actions, ScreenConte
     QObject::connect(bar_, &RecordingBar::Replayed, &screen,
                      [this](double seconds) { actions_.Replay(seconds); });
     QObject::connect(bar_, &RecordingBar::ExportPressed, &screen,
-                     [this] { ExportRecording(context_, session_); });
+                     [this] { ExportRecording(context_, session_, actions_.ShownItems()); });
 }
 
 void LiveScreenPart::triggerHit() {

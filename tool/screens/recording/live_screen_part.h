@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -26,6 +27,8 @@ public:
     virtual void Replay(double seconds) = 0;
     // The live values go to "---" (the link went down).
     virtual void BlankValues() = 0;
+    // The items the screen shows, by position, in its order (the export's columns).
+    virtual std::vector<int> ShownItems() const = 0;
 };
 
 // The part the live-data screens share: the title, the lost-link banner and the recording

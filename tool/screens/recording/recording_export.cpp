@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvar {
 
-void ExportRecording(ScreenContext& context, const LiveSession& session) {
+void ExportRecording(ScreenContext& context, const LiveSession& session,
+                     const std::vector<int>& shown) {
     const TextTable& texts = context.Texts();
     LiveRecording& recorder = context.Recorder();
     const RecordBuffer& ring = recorder.Recording();
@@ -19,9 +23,13 @@ void ExportRecording(ScreenContext& context, const LiveSession& session) {
         return;
     }
     const bool marked = session.Mode() == RecordingMode::Marked || session.Slider().mark > 0;
-    const std::string text =
-        RecordingCsv(ring, context.Model(), texts,
-                     marked ? MarkedWindow(recorder.Trigger().TriggerTime) : RecordingWindow{});
+    RecordingWindow window =
+        marked ? MarkedWindow(recorder.Trigger().TriggerTime) : RecordingWindow{};
+    // What arrived after the stop is not on the stopped screen.
+    if (session.Stopped())
+        window.to =
+            std::min(window.to, static_cast<int32_t>(std::lround(session.Slider().maximum * 1000)));
+    const std::string text = RecordingCsv(ring, context.Model(), texts, window, shown);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();

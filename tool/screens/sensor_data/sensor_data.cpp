@@ -125,6 +125,13 @@ void SensorData::showMeter(int index) {
     shown->SetMeterColor(kMeterColour);
 }
 
+std::vector<int> SensorData::ShownItems() const {
+    std::vector<int> shown;
+    for (int k = 0; k < SensorMeters::kMeters; ++k)
+        shown.push_back(table_.ItemOn(k));
+    return shown;
+}
+
 void SensorData::BlankValues() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");

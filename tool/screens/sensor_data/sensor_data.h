@@ -43,6 +43,7 @@ public:
     void Resume() override;
     void Replay(double seconds) override;
     void BlankValues() override;
+    std::vector<int> ShownItems() const override;
     // The named meter layouts: the load list, a choice in it, and the save dialog.
     void LoadLayout();
     void ChooseLayoutToLoad(int position, const QString& text);
