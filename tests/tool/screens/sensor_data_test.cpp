@@ -123,6 +123,20 @@ void saveAs(SensorData& screen, int slot, const QString& name) {
     });
 }
 
+// The meter layout used last comes back at the next start, as the grid's does.
+TEST_F(SensorDataTest, TheLastMeterLayoutComesBackAtTheNextStart) {
+    Open([this] {
+        Settings& store = main->SettingsStore();
+        store.Write("Sensor/1/2/Name", "Warm-up");
+        store.Write("Sensor/1/2/0", "Battery");
+        store.Write("Sensor/1/2/1", "EngineSpeed");
+        store.Write("Sensor/1/Last", 2);
+    });
+    EXPECT_EQ(screen->Meter(0)->CaptionText(), "Battery Voltage");
+    EXPECT_EQ(screen->Meter(1)->CaptionText(), "Engine Speed");
+    EXPECT_EQ(main->Memory().Of<SensorScreenState>().Layout.Slot, 2);
+}
+
 // Loading a meter layout is the meters' own: the grid keeps its rows and its paused item.
 TEST_F(SensorDataTest, AMeterLayoutLoadLeavesTheGridAsItWas) {
     Start();

@@ -93,6 +93,13 @@ TEST_F(MainWindowTest, StartsWithDefaultsAFreePortAndTheChosenVehicle) {
     EXPECT_EQ(calls.back(), (ServerCall{"InitComm", 1}));
     EXPECT_EQ(main->windowTitle(), "Tolvar Diagnostic System");
     EXPECT_EQ(main->StartWindow()->VehicleText(), "TS 125 (Weber-11)");
+    registerEveryScreen(*main);
+    for (BarButton b :
+         {BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot})
+        EXPECT_FALSE(Enabled(b)) << "no data before the server has said anything";
+    EXPECT_TRUE(Enabled(BarButton::ECUToggle));
+    main->HandleCommStatus(7);
+    EXPECT_TRUE(Enabled(BarButton::Data));
 }
 
 TEST_F(MainWindowTest, CommStatusTable) {

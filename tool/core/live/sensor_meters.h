@@ -63,6 +63,8 @@ private:
 struct SensorScreenState {
     SensorMeters::MeterItems Meters{-1, -1, -1, -1};
     LayoutState Layout;
+    // The layout used last has come back (the first opening for a vehicle brings it).
+    bool LastRestored = false;
 };
 
 // The address of the service read as typed: decimal, or hexadecimal after "0x" or "&H";

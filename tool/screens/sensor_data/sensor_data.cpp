@@ -98,6 +98,16 @@ SensorData::~SensorData() = default;
 
 void SensorData::initialise() {
     session_.Open();
+    // The meter layout used last comes back at the first opening for a vehicle, as the
+    // grid's does.
+    SensorScreenState& kept = context_.Memory().Of<SensorScreenState>();
+    if (!kept.LastRestored) {
+        kept.LastRestored = true;
+        LayoutSlots layouts = sensorSlots();
+        if (const int last = layouts.Last(); last > 0)
+            if (const auto tags = layouts.Load(last, kept.Layout.Slot))
+                table_.Load(*tags, context_.SuperUser());
+    }
     fill();
 }
 

@@ -203,6 +203,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     for (auto button = buttons_.cbegin(); button != buttons_.cend(); ++button)
         if (!Available(button.key()))
             EnableButton(button.key(), false);
+    // Before a vehicle's server has said anything there is no data to show.
+    if (commStatus_ == -1) {
+        enable(kDataButtons, false);
+        enable({BarButton::TPSInit}, false);
+    }
 }
 
 void MainWindow::applyConfigRule() {
