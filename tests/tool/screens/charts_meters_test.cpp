@@ -9,7 +9,11 @@
 
 #include <QCategoryAxis>
 #include <QLineSeries>
+#include <QValueAxis>
+
 #include <QPushButton>
+#include <cmath>
+#include <set>
 
 namespace tolvar {
 namespace {
@@ -143,6 +147,13 @@ TEST_F(ChartsMetersTest, AStoppedChartRedrawsInTheNewUnits) {
     charts->Stop();
     Pump();
     const QList<QPointF> before = charts->Chart(0)->Series()->points();
+    // The value axis ticks at round steps in either unit.
+    const auto* axis = qobject_cast<QValueAxis*>(charts->Chart(0)->YAxis());
+    ASSERT_NE(axis, nullptr);
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    const double decade = std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::set<double>({1, 2, 2.5, 5, 10}).contains(step / decade))
+        << axis->min() << ".." << axis->max() << " in " << axis->tickCount() << " ticks";
     ASSERT_FALSE(before.isEmpty());
     EXPECT_DOUBLE_EQ(before.back().y(), 212);
     main->ToggleUnits();

@@ -75,6 +75,10 @@ void ChartPane::SetAxis(const ValueAxis& axis, const QString& caption, const QSt
         valueAxis_ = values;
     }
     valueAxis_->setRange(axis.low, axis.high);
+    // Ticks at round steps (-50, 0, 50 … rather than -40, 41, 122 …); the range widens to
+    // them.
+    if (auto* values = qobject_cast<QValueAxis*>(valueAxis_))
+        values->applyNiceNumbers();
     // An empty caption would take no room; a blank keeps the plots of two panes aligned.
     valueAxis_->setTitleText(caption.isEmpty() ? QString(" ") : caption);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
