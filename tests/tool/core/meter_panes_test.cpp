@@ -30,7 +30,7 @@ protected:
         binding.OnNewData(item, stamp, raw);
         binding.ProcessEvents();
     }
-    MeterPanes panes{binding, binding, model};
+    MeterPanes panes{binding, model};
 };
 
 // Previous and next across the browse list: one item skips the other pane's, the ends

@@ -132,8 +132,46 @@ TEST_F(ChartsMetersTest, FlagAndTextPanes) {
     Send("CalibrationId", 2500, std::string("57313141"));
     EXPECT_EQ(charts->Meter(1)->ValueText(), "W11A");
     Pump();
-    EXPECT_EQ(charts->Chart(1)->Series()->count(), 0);
-    EXPECT_EQ(charts->Chart(0)->Series()->count(), 0) << "a fresh recording for both panes";
+    EXPECT_EQ(charts->Chart(1)->Series()->count(), 0) << "a text is not charted";
+    EXPECT_EQ(charts->Chart(0)->Series()->count(), 5) << "the recording goes on";
+}
+
+// One recording: Charts and Meters opens on the grid's ring, mark and slider, live or
+// stopped, and closing it hands them back as it leaves them.
+TEST_F(ChartsMetersTest, TheGridsRecordingGoesThroughChartsAndMeters) {
+    OpenData();
+    Send("EngineSpeed", 10'000, 1000);
+    Send("EngineSpeed", 12'500, 1100);
+    display->Mark();
+    const double mark = display->Session().Slider().mark;
+    ASSERT_DOUBLE_EQ(mark, 2.5);
+    const int recorded = main->Binding().Recording().Count();
+    ChartsMeters* charts = OpenCharts(Item("EngineSpeed").ID, 5);
+    ASSERT_NE(charts, nullptr);
+    EXPECT_EQ(charts->Session().Mode(), RecordingMode::Marked);
+    EXPECT_DOUBLE_EQ(charts->Session().Slider().mark, mark);
+    EXPECT_GE(main->Binding().Recording().Count(), recorded) << "the ring goes on";
+    EXPECT_GT(charts->Chart(0)->Series()->count(), 0) << "the values recorded so far drawn";
+    Send("EngineSpeed", 13'000, 1200);
+    main->HandleKey(Qt::Key_Escape, false);
+    Pump();
+    ASSERT_EQ(main->CurrentScreenWindow(), display);
+    EXPECT_EQ(display->Session().Mode(), RecordingMode::Marked);
+    EXPECT_DOUBLE_EQ(display->Session().Slider().mark, mark);
+    EXPECT_DOUBLE_EQ(display->Session().Slider().value, 3.0);
+
+    display->Stop();
+    charts = OpenCharts(Item("EngineSpeed").ID, 4);
+    ASSERT_NE(charts, nullptr) << "a stopped grid opens the view for replay";
+    EXPECT_TRUE(charts->Session().Stopped());
+    EXPECT_FALSE(Item("EngineSpeed").Requested) << "nothing read while stopped";
+    EXPECT_EQ(charts->Meter(0)->ValueText(), "1200") << "the value at the slider";
+    main->HandleKey(Qt::Key_Escape, false);
+    Pump();
+    ASSERT_EQ(main->CurrentScreenWindow(), display);
+    EXPECT_TRUE(display->Session().Stopped());
+    EXPECT_FALSE(Item("EngineSpeed").Requested);
+    EXPECT_EQ(display->CellText(Item("EngineSpeed").ID, 2), "1200");
 }
 
 // A stopped chart shows its recording again in the units a switch brings.

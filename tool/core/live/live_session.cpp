@@ -48,6 +48,12 @@ void LiveSession::ResetSlider() {
     changed();
 }
 
+void LiveSession::Continue(const LiveSession& other) {
+    mode_ = other.mode_;
+    slider_ = other.slider_;
+    changed();
+}
+
 bool LiveSession::TriggersOn(const RequestItem& item) const {
     const TriggerDefinition& trigger = recorder_.Trigger().TriggerSetup;
     return trigger.defined && trigger.kind == 0 && trigger.item == item.ReqID;

@@ -44,6 +44,9 @@ public:
     const SliderState& Slider() const { return slider_; }
     // The slider back to the start of a fresh 0-30 s axis (a rebuilt screen).
     void ResetSlider();
+    // Goes on with another screen's recording as it stands (live, marked or stopped, the
+    // slider and its mark): one recording however the screens over each other come and go.
+    void Continue(const LiveSession& other);
 
     // A value for the screen: true when it fires the armed data-item trigger (the session
     // has then marked and disarmed).

@@ -22,8 +22,7 @@ int decimalsOf(const std::string& format) {
 
 } // namespace
 
-MeterPanes::MeterPanes(ItemPolling& polling, LiveRecording& recorder, ItemModel& model)
-    : polling_(polling), recorder_(recorder), model_(model) {}
+MeterPanes::MeterPanes(ItemPolling& polling, ItemModel& model) : polling_(polling), model_(model) {}
 
 void MeterPanes::Build(bool superUser) {
     browse_.clear();
@@ -42,7 +41,8 @@ int MeterPanes::BrowsePositionOf(int itemPosition) const {
     return found == browse_.end() ? 0 : static_cast<int>(found - browse_.begin());
 }
 
-void MeterPanes::Init(const std::vector<int>& rows, View view, int start1, int start2) {
+void MeterPanes::Init(const std::vector<int>& rows, View view, int start1, int start2,
+                      bool reading) {
     view_ = view;
     positions_ = {-1, -1};
     auto rowItem = [&rows](int row) {
@@ -51,11 +51,11 @@ void MeterPanes::Init(const std::vector<int>& rows, View view, int start1, int s
                    : 0;
     };
     if (const int first = BrowsePositionOf(rowItem(start1)); first >= 0)
-        Show(0, first);
+        Show(0, first, reading);
     if (start2 != kNoSecond) {
         const int second = BrowsePositionOf(rowItem(start2));
         if (second >= 0 && second != Position(0))
-            Show(1, second);
+            Show(1, second, reading);
     }
 }
 
@@ -73,15 +73,15 @@ int MeterPanes::PaneOf(const RequestItem& item) const {
     return -1;
 }
 
-void MeterPanes::Show(int pane, int position) {
+void MeterPanes::Show(int pane, int position, bool reading) {
     if (position < 0 || position >= static_cast<int>(browse_.size()))
         return;
     if (const int shown = ItemOf(pane); shown != 0)
         polling_.StopItem("", shown);
     positions_[static_cast<std::size_t>(pane)] = position;
     clearTraces();
-    recorder_.ResetDataBuffers();
-    start(pane);
+    if (reading)
+        start(pane);
 }
 
 void MeterPanes::start(int pane) {

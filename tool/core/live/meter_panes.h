@@ -44,7 +44,7 @@ public:
     static constexpr double kKeptSeconds = 40;
     enum class View { Meters = 0, Charts = 1 };
 
-    MeterPanes(ItemPolling& polling, LiveRecording& recorder, ItemModel& model);
+    MeterPanes(ItemPolling& polling, ItemModel& model);
 
     // The browse list: every grid item, the manufacturer's only in super-user mode.
     void Build(bool superUser);
@@ -54,8 +54,9 @@ public:
     int BrowsePositionOf(int itemPosition) const;
 
     // Opens on the Data Display's rows (item positions, row 1 first): pane 0 on row start1,
-    // pane 1 on row start2 unless it is kNoSecond.
-    void Init(const std::vector<int>& rows, View view, int start1, int start2);
+    // pane 1 on row start2 unless it is kNoSecond. reading: the panes' items are started (a
+    // stopped recording opens for replay without).
+    void Init(const std::vector<int>& rows, View view, int start1, int start2, bool reading = true);
 
     View CurrentView() const { return view_; }
     void Toggle() { view_ = view_ == View::Meters ? View::Charts : View::Meters; }
@@ -66,9 +67,10 @@ public:
     // The pane that shows this item, -1 when none does.
     int PaneOf(const RequestItem& item) const;
 
-    // Shows the browse position in the pane: its former item stopped, a fresh recording,
-    // the item started with the pane as its display id.
-    void Show(int pane, int position);
+    // Shows the browse position in the pane: its former item stopped, the pane's trace
+    // begun again, the item started with the pane as its display id (unless not reading).
+    // The recording goes on.
+    void Show(int pane, int position, bool reading = true);
     // The browse position of the previous (-1) or next (+1) item for the pane, skipping
     // the other pane's item; -1 when there is none (its button is disabled).
     int StepTarget(int pane, int direction) const;
@@ -98,7 +100,6 @@ private:
     void clearTraces();
 
     ItemPolling& polling_;
-    LiveRecording& recorder_;
     ItemModel& model_;
     std::vector<int> browse_;
     std::array<int, kPanes> positions_{-1, -1};

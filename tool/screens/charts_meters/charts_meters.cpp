@@ -50,14 +50,15 @@ QPushButton* barButton(QWidget* parent, const char* name, const QString& text) {
 
 } // namespace
 
-ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view,
-                           int start1, int start2)
+ChartsMeters::ChartsMeters(ScreenContext& context, LiveSession* continued, std::vector<int> rows,
+                           MeterPanes::View view, int start1, int start2)
     : ScreenWindow("FrmBigMeter"), context_(context),
       session_(context.Polling(), context.Recorder(), context.Model(),
                context.CommStatus() == eculink::ecuCommOK, false),
+      continued_(continued),
       live_(*this, *this, context, session_, "lblTitle", "[Charts and Meters]"),
-      panes_(context.Polling(), context.Recorder(), context.Model()), rows_(std::move(rows)),
-      startView_(view), start1_(start1), start2_(start2), second_(barButton(this, "Command2", "+")),
+      panes_(context.Polling(), context.Model()), rows_(std::move(rows)), startView_(view),
+      start1_(start1), start2_(start2), second_(barButton(this, "Command2", "+")),
       toggle_(barButton(this, "BtnToggle", QString())) {
     setProperty("tag", "Charts and Meters");
     setAccessibleName("FrmBigMeter");
@@ -109,12 +110,18 @@ ChartsMeters::ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterP
 ChartsMeters::~ChartsMeters() = default;
 
 void ChartsMeters::initialise() {
-    session_.Open();
+    // One recording: the screen below's goes on here, live, marked or stopped for replay.
+    if (continued_)
+        session_.Continue(*continued_);
+    else
+        session_.Open();
     panes_.Build(context_.SuperUser());
-    panes_.Init(rows_, startView_, start1_, start2_);
+    panes_.Init(rows_, startView_, start1_, start2_, !session_.Stopped());
     for (int p = 0; p < MeterPanes::kPanes; ++p)
         showPane(p);
-    freshRecording();
+    redrawAll();
+    if (session_.Stopped())
+        Replay(session_.Slider().value);
 }
 
 bool ChartsMeters::PaneShown(int pane) const {
@@ -180,10 +187,10 @@ void ChartsMeters::clearCharts() {
         chart->Clear();
 }
 
-// Both charts empty, the slider at 0 on 0-30 s, the ring cleared.
-void ChartsMeters::freshRecording() {
+// The panes' charts drawn again from the recording as it stands, and the buttons.
+void ChartsMeters::redrawAll() {
     clearCharts();
-    session_.Open();
+    redrawCharts();
     showButtons();
 }
 
@@ -207,8 +214,11 @@ void ChartsMeters::redrawCharts() {
             chart.Append(points, false);
         }
     }
+    // The window the display shows: the newest seconds while live, the slider's when stopped.
+    const double seconds = session_.Stopped() || ring.Empty() ? session_.Slider().value
+                                                              : ring.Newest().TimeStamp / 1000.0;
     for (ChartPane* chart : charts_)
-        chart->Flush();
+        chart->ShowRecorded(MeterPanes::TimeWindow(seconds));
 }
 
 std::vector<int> ChartsMeters::ShownItems() const {
@@ -229,7 +239,7 @@ void ChartsMeters::showItem(int pane, int position) {
     panes_.Show(pane, position);
     for (int p = 0; p < MeterPanes::kPanes; ++p)
         showPane(p);
-    freshRecording();
+    redrawAll();
 }
 
 void ChartsMeters::Step(int pane, int direction) {
@@ -373,13 +383,10 @@ void ChartsMeters::Replay(double seconds) {
 void ChartsMeters::UnitsToggled() {
     for (int p = 0; p < MeterPanes::kPanes; ++p)
         showPane(p);
-    // A stopped display draws and replays its recording in the new units; a live one starts
-    // a fresh recording.
-    if (session_.Stopped()) {
-        redrawCharts();
+    // The recording, converted by the switch, drawn again in the new units.
+    redrawAll();
+    if (session_.Stopped())
         Replay(session_.Slider().value);
-    } else
-        freshRecording();
 }
 
 void ChartsMeters::LinkStatusShown(bool connected, const QString& statusText) {
@@ -387,6 +394,9 @@ void ChartsMeters::LinkStatusShown(bool connected, const QString& statusText) {
 }
 
 void ChartsMeters::Unloading() {
+    // The screen below goes on with the recording as this one leaves it.
+    if (continued_)
+        continued_->Continue(session_);
     context_.Polling().StopAllItems();
 }
 

@@ -26,9 +26,10 @@ class TextMeter;
 class ChartsMeters final : public ScreenWindow, public LiveScreen {
 public:
     // rows: the Data Display's item positions, row 1 first; start1 and start2 rows of it
-    // (start2 MeterPanes::kNoSecond for one pane).
-    ChartsMeters(ScreenContext& context, std::vector<int> rows, MeterPanes::View view, int start1,
-                 int start2 = MeterPanes::kNoSecond);
+    // (start2 MeterPanes::kNoSecond for one pane). continued: the recording session of the
+    // screen below, which this one goes on with and hands back when it closes.
+    ChartsMeters(ScreenContext& context, LiveSession* continued, std::vector<int> rows,
+                 MeterPanes::View view, int start1, int start2 = MeterPanes::kNoSecond);
     ~ChartsMeters() override;
 
     void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
@@ -76,10 +77,11 @@ private:
     void showButtons();
     void clearCharts();
     void redrawCharts();
-    void freshRecording();
+    void redrawAll();
 
     ScreenContext& context_;
     LiveSession session_;
+    LiveSession* continued_;
     LiveScreenPart live_;
     MeterPanes panes_;
     std::vector<int> rows_;

@@ -202,13 +202,17 @@ void DataDisplay::GotFaultCodes(int, const std::string& list) {
 }
 
 void DataDisplay::EnterCell(int row, int column) {
-    if (session_.Stopped() || formLoading_ || row <= 0)
+    // A stopped display takes only the meter and chart cells: they open the recording for
+    // replay.
+    const bool viewCell = column == 4 || column == 5;
+    if ((session_.Stopped() && !viewCell) || formLoading_ || row <= 0)
         return;
     kept().SelectedRow = row;
     RequestItem* item = itemOfRow(row);
-    if (column == 4 || column == 5) {
-        // The meter or chart view over this screen, on the grid's items; back here with the
-        // rows and paused items as they were.
+    if (viewCell) {
+        // The meter or chart view over this screen, on the grid's items and its recording;
+        // back here with the rows and paused items as they were and the recording as that
+        // view leaves it.
         std::vector<int> rows;
         for (int r = 1; r < grid_->rowCount(); ++r)
             rows.push_back(ItemIndexOfRow(r));
@@ -216,16 +220,29 @@ void DataDisplay::EnterCell(int row, int column) {
         context_.OpenOver(
             *this,
             [this, rows, view, row](ScreenContext& context) {
+                // A stopped grid kept its items when it stopped.
                 ItemModel& model = context_.Model();
-                if (model.HasItems())
+                if (model.HasItems() && !session_.Stopped())
                     model.SavedItems = ItemModel::CloneItems(*model.Items);
                 context_.Polling().StopAllItems();
-                return new ChartsMeters(context, rows, view, row);
+                return new ChartsMeters(context, &session_, rows, view, row);
             },
             [this, row] {
-                session_.Open();
+                const LiveSession recording = session_;
                 FillGrid(true);
+                session_.Continue(recording);
                 SelectRow(row);
+                if (!session_.Stopped())
+                    return;
+                // Replaying: the rows' items as they were at the stop, none read until the
+                // resume brings the kept ones back.
+                ItemModel& model = context_.Model();
+                if (model.HasSavedItems()) {
+                    model.Items = ItemModel::CloneItems(*model.SavedItems);
+                    for (RequestItem& kept : *model.Items)
+                        kept.Requested = false;
+                }
+                Replay(session_.Slider().value);
             });
     } else if (column == 0 && item) {
         if (item->Requested) {

@@ -150,7 +150,8 @@ void DataDisplay::setRow(int row, int itemIndex, bool reading) {
 
 void DataDisplay::requestGridItems() {
     ItemModel& model = context_.Model();
-    if (!model.HasItems())
+    // A stopped display reads nothing until it resumes.
+    if (!model.HasItems() || session_.Stopped())
         return;
     const bool restoring = kept().RestoreGrid;
     for (int row = 1; row < grid_->rowCount(); ++row) {

@@ -181,7 +181,7 @@ private:
     bool unloadScreen(ScreenWindow* screen, bool reveal = false);
     void reveal(ScreenWindow& screen, const std::function<void()>& returned);
     void placeScreen(ScreenWindow& screen);
-    // Print as the shown screen allows; a fresh recording.
+    // Print as the shown screen allows.
     void screenShown(const ScreenWindow& screen);
     // Does the button belong to the current screen or one hidden under it?
     bool ownsButton(const QAbstractButton* nav) const;

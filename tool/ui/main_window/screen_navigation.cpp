@@ -57,8 +57,6 @@ void MainWindow::placeScreen(ScreenWindow& screen) {
 
 void MainWindow::screenShown(const ScreenWindow& screen) {
     enable({BarButton::Print}, screen.HasReport());
-    if (binding_)
-        binding_->ResetDataBuffers();
 }
 
 void MainWindow::reveal(ScreenWindow& screen, const std::function<void()>& returned) {
@@ -133,6 +131,10 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
         placeScreen(*target);
     }
     screenShown(*target);
+    // A screen opened from the bar starts a fresh recording; one shown over another, or
+    // shown again when that closes, goes on with it.
+    if (binding_)
+        binding_->ResetDataBuffers();
     start_->ShowPicture(true);
     navigating_ = false;
 }
