@@ -71,7 +71,7 @@ TEST_F(RecordingFile, RoundTrip) {
 }
 
 // One field of each cell of a CSV line, quotes undone, as a spreadsheet reads it.
-QStringList ParseCsvLine(const QString& line) {
+QStringList parseCsvLine(const QString& line) {
     QStringList cells{QString()};
     bool quoted = false;
     for (qsizetype k = 0; k < line.size(); ++k) {
@@ -108,7 +108,7 @@ TEST_F(RecordingFile, ASpreadsheetReadsEveryNumberColumn) {
                                                                   RecordingWindow{}, screenOrder))
                                   .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
-    const QStringList header = ParseCsvLine(lines[0]);
+    const QStringList header = parseCsvLine(lines[0]);
     ASSERT_EQ(header.size(), 5) << "the flag shown beside the text has a column too";
     EXPECT_TRUE(header[1].startsWith("*ECT*") && header[2].startsWith("Engine Speed"))
         << "the screen's order first: " << lines[0].toStdString();
@@ -122,7 +122,7 @@ TEST_F(RecordingFile, ASpreadsheetReadsEveryNumberColumn) {
                             {"2.000", {"60", "3000", "", ""}}};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(expected[k].time);
-        const QStringList cells = ParseCsvLine(lines[k + 1]);
+        const QStringList cells = parseCsvLine(lines[k + 1]);
         ASSERT_EQ(cells.size(), header.size());
         EXPECT_EQ(cells[0], expected[k].time);
         EXPECT_EQ(cells.mid(1), expected[k].cells);
