@@ -32,6 +32,12 @@ inline std::vector<Answer> Refuse(uint8_t sid, uint8_t code) {
     return Reply(Negative(sid, code));
 }
 
+// A three-byte trouble-code record as the controllers store it: two code bytes and a
+// status byte whose bits tell current or historic.
+struct FaultRecord {
+    uint8_t b1, b2, status;
+};
+
 // The behaviour of one controller model behind the K-line: what it answers to each
 // request. Framing, timing, wake-up and injected faults are the ECU core's business.
 class Controller {
@@ -49,6 +55,9 @@ public:
     virtual void onSessionStart() {}
     // The flash memory in address order, for the flash file; empty without flash.
     virtual Bytes flashMemory() const { return {}; }
+    // The trouble codes it stores, to be changed while it runs; none for a controller
+    // without a code memory.
+    virtual std::vector<FaultRecord>* storedFaults() { return nullptr; }
 };
 
 } // namespace ecusim

@@ -18,6 +18,7 @@ public:
     std::vector<Answer> answer(const Bytes& request, int64_t nowMs) override;
     void onSessionStart() override;
     Bytes flashMemory() const override { return flash_.cells(); }
+    std::vector<FaultRecord>* storedFaults() override { return &faults; }
 
     // 64 KiB of flash at 8000..17FFF.
     static constexpr uint32_t kFlashBase = 0x8000;

@@ -1,3 +1,4 @@
+#include "control_pipe.h"
 #include "controllers.h"
 #include "live_data_layout.h"
 #include "pty_runner.h"
@@ -29,7 +30,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: ecusim --device N --pty PATH [--flash-out FILE] [--fast] [--p2 MS] [--strict]\n"
-        "              [--fault no-power|silent|boot|erased|foreign|busy=N|"
+        "              [--control PIPE] [--fault no-power|silent|boot|erased|foreign|busy=N|"
         "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
         "Serves a simulated ECU of device N (a value of ecuDevices, for example 32 for\n"
         "a Weber-11) on a pseudo-terminal linked at PATH until stopped. SIGUSR1\n"
@@ -37,7 +38,10 @@ int usage() {
         "removes the terminal, as pulling a USB adapter would, and brings a new one\n"
         "at PATH when sent again. With --strict the ECU ignores a request that breaks\n"
         "the K-line timing or uses a header it does not speak, and reports each on\n"
-        "stderr.\n"
+        "stderr. With --control the ECU takes commands, a line each, from a named pipe\n"
+        "made at PIPE: \"fault B1 B2 STATUS\" stores a trouble code (hexadecimal bytes as\n"
+        "the controller sends them), \"clear B1 B2\" or \"clear\" forgets codes, \"list\"\n"
+        "shows them; each answer goes to stderr.\n"
         "       ecusim --layout-sql\n"
         "Prints where each live value sits, as SQL for the tool's database build.\n");
     return 2;
@@ -81,6 +85,7 @@ int main(int argc, char* argv[]) {
     }
     int device = 0;
     std::string flashOut;
+    std::string controlPath;
     ecusim::PtyOptions options;
     options.ecu.wakeByIdle = true;
     ecusim::Faults faults;
@@ -94,6 +99,8 @@ int main(int argc, char* argv[]) {
             options.linkPath = argv[++i];
         else if (arg == "--flash-out" && hasValue)
             flashOut = argv[++i];
+        else if (arg == "--control" && hasValue)
+            controlPath = argv[++i];
         else if (arg == "--p2" && hasValue)
             options.ecu.p2Ms = std::atoi(argv[++i]);
         else if (arg == "--fast")
@@ -115,6 +122,19 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "ecusim: %s\n", what.c_str());
     };
     std::string error;
+    ecusim::ControlPipe control;
+    if (!controlPath.empty()) {
+        if (!control.open(controlPath, error)) {
+            std::fprintf(stderr, "ecusim: %s\n", error.c_str());
+            return 1;
+        }
+        runner.watch(control.fd(), [&] {
+            control.read([&](const std::string& line) {
+                const std::string answer = ecusim::ApplyControl(line, runner.ecu().controller());
+                std::fprintf(stderr, "ecusim: %s: %s\n", line.c_str(), answer.c_str());
+            });
+        });
+    }
     if (!runner.open(error)) {
         std::fprintf(stderr, "ecusim: %s\n", error.c_str());
         return 1;

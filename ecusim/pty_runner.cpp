@@ -169,11 +169,14 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_at
             waitNs = std::clamp<int64_t>(tasks_.begin()->first.first - monotonicNow(), 0, kLookNs);
         const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
                                static_cast<long>(waitNs % 1'000'000'000)};
-        pollfd fd{master_, POLLIN, 0};
-        if (::ppoll(&fd, 1, &timeout, nullptr) < 0 && errno != EINTR)
+        pollfd fds[] = {{master_, POLLIN, 0}, {watchedFd_, POLLIN, 0}};
+        const nfds_t count = watchedFd_ >= 0 ? 2 : 1;
+        if (::ppoll(fds, count, &timeout, nullptr) < 0 && errno != EINTR)
             return;
         const int64_t lookedNs = monotonicNow();
-        if (fd.revents & POLLIN) {
+        if (fds[1].revents & POLLIN)
+            watched_();
+        if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             // Bytes already waiting were sent in time: they count from the last empty look,
             // however late this process came to read them. Bytes that follow an answer went

@@ -33,6 +33,11 @@ public:
              volatile std::sig_atomic_t& togglePort);
 
     VirtualEcu& ecu() { return ecu_; }
+    // A second descriptor looked at beside the terminal; readable runs when it has data.
+    void watch(int fd, std::function<void()> readable) {
+        watchedFd_ = fd;
+        watched_ = std::move(readable);
+    }
 
     int64_t nowNs() const override;
     void at(int64_t atNs, std::function<void()> fn) override;
@@ -57,6 +62,8 @@ private:
     int64_t answerWrittenNs_ = 0;
     uint64_t sequence_ = 0;
     std::multimap<std::pair<int64_t, uint64_t>, std::function<void()>> tasks_;
+    int watchedFd_ = -1;
+    std::function<void()> watched_;
 };
 
 } // namespace ecusim

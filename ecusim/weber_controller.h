@@ -11,12 +11,6 @@
 
 namespace ecusim {
 
-// A three-byte trouble-code record as the Weber family stores it: two code bytes and a
-// status byte whose bits tell current or historic.
-struct FaultRecord {
-    uint8_t b1, b2, status;
-};
-
 // The Weber family (Weber-7A, Weber-11, Weber-M7) and the Delphi controller that shares
 // its protocol: identification, live-data frames, memory reads, trouble codes, clearing,
 // active tests and the keep-alive. A controller in boot mode runs its one-time
@@ -29,6 +23,7 @@ public:
     std::vector<Answer> answer(const Bytes& request, int64_t nowMs) override;
     void onSessionStart() override;
     Bytes flashMemory() const override { return flash_ ? flash_->cells() : Bytes{}; }
+    std::vector<FaultRecord>* storedFaults() override { return &faults; }
 
     // Flash pages 80..87 of 64 KiB each, at addresses 800000..87FFFF (Weber-11, Weber-M7).
     static constexpr uint32_t kFlashBase = 0x800000;

@@ -1,8 +1,10 @@
 #include "demo_simulator.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -24,6 +26,12 @@ QString DemoSimulator::PortPath() const {
     return folder_.filePath("kline");
 }
 
+QString DemoSimulator::ControlPath() {
+    // The user's private runtime folder: a path a technician can type, that no one else can
+    // place a file at.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/tolvar-demo-ecu";
+}
+
 void DemoSimulator::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
@@ -40,8 +48,8 @@ bool DemoSimulator::Run(int32_t device) {
     device_ = device;
     // Strict: the simulated controller ignores, and reports, any request off the K-line's
     // timing, as a real one would.
-    process_.start(program_,
-                   {"--device", QString::number(device), "--pty", PortPath(), "--strict"});
+    process_.start(program_, {"--device", QString::number(device), "--pty", PortPath(), "--strict",
+                              "--control", ControlPath()});
     if (!process_.waitForStarted(3000))
         return false;
     // The link to the new pseudo-terminal appears once ecusim serves it.
@@ -49,8 +57,12 @@ bool DemoSimulator::Run(int32_t device) {
     waited.start();
     while (waited.elapsed() < 3000) {
         if (process_.canReadLine() || process_.waitForReadyRead(50))
-            if (process_.readLine().startsWith("ecusim:") && QFileInfo::exists(PortPath()))
+            if (process_.readLine().startsWith("ecusim:") && QFileInfo::exists(PortPath())) {
+                qInfo().noquote() << "The demo ECU takes commands at" << ControlPath()
+                                  << "(see ecusim(1)), for example: echo 'fault 01 22 60' >"
+                                  << ControlPath();
                 return true;
+            }
         QCoreApplication::processEvents();
     }
     return QFileInfo::exists(PortPath());

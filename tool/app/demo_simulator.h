@@ -15,6 +15,8 @@ public:
 
     // The pseudo-terminal's path (stable while the demo runs).
     QString PortPath() const;
+    // The named pipe that takes commands for the simulated controller (stored codes).
+    static QString ControlPath();
     // Runs a controller of the device; false when ecusim did not come up.
     bool Run(int32_t device);
 
