@@ -53,7 +53,7 @@ std::string topLevelLiterals(const std::string& code, std::size_t at) {
 } // namespace
 
 std::map<std::string, std::string> KeysAskedByCode(const std::filesystem::path& sources) {
-    static const std::regex call(R"(\b(?:Translate|translated)\(\s*(\w*)(\[)?)");
+    static const std::regex call(R"(\b(?:Translate|Translated)\(\s*(\w*)(\[)?)");
     static const std::regex tag(R"re("\[([^"\]]*)\]")re");
     static const std::regex windowTag(R"re(setProperty\("tag",\s*"([^"\[][^"]*)"\))re");
     static const std::regex buttonName(R"re("((?:cwb|cmd|btn|Btn)[A-Z]\w*)")re");

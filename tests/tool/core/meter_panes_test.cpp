@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tolvar {
 namespace {
 
@@ -128,6 +130,11 @@ TEST_F(Panes, WhatAValueAddsToTheChart) {
     EXPECT_EQ(chart(0, true, 1000), (Points{{1, 0}, {1, 1}})) << "a step up, drawn at 1";
     EXPECT_EQ(chart(0, true, 1500), (Points{{1.5, 1}}));
     EXPECT_EQ(chart(0, false, 2000), (Points{{2, 1}, {2, 0}}));
+    EXPECT_EQ(chart(0, std::string("---"), 2001), Points{}) << "a gap draws nothing";
+    const Points afterGap = chart(0, true, 6000);
+    ASSERT_EQ(afterGap.size(), 2U) << "a break, then the value without a step";
+    EXPECT_TRUE(std::isnan(afterGap[0].second));
+    EXPECT_EQ(afterGap[1], (std::pair<double, double>{6, 1}));
 
     EXPECT_EQ(chart(1, std::string("1,250"), 250), (Points{{0, 1250}, {0.25, 1250}}));
     EXPECT_EQ(chart(1, std::string("ERR!"), 300), Points{}) << "no number, no point";

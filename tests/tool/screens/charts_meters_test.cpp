@@ -12,6 +12,7 @@
 #include <QValueAxis>
 
 #include <QPushButton>
+#include <QTableWidget>
 #include <cmath>
 #include <set>
 
@@ -80,6 +81,25 @@ TEST_F(ChartsMetersTest, CloseReturnsToTheDataDisplayAsItWas) {
         Send("Throttle", 20'000, 255);
         EXPECT_EQ(display->CellText(row, 2), "100.0");
     }
+}
+
+// A short grid comes back with its rows as tall as its font, not at the table's default.
+TEST_F(ChartsMetersTest, AShortGridKeepsItsRowHeights) {
+    OpenData();
+    while (display->RowCount() > 6) {
+        display->SelectRow(1);
+        display->RemoveItem();
+    }
+    const auto* grid = display->findChild<QTableWidget*>();
+    ASSERT_NE(grid, nullptr);
+    const int height = grid->rowHeight(1);
+    ASSERT_EQ(height, QFontMetrics(grid->font()).height() + 8);
+    ASSERT_NE(OpenCharts(1, 5), nullptr);
+    main->HandleKey(Qt::Key_Escape, false);
+    Pump();
+    ASSERT_EQ(main->CurrentScreenWindow(), display);
+    for (int row = 0; row < display->RowCount(); ++row)
+        EXPECT_EQ(grid->rowHeight(row), height) << "row " << row;
 }
 
 // Another bar button unloads the screen and the Data Display hidden under it; the Data
@@ -200,6 +220,54 @@ TEST_F(ChartsMetersTest, AStoppedChartRedrawsInTheNewUnits) {
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NEAR(after.front().y(), 0, 1e-9);
     EXPECT_NEAR(after.back().y(), 100, 1e-9);
+}
+
+// Two stacked charts start their plots at one x, though their value labels differ in width.
+TEST_F(ChartsMetersTest, TwoChartsStartTheirPlotsAtOneX) {
+    OpenData();
+    ChartsMeters* charts = OpenCharts(Item("EngineSpeed").ID, 5);
+    ASSERT_NE(charts, nullptr);
+    const auto& list = charts->Panes().BrowseList();
+    const auto flag = std::find(list.begin(), list.end(), Item("EngineRunning").ReqID);
+    ASSERT_NE(flag, list.end());
+    charts->ChooseSecond(static_cast<int>(flag - list.begin()));
+    Pump();
+    ASSERT_TRUE(charts->ChartShown(1));
+    const double upper = charts->Chart(0)->chart()->plotArea().left();
+    const double lower = charts->Chart(1)->chart()->plotArea().left();
+    EXPECT_NEAR(upper, lower, 0.5);
+}
+
+// A lost link breaks the line: live, on replay and when the recording is drawn again.
+TEST_F(ChartsMetersTest, ALostLinkBreaksTheLine) {
+    OpenData();
+    ChartsMeters* charts = OpenCharts(Item("EngineSpeed").ID, 5);
+    ASSERT_NE(charts, nullptr);
+    auto segments = [&] {
+        QList<QList<QPointF>> lines;
+        for (const QLineSeries* segment : charts->Chart(0)->Segments())
+            lines.append(segment->points());
+        return lines;
+    };
+    Send("EngineSpeed", 1000, 1000);
+    Send("EngineSpeed", 4000, 1100);
+    Pump();
+    main->HandleCommStatus(8); // the cable is pulled
+    main->HandleCommStatus(7);
+    Send("EngineSpeed", 8500, 1200);
+    Send("EngineSpeed", 9000, 1300);
+    Pump();
+    // Times count from the first value.
+    const QList<QList<QPointF>> split{{{0, 1000}, {0, 1000}, {3, 1100}}, {{7.5, 1200}, {8, 1300}}};
+    EXPECT_EQ(segments(), split) << "live";
+    charts->Mark();
+    charts->Stop();
+    Pump();
+    EXPECT_EQ(segments(), split) << "replay";
+    main->ToggleUnits();
+    main->ToggleUnits();
+    Pump();
+    EXPECT_EQ(segments(), split) << "drawn again from the recording";
 }
 
 } // namespace

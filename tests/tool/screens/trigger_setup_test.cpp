@@ -1,5 +1,6 @@
 // The snapshot trigger setup on the Weber-11 demo vehicle (US units).
 #include "data_display/data_display.h"
+#include "sensor_data/sensor_data.h"
 #include "support/main_window_fixture.h"
 #include "trigger_setup/trigger_setup.h"
 
@@ -30,6 +31,8 @@ protected:
                                [](SystemContext& m) { return new TriggerSetupScreen(m); });
         main->SetScreenFactory(BarButton::Data,
                                [](SystemContext& m) { return new DataDisplay(m); });
+        main->SetScreenFactory(BarButton::SensorData,
+                               [](SystemContext& m) { return new SensorData(m); });
     }
     int RowOf(QListWidget* list, const QString& text) {
         const auto found = list->findItems(text, Qt::MatchExactly);
@@ -78,6 +81,29 @@ TEST_F(TriggerSetupTest, ADataItemTriggerInTheUnitsShownArmsTheDataDisplay) {
     EXPECT_EQ(screen->ItemList()->currentItem()->text(), "Coolant Temperature");
     EXPECT_EQ(screen->OperatorList()->currentRow(), 2);
     EXPECT_EQ(screen->ValueBox()->text(), "-10");
+}
+
+// A trigger that has not fired stays armed on the way through Sensor Data.
+TEST_F(TriggerSetupTest, AnArmedTriggerOutlivesSensorData) {
+    TriggerSetupScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->ChooseDataTrigger();
+    screen->ItemList()->setCurrentRow(RowOf(screen->ItemList(), "Coolant Temperature"));
+    screen->OperatorList()->setCurrentRow(2); // Less Than
+    screen->ValueBox()->setText("-10");
+    screen->TypeValue("-10");
+    screen->ArmButton()->click();
+    Pump();
+    main->Button(BarButton::SensorData)->click();
+    Pump();
+    ASSERT_NE(dynamic_cast<SensorData*>(main->CurrentScreenWindow()), nullptr);
+    main->Button(BarButton::Data)->click();
+    Pump();
+    auto* display = dynamic_cast<DataDisplay*>(main->CurrentScreenWindow());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(main->Binding().Trigger().TriggerArmed);
+    EXPECT_TRUE(display->TriggeringBox()->isChecked());
+    EXPECT_EQ(display->TriggeringBox()->text(), "ON");
 }
 
 TEST_F(TriggerSetupTest, AnyTroubleCodeAndClearing) {

@@ -270,6 +270,9 @@ TEST_F(MainWindowTest, AReleasedPortIsNotALostLink) {
     main->Binding().ReleasePort();
     main->HandleCommStatus(8);
     EXPECT_EQ(main->CommStatusLabel()->text(), "Not connected");
+    // A read cut short by the closing port misses its echo: still no cable fault.
+    main->HandleCommStatus(3);
+    EXPECT_EQ(main->CommStatusLabel()->text(), "Not connected");
     main->Binding().UsePort(1);
     main->HandleCommStatus(7);
     main->HandleCommStatus(8);

@@ -1,6 +1,7 @@
 #include "live/meter_panes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tolvar {
 
@@ -119,6 +120,11 @@ void MeterPanes::Restart() {
         start(pane);
 }
 
+void MeterPanes::BreakTraces() {
+    for (Trace& trace : traces_)
+        trace.broken = trace.drawn;
+}
+
 void MeterPanes::clearTraces() {
     traces_ = {};
 }
@@ -162,13 +168,17 @@ std::vector<ChartPoint> MeterPanes::Chart(int pane, const ShownValue& value, int
     const int position = ItemOf(pane);
     if (position == 0 || !Charted(model_.Item(position)))
         return points;
+    Trace& trace = traces_[static_cast<std::size_t>(pane)];
+    if (IsGap(value)) {
+        trace.broken = trace.drawn;
+        return points;
+    }
     const std::optional<double> number = NumberOf(value);
     if (!number)
         return points;
     // A flag reads -1 for True; it is drawn at 1.
     const bool flag = model_.Item(position).ConversionType == "Bitmap";
     const double y = flag ? -*number : *number;
-    Trace& trace = traces_[static_cast<std::size_t>(pane)];
     if (trace.drawn && ts < trace.last) {
         trace = {};
         cleared = true;
@@ -176,12 +186,15 @@ std::vector<ChartPoint> MeterPanes::Chart(int pane, const ShownValue& value, int
     const double x = ts / 1000.0;
     if (!trace.drawn)
         points.push_back({0, y});
+    else if (trace.broken)
+        points.push_back({x, std::numeric_limits<double>::quiet_NaN()});
     else if (flag && y != trace.lastY)
         points.push_back({x, trace.lastY});
     points.push_back({x, y});
     trace.drawn = true;
     trace.last = ts;
     trace.lastY = y;
+    trace.broken = false;
     return points;
 }
 

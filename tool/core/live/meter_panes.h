@@ -3,16 +3,19 @@
 #include "live/live_session.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace tolvar {
 
-// A point of a pane's chart: seconds since the recording began and the value drawn.
+// A point of a pane's chart: seconds since the recording began and the value drawn. A
+// point whose value is NaN breaks the line: there was no data between its neighbours.
 struct ChartPoint {
     double x = 0;
     double y = 0;
+    bool Breaks() const { return std::isnan(y); }
 };
 
 // A chart's time axis in seconds.
@@ -80,14 +83,17 @@ public:
     void RemoveSecond();
     // Starts the panes' items again (resume) on fresh charts.
     void Restart();
+    // The link was lost: each pane's line breaks before its next value.
+    void BreakTraces();
 
     // Is the item drawn on a chart? Texts (hexadecimal, codes, strings) are shown on the
     // meter only.
     static bool Charted(const RequestItem& item);
     ValueAxis Axis(int pane, const UnitConversion& convert) const;
     // What a value adds to its pane's chart: nothing for a value that is no number, the
-    // first value at 0 s and at its own time, a flag's change as a step. cleared is set
-    // when time ran back and the chart starts again.
+    // first value at 0 s and at its own time, a flag's change as a step, a break before the
+    // first value after a gap in the item's trace. cleared is set when time ran back and
+    // the chart starts again.
     std::vector<ChartPoint> Chart(int pane, const ShownValue& value, int32_t ts, bool& cleared);
     // The chart's time window at the newest time or the slider position (s).
     static TimeSpan TimeWindow(double seconds);
@@ -108,6 +114,7 @@ private:
         int32_t last = 0;
         bool drawn = false;
         double lastY = 0;
+        bool broken = false;
     };
     std::array<Trace, kPanes> traces_{};
 };

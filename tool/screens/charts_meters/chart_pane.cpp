@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace tolvar {
 
 namespace {
@@ -16,6 +18,7 @@ constexpr int kKeptDropBatch = 256;
 constexpr int kShownDropBatch = 64;
 // The chart holds this much before the time shown, so that the line enters at the edge.
 constexpr double kShownMargin = 1;
+constexpr int kChartMargin = 4;
 const QColor kLine(0, 90, 200);
 
 // How many points at the front are older than the time.
@@ -29,16 +32,14 @@ qsizetype olderThan(const QList<QPointF>& points, double x) {
 } // namespace
 
 ChartPane::ChartPane(QWidget* parent)
-    : QChartView(parent), chart_(new QChart), series_(new QLineSeries), timeAxis_(new QValueAxis) {
+    : QChartView(parent), chart_(new QChart), timeAxis_(new QValueAxis) {
     chart_->legend()->hide();
-    chart_->setMargins(QMargins(4, 4, 4, 4));
+    chart_->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
     chart_->setBackgroundRoundness(0);
-    chart_->addSeries(series_);
-    series_->setPen(QPen(kLine, 2));
     timeAxis_->setLabelFormat("%.0f");
     timeAxis_->setTickCount(11);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
-    series_->attachAxis(timeAxis_);
+    addSegment();
     // The view's own first chart is handed back, not deleted, when it takes ours.
     QChart* first = chart();
     setChart(chart_);
@@ -50,14 +51,49 @@ ChartPane::ChartPane(QWidget* parent)
 void ChartPane::Clear() {
     pending_.clear();
     kept_.clear();
-    series_->clear();
+    clearSegments();
     showTime(MeterPanes::TimeWindow(0));
+}
+
+void ChartPane::addSegment() {
+    auto* segment = new QLineSeries;
+    segment->setPen(QPen(kLine, 2));
+    chart_->addSeries(segment);
+    segment->attachAxis(timeAxis_);
+    if (valueAxis_)
+        segment->attachAxis(valueAxis_);
+    segments_.push_back(segment);
+}
+
+void ChartPane::clearSegments() {
+    while (segments_.size() > 1) {
+        chart_->removeSeries(segments_.back());
+        delete segments_.back();
+        segments_.pop_back();
+    }
+    segments_.front()->clear();
+}
+
+void ChartPane::appendSegments(const QList<QPointF>& points) {
+    QList<QPointF> run;
+    for (const QPointF& point : points) {
+        if (!std::isnan(point.y())) {
+            run.append(point);
+            continue;
+        }
+        segments_.back()->append(run);
+        run.clear();
+        if (segments_.back()->count() > 0)
+            addSegment();
+    }
+    segments_.back()->append(run);
 }
 
 void ChartPane::SetAxis(const ValueAxis& axis, const QString& caption, const QString& falseText,
                         const QString& trueText) {
     if (valueAxis_) {
-        series_->detachAxis(valueAxis_);
+        for (QLineSeries* segment : segments_)
+            segment->detachAxis(valueAxis_);
         chart_->removeAxis(valueAxis_);
         delete valueAxis_;
     }
@@ -82,7 +118,8 @@ void ChartPane::SetAxis(const ValueAxis& axis, const QString& caption, const QSt
     // An empty caption would take no room; a blank keeps the plots of two panes aligned.
     valueAxis_->setTitleText(caption.isEmpty() ? QString(" ") : caption);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
-    series_->attachAxis(valueAxis_);
+    for (QLineSeries* segment : segments_)
+        segment->attachAxis(valueAxis_);
 }
 
 void ChartPane::ShowTimeAxis(bool shown, const QString& caption) {
@@ -110,12 +147,21 @@ void ChartPane::Flush() {
         kept_.remove(0, old);
     if (follow_) {
         const TimeSpan span = MeterPanes::TimeWindow(newest);
-        series_->append(pending_);
+        appendSegments(pending_);
+        const double from = span.from - kShownMargin;
+        // A segment wholly out of sight goes; the oldest left drops its old points in batches.
+        while (segments_.size() > 1 &&
+               segments_.front()->at(segments_.front()->count() - 1).x() < from) {
+            chart_->removeSeries(segments_.front());
+            delete segments_.front();
+            segments_.erase(segments_.begin());
+        }
+        QLineSeries* oldest = segments_.front();
         int old = 0;
-        while (old < series_->count() && series_->at(old).x() < span.from - kShownMargin)
+        while (old < oldest->count() && oldest->at(old).x() < from)
             ++old;
         if (old >= kShownDropBatch)
-            series_->removePoints(0, old);
+            oldest->removePoints(0, old);
         showTime(span);
     }
     pending_.clear();
@@ -127,8 +173,22 @@ void ChartPane::ShowRecorded(const TimeSpan& span) {
     for (const QPointF& point : kept_)
         if (point.x() >= span.from - kShownMargin && point.x() <= span.to + kShownMargin)
             shown.append(point);
-    series_->replace(shown);
+    clearSegments();
+    appendSegments(shown);
     showTime(span);
+}
+
+void ChartPane::SetLeftIndent(double pixels) {
+    // A part of a pixel moves nothing, and a change would lay the chart out again.
+    if (std::abs(pixels - leftIndent_) < 0.5)
+        return;
+    leftIndent_ = pixels;
+    chart_->setMargins(QMargins(kChartMargin + static_cast<int>(std::lround(pixels)), kChartMargin,
+                                kChartMargin, kChartMargin));
+}
+
+double ChartPane::PlotLeft() const {
+    return chart_->plotArea().left() - std::round(leftIndent_);
 }
 
 void ChartPane::showTime(const TimeSpan& span) {

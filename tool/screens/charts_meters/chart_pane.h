@@ -16,7 +16,8 @@ namespace tolvar {
 // One pane's strip chart: a line over time, the value axis of its item and the time axis
 // following the newest value or the replay slider. It keeps the points of the seconds
 // replay can reach, and hands the chart only those of the seconds shown: the chart lays
-// out every point it holds on each change.
+// out every point it holds on each change. The line is one series a segment: the chart
+// draws a NaN point as nothing and joins its neighbours, so a gap starts a new series.
 class ChartPane final : public QChartView {
     Q_OBJECT
 public:
@@ -38,21 +39,32 @@ public:
     void Flush();
     // The time axis at a replay position: the kept points of that window drawn.
     void ShowRecorded(const TimeSpan& span);
+    // Extra room left of the value axis, so that a stacked pane's plot starts where this
+    // one's does; PlotLeft is where the plot would start without it.
+    void SetLeftIndent(double pixels);
+    double PlotLeft() const;
 
-    // For tests and the benchmark.
-    QLineSeries* Series() const { return series_; }
+    // For tests and the benchmark: the line's segments, oldest first (at least one).
+    const std::vector<QLineSeries*>& Segments() const { return segments_; }
+    QLineSeries* Series() const { return segments_.back(); }
     QAbstractAxis* YAxis() const { return valueAxis_; }
 
 private:
     void showTime(const TimeSpan& span);
+    void addSegment();
+    // Back to one empty segment.
+    void clearSegments();
+    // Points after the newest segment's, a break point starting a new segment.
+    void appendSegments(const QList<QPointF>& points);
 
     QChart* chart_;
-    QLineSeries* series_;
+    std::vector<QLineSeries*> segments_;
     QValueAxis* timeAxis_;
     QAbstractAxis* valueAxis_ = nullptr;
     QList<QPointF> pending_;
     QList<QPointF> kept_;
     bool follow_ = false;
+    double leftIndent_ = 0;
 };
 
 } // namespace tolvar

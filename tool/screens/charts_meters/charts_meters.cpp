@@ -12,11 +12,14 @@
 #include "windows/screen_context.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tolvar {
 
@@ -86,6 +89,7 @@ ChartsMeters::ChartsMeters(ScreenContext& context, LiveSession* continued, std::
         layout->addWidget(stacks_[k], 2 + p, 1);
         layout->addWidget(next_[k], 2 + p, 2);
         layout->setRowStretch(2 + p, 1);
+        connect(charts_[k]->chart(), &QChart::plotAreaChanged, this, [this] { alignPlots(); });
         connect(previous_[k], &QPushButton::clicked, this, [this, p] { Step(p, -1); });
         connect(next_[k], &QPushButton::clicked, this, [this, p] { Step(p, 1); });
     }
@@ -187,6 +191,16 @@ void ChartsMeters::clearCharts() {
         chart->Clear();
 }
 
+// Two stacked charts start their plots at the same x, whatever the width of their value
+// labels, so that one moment sits above the other.
+void ChartsMeters::alignPlots() {
+    const bool two = panes_.TwoPanes();
+    const double left =
+        two ? std::max(charts_[0]->PlotLeft(), charts_[1]->PlotLeft()) : charts_[0]->PlotLeft();
+    for (ChartPane* chart : charts_)
+        chart->SetLeftIndent(two ? left - chart->PlotLeft() : 0);
+}
+
 // The panes' charts drawn again from the recording as it stands, and the buttons.
 void ChartsMeters::redrawAll() {
     clearCharts();
@@ -231,6 +245,7 @@ std::vector<int> ChartsMeters::ShownItems() const {
 void ChartsMeters::BlankValues() {
     for (TextMeter* shown : meters_)
         shown->SetValueText("---");
+    panes_.BreakTraces();
 }
 
 void ChartsMeters::showItem(int pane, int position) {

@@ -78,6 +78,7 @@ private:
     void clearCharts();
     void redrawCharts();
     void redrawAll();
+    void alignPlots();
 
     ScreenContext& context_;
     LiveSession session_;

@@ -230,6 +230,8 @@ void DataDisplay::EnterCell(int row, int column) {
             [this, row] {
                 const LiveSession recording = session_;
                 FillGrid(true);
+                // The rows are made again at the table's default height.
+                FitGridFont();
                 session_.Continue(recording);
                 SelectRow(row);
                 if (!session_.Stopped())

@@ -229,8 +229,10 @@ void MainWindow::setStatus(const QString& tag, const QColor& colour) {
 
 void MainWindow::HandleCommStatus(int32_t signal) {
     // The end of a link whose port was let go on purpose (configuration, vehicle menu) is
-    // no lost link: the technician is told it is not connected, not alarmed.
-    if (signal == ecuCommLost && binding_ && binding_->PortReleased())
+    // no lost link, and a read the closing port cut short no missing cable: the technician
+    // is told it is not connected, not alarmed.
+    if ((signal == ecuCommLost || signal == ecuNoCableOrPower) && binding_ &&
+        binding_->PortReleased())
         signal = ecuNoComm;
     commStatus_ = signal;
     blink_.stop();
