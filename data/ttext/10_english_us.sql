@@ -453,3 +453,12 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('RecordingSaved', 'The recording was saved as:'),
   ('RecordingNotSaved', 'The recording could not be saved:'),
   ('NothingRecorded', 'Nothing has been recorded yet.');
+-- What a screen reader says for controls whose caption does not say what they do
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('Layout name', 'Layout name'),
+  ('Memory address', 'Memory address'),
+  ('Strip chart', 'Strip chart'),
+  ('Data items', 'Data items with their values and units'),
+  ('Trouble code list', 'Trouble codes'),
+  ('Address line 2', 'Address, second line'),
+  ('City, state and ZIP code', 'City, state and ZIP code');

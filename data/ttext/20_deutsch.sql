@@ -65,3 +65,12 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('CoolantTemp', 'Kühlmitteltemperatur'),
   ('Throttle', 'Drosselklappenstellung'),
   ('Battery', 'Batteriespannung');
+-- What a screen reader says for controls whose caption does not say what they do
+INSERT INTO Deutsch (Tag, Text) VALUES
+  ('Layout name', 'Name der Anordnung'),
+  ('Memory address', 'Speicheradresse'),
+  ('Strip chart', 'Linienschreiber'),
+  ('Data items', 'Messwerte mit Wert und Einheit'),
+  ('Trouble code list', 'Fehlercodes'),
+  ('Address line 2', 'Adresse, zweite Zeile'),
+  ('City, state and ZIP code', 'PLZ und Ort');

@@ -56,6 +56,7 @@ std::map<std::string, std::string> KeysAskedByCode(const std::filesystem::path& 
     static const std::regex call(R"(\b(?:Translate|Translated)\(\s*(\w*)(\[)?)");
     static const std::regex tag(R"re("\[([^"\]]*)\]")re");
     static const std::regex windowTag(R"re(setProperty\("tag",\s*"([^"\[][^"]*)"\))re");
+    static const std::regex nameKey(R"re(setProperty\("nameKey",\s*"([^"]*)"\))re");
     static const std::regex buttonName(R"re("((?:cwb|cmd|btn|Btn)[A-Z]\w*)")re");
     std::map<std::string, std::string> keys;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
@@ -86,6 +87,8 @@ std::map<std::string, std::string> KeysAskedByCode(const std::filesystem::path& 
         for (std::sregex_iterator it(code.begin(), code.end(), tag), end; it != end; ++it)
             add((*it)[1]);
         for (std::sregex_iterator it(code.begin(), code.end(), windowTag), end; it != end; ++it)
+            add((*it)[1]);
+        for (std::sregex_iterator it(code.begin(), code.end(), nameKey), end; it != end; ++it)
             add((*it)[1]);
         if (code.find("\"[ ]\"") != std::string::npos)
             for (std::sregex_iterator it(code.begin(), code.end(), buttonName), end; it != end;

@@ -45,6 +45,10 @@ ChartPane::ChartPane(QWidget* parent)
     setChart(chart_);
     delete first;
     setRenderHint(QPainter::Antialiasing, false);
+    // A tab stop a screen reader can rest on (its description is the newest reading); the
+    // drawing area inside takes no focus of its own.
+    setFocusPolicy(Qt::TabFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
     Clear();
 }
 

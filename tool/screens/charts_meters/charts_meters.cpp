@@ -11,6 +11,7 @@
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChart>
 #include <QGridLayout>
@@ -29,13 +30,11 @@ const QColor kMeterColour(0, 255, 255);
 // The value font of a pane's meter; the resizer scales it with the screen.
 constexpr double kMeterFontSize = 72;
 
-QPushButton* sideButton(QWidget* parent, const QString& name, const QString& accessible,
-                        const QString& text) {
+QPushButton* sideButton(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setAccessibleName(accessible);
     button->setProperty("tag", "[ ]");
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setFixedWidth(36);
     return button;
@@ -44,9 +43,8 @@ QPushButton* sideButton(QWidget* parent, const QString& name, const QString& acc
 QPushButton* barButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setAccessibleName(name);
     button->setProperty("tag", "[ ]");
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setMinimumSize(41, 41);
     return button;
 }
@@ -64,24 +62,20 @@ ChartsMeters::ChartsMeters(ScreenContext& context, LiveSession* continued, std::
       start1_(start1), start2_(start2), second_(barButton(this, "Command2", "+")),
       toggle_(barButton(this, "BtnToggle", QString())) {
     setProperty("tag", "Charts and Meters");
-    setAccessibleName("FrmBigMeter");
     auto* layout = new QGridLayout(this);
     layout->setVerticalSpacing(4);
     layout->addWidget(live_.Title(), 0, 0, 1, 3);
     layout->addWidget(live_.LinkBanner(), 1, 0, 1, 3);
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         const auto k = static_cast<std::size_t>(p);
-        previous_[k] = sideButton(this, QString("cmdPrevious%1").arg(p),
-                                  QString("cmdPrevious(%1)").arg(p), QString::fromUtf8("◀"));
-        next_[k] = sideButton(this, QString("cmdNext%1").arg(p), QString("cmdNext(%1)").arg(p),
-                              QString::fromUtf8("▶"));
+        previous_[k] = sideButton(this, QString("cmdPrevious%1").arg(p), QString::fromUtf8("◀"));
+        next_[k] = sideButton(this, QString("cmdNext%1").arg(p), QString::fromUtf8("▶"));
         meters_[k] = new TextMeter(this, kMeterFontSize);
         meters_[k]->setObjectName(QString("TextMeter1%1").arg(p));
-        meters_[k]->setAccessibleName(QString("TextMeter1(%1)").arg(p));
         meters_[k]->SetMeterColor(kMeterColour);
         charts_[k] = new ChartPane(this);
         charts_[k]->setObjectName(QString("CWGraph1%1").arg(p));
-        charts_[k]->setAccessibleName(QString("CWGraph1(%1)").arg(p));
+        charts_[k]->setProperty("nameKey", "Strip chart");
         stacks_[k] = new QStackedWidget(this);
         stacks_[k]->addWidget(meters_[k]);
         stacks_[k]->addWidget(charts_[k]);
@@ -322,6 +316,9 @@ void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t t
         return;
     const auto k = static_cast<std::size_t>(pane);
     meters_[k]->SetValueText(QString::fromStdString(ValueText(value)));
+    // A screen reader describes the chart by its item's newest reading.
+    charts_[k]->setAccessibleDescription(
+        QAccessible::queryAccessibleInterface(meters_[k])->text(QAccessible::Name));
     bool cleared = false;
     const std::vector<ChartPoint> points = panes_.Chart(pane, value, ts, cleared);
     if (cleared)

@@ -119,6 +119,10 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     address1_ = field(shopBox, "txtAddress1");
     address2_ = field(shopBox, "txtAddress2");
     city_ = field(shopBox, "txtCityStateZip");
+    company_->setProperty("nameKey", "Company Name");
+    address1_->setProperty("nameKey", "Address");
+    address2_->setProperty("nameKey", "Address line 2");
+    city_->setProperty("nameKey", "City, state and ZIP code");
     auto* companyLabel = new QLabel(shopBox);
     companyLabel->setProperty("tag", "[Company Name]");
     auto* addressLabel = new QLabel(shopBox);

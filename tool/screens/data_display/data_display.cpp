@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -35,7 +36,7 @@ QPushButton* editButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setProperty("tag", "[ ]");
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -53,14 +54,18 @@ DataDisplay::DataDisplay(ScreenContext& context)
     layout->addWidget(live_.LinkBanner(), 1, 0, 1, 2);
 
     grid_->setObjectName("DataGrid");
+    grid_->setProperty("nameKey", "Data items");
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setFocusPolicy(Qt::NoFocus);
+    // A tab stop of its own that Tab leaves again; the screen's keys move the selection.
+    grid_->setFocusPolicy(Qt::StrongFocus);
+    grid_->setTabKeyNavigation(false);
     grid_->setIconSize(QSize(24, 24));
+    grid_->installEventFilter(this);
     connect(grid_, &QTableWidget::cellClicked, this,
             [this](int row, int column) { EnterCell(row, column); });
     layout->addWidget(grid_, 2, 0);
@@ -355,6 +360,16 @@ void DataDisplay::MoveRow(int direction) {
     SelectRow(to);
     if (direction > 0)
         down_->setEnabled(true);
+}
+
+// Up and Down have moved the selection by the screen's keys already: the table would move
+// it a second row.
+bool DataDisplay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Up || key == Qt::Key_Down;
+    }
+    return ScreenWindow::eventFilter(watched, event);
 }
 
 bool DataDisplay::KeyHandler(int key, bool) {

@@ -90,7 +90,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
         list.AddItem(entry);
     auto* name = new QLineEdit(&window);
     name->setObjectName("txtNewName");
-    name->setAccessibleName("txtNewName");
+    name->setAccessibleName(context.Translated("Layout name"));
     name->setFont(QFont("Arial", 16));
     auto* save = new QPushButton(context.Translated("Save"), &window);
     save->setObjectName("cmdSaveNew");
@@ -135,8 +135,10 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
     QObject::connect(save, &QPushButton::clicked, &window, [&] {
         const int slot = list.Selected();
         const QString chosen = name->text().trimmed();
-        if (slot < 1)
+        if (slot < 1) {
+            instruction->setText(context.Translated("SelectSlot"));
             return;
+        }
         if (chosen.isEmpty()) {
             instruction->setText(context.Translated("BlankName"));
             return;
@@ -153,6 +155,9 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
         state.Modified = false;
         window.close();
     });
+    // Typing starts at once: the name box has the focus, Return saves, Tab reaches the list.
+    QObject::connect(name, &QLineEdit::returnPressed, save, &QPushButton::click);
+    name->setFocus();
     // The list keeps its fitted height; the name box, button and a two-line instruction go
     // below it, and the whole stays centred so that it never covers the button bar.
     instruction->setMinimumHeight(instruction->fontMetrics().height() * 2 + 8);

@@ -18,7 +18,7 @@ QToolButton* recordButton(QWidget* parent, const char* name, QStyle::StandardPix
     button->setIcon(parent->style()->standardIcon(picture));
     button->setIconSize(QSize(32, 32));
     button->setMinimumSize(41, 41);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -58,7 +58,6 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
     row->addWidget(resume_);
     row->addWidget(slider_, 1);
     row->addWidget(export_);
-    export_->setAccessibleName("cmdExport");
     export_->setIcon(csvIcon());
     connect(trigger_, &QToolButton::clicked, this, &RecordingBar::MarkPressed);
     connect(stop_, &QToolButton::clicked, this, &RecordingBar::StopPressed);

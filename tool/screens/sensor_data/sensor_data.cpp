@@ -41,7 +41,7 @@ SensorData::SensorData(ScreenContext& context)
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         auto* shown = new TextMeter(this);
         shown->setObjectName(QString("mtrSensor%1").arg(k));
-        shown->setAccessibleName(QString("mtrSensor(%1)").arg(k));
+        shown->setFocusPolicy(Qt::TabFocus);
         meters_[static_cast<std::size_t>(k)] = shown;
         layout->addWidget(shown, 2 + k / 2, k % 2);
         connect(shown, &TextMeter::Clicked, this, [this, k] { ChooseItem(k); });
@@ -50,10 +50,9 @@ SensorData::SensorData(ScreenContext& context)
     auto* heading = new QHBoxLayout;
     heading->addWidget(live_.Title(), 1);
     address_->setObjectName("Text1");
-    address_->setAccessibleName("Text1");
+    address_->setProperty("nameKey", "Memory address");
     address_->setMaximumWidth(160);
     go_->setObjectName("command1");
-    go_->setAccessibleName("command1");
     heading->addWidget(address_);
     heading->addWidget(go_);
     address_->hide();
@@ -68,11 +67,10 @@ SensorData::SensorData(ScreenContext& context)
     auto button = [this, bottom](const char* name, QStyle::StandardPixmap picture) {
         auto* made = new QPushButton(this);
         made->setObjectName(name);
-        made->setAccessibleName(name);
         made->setProperty("tag", "[ ]");
         made->setIcon(style()->standardIcon(picture));
         made->setIconSize(QSize(32, 32));
-        made->setFocusPolicy(Qt::NoFocus);
+        made->setFocusPolicy(Qt::TabFocus);
         bottom->addWidget(made);
         return made;
     };

@@ -57,8 +57,11 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setWordWrap(true);
-    grid_->setFocusPolicy(Qt::NoFocus);
+    // A tab stop of its own that Tab leaves again; the screen's keys move the selection.
+    grid_->setFocusPolicy(Qt::StrongFocus);
+    grid_->setTabKeyNavigation(false);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setProperty("nameKey", "Trouble code list");
     connect(grid_, &QTableWidget::cellClicked, this,
             [this](int row, int column) { CellClicked(row, column); });
     layout->addWidget(grid_, 2, 0);
@@ -70,7 +73,7 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
         b->setIcon(style()->standardIcon(picture));
         b->setIconSize(QSize(32, 32));
         b->setMinimumSize(56, 56);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         side->addWidget(b);
         return b;
     };

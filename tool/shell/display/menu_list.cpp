@@ -62,6 +62,8 @@ int MenuList::Count() const {
 
 void MenuList::SetTitle(const QString& title) {
     title_->setText(title);
+    // The list is read out under its title.
+    list_->setAccessibleName(title);
 }
 
 QString MenuList::Title() const {

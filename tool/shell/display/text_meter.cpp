@@ -1,5 +1,7 @@
 #include "display/text_meter.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -59,13 +61,26 @@ TextMeter::TextMeter(QWidget* parent, double displayFontSize)
 }
 
 void TextMeter::SetValueText(const QString& text) {
+    if (text == value_->Text())
+        return;
     value_->SetText(text);
+    announce();
 }
 void TextMeter::SetCaptionText(const QString& text) {
     caption_->setText(text);
+    announce();
 }
 void TextMeter::SetUnitsText(const QString& text) {
     units_->setText(text);
+    announce();
+}
+
+// A screen reader hears the new reading; without one listening, nothing is spent.
+void TextMeter::announce() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 QString TextMeter::ValueText() const {
     return value_->Text();
@@ -83,6 +98,14 @@ void TextMeter::SetMeterColor(const QColor& color) {
 
 void TextMeter::mouseReleaseEvent(QMouseEvent*) {
     emit Clicked();
+}
+
+void TextMeter::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        emit Clicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace tolvar

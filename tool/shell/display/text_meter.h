@@ -8,7 +8,8 @@ namespace tolvar {
 
 class MeterValue;
 
-// One value shown large, with the item's name above and its units below.
+// One value shown large, with the item's name above and its units below. Clicked also by
+// Return or Space when it has the focus.
 class TextMeter final : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +28,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void announce();
+
     QLabel* caption_;
     MeterValue* value_;
     QLabel* units_;

@@ -23,12 +23,16 @@ public:
                   QWidget* parent)
         : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
         setObjectName("frmMsgBox");
+        // A screen reader announces the message as the window's name.
+        setAccessibleName(text.section('\n', 0, 0));
+        setAccessibleDescription(text);
         DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
         setStyleSheet("QDialog#frmMsgBox { background: #0000A0; border: 2px solid yellow; }"
                       "QLabel { color: white; }"
                       "QPushButton { background: #C0FFFF; color: black; min-width: 90px; "
                       "min-height: 30px; border: 2px solid #C0FFFF; border-radius: 4px; }"
-                      "QPushButton:default { border-color: yellow; }"
+                      "QPushButton:focus { background: white; border: 4px solid #FFB000; "
+                      "font-weight: bold; }"
                       "QPushButton:pressed { background: #80E0E0; }");
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(text, this);
@@ -49,7 +53,8 @@ public:
         auto add = [&](const char* name, const char* key, int result) {
             auto* button = new QPushButton(QString::fromStdString(texts.Translate(key)), this);
             button->setObjectName(name);
-            button->setAutoDefault(false);
+            // Return presses the button with the focus; the named one has it first.
+            button->setAutoDefault(true);
             if (!first)
                 first = button;
             if (result == options.defaultButton)
@@ -80,7 +85,6 @@ public:
             break;
         }
         row->addStretch();
-        // Return presses the default button: the one named, else the first.
         QPushButton* byDefault = named ? named : first;
         byDefault->setDefault(true);
         byDefault->setFocus();

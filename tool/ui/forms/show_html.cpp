@@ -26,13 +26,11 @@ HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
     : QWidget(nullptr, Qt::FramelessWindowHint), title_(new QLabel(this)),
       browser_(new QTextBrowser(this)) {
     setObjectName(objectName);
-    setAccessibleName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     title_->setObjectName("menuTitle");
-    title_->setAccessibleName("lblTitle");
     QFont big = title_->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
@@ -40,16 +38,21 @@ HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
     top->addWidget(title_, 1);
     auto* close = new QPushButton(closeText, this);
     close->setObjectName("cmdClose");
-    close->setAccessibleName("cmdClose");
-    close->setFocusPolicy(Qt::NoFocus);
+    close->setFocusPolicy(Qt::TabFocus);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     top->addWidget(close);
     layout->addLayout(top);
     browser_->setObjectName("txtPage");
-    browser_->setAccessibleName("txtPage");
     layout->addWidget(browser_, 1);
-    connect(browser_, &QTextBrowser::sourceChanged, this,
-            [this] { title_->setText(browser_->documentTitle()); });
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] { showTitle(); });
+}
+
+// The page's title heads the window and names it and the page for a screen reader.
+void HtmlWindow::showTitle() {
+    const QString title = browser_->documentTitle();
+    title_->setText(title);
+    setAccessibleName(title);
+    browser_->setAccessibleName(title);
 }
 
 bool HtmlWindow::Open(const QString& path) {
@@ -57,7 +60,7 @@ bool HtmlWindow::Open(const QString& path) {
     if (!page.isFile() || !page.isReadable())
         return false;
     browser_->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
-    title_->setText(browser_->documentTitle());
+    showTitle();
     return true;
 }
 

@@ -23,6 +23,8 @@ public:
     QTextBrowser& Browser() const { return *browser_; }
 
 private:
+    void showTitle();
+
     QLabel* title_;
     QTextBrowser* browser_;
 };

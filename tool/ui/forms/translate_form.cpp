@@ -19,6 +19,30 @@ QString tr(const TextTable& texts, const QString& key) {
     return QString::fromStdString(texts.Translate(key.toStdString()));
 }
 
+bool known(const QString& text) {
+    return !text.isEmpty() && !text.startsWith('*');
+}
+
+// What a screen reader says for a tab stop or a button: the text of the key in its
+// "nameKey" property, else its balloon (a picture button's, or one tagged "[ ]"), else
+// its caption as the control shows it.
+void nameControl(QWidget& control, const TextTable& texts) {
+    const bool button = qobject_cast<QAbstractButton*>(&control) != nullptr;
+    if (!button && !(control.focusPolicy() & Qt::TabFocus))
+        return;
+    const QString key = control.property("nameKey").toString();
+    const QString balloon = button ? control.property("tag").toString() : QString();
+    auto* group = qobject_cast<QGroupBox*>(control.parentWidget());
+    if (!key.isEmpty() && known(tr(texts, key)))
+        control.setAccessibleName(tr(texts, key));
+    else if (known(balloon) && !balloon.startsWith('['))
+        control.setAccessibleName(balloon);
+    else if (qobject_cast<QRadioButton*>(&control) && group)
+        // "On" and "Off" say what they switch only with their group's title.
+        control.setAccessibleName(group->title() + ": " +
+                                  static_cast<QRadioButton&>(control).text());
+}
+
 } // namespace
 
 void TranslateForm(QWidget& form, const TextTable& texts) {
@@ -60,6 +84,8 @@ void TranslateForm(QWidget& form, const TextTable& texts) {
             plain->setPlainText(text);
         }
     }
+    for (QWidget* control : form.findChildren<QWidget*>())
+        nameControl(*control, texts);
 }
 
 } // namespace tolvar

@@ -2,6 +2,7 @@
 // and the communication status.
 #include "main_window/button_bar.h"
 
+#include "display/accessible_controls.h"
 #include "main_window/main_window.h"
 
 #include <QGridLayout>
@@ -69,7 +70,7 @@ QString TwoLineCaption(const QString& caption, const QFontMetrics& metrics) {
 BarToolButton::BarToolButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void BarToolButton::SetKeyName(const QString& keyName) {
@@ -119,6 +120,7 @@ void MainWindow::buildBar() {
         button->setObjectName(spec.name);
         button->setProperty("tag", "[ ]");
         button->setCheckable(spec.toggle);
+        button->setProperty(kScreenButtonProperty, true);
         button->setIcon(style()->standardIcon(spec.picture));
         button->setText(QString("F%1").arg(position + 1));
         // The units button's caption is the unit it switches to: it names its key as well.

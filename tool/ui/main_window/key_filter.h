@@ -7,7 +7,8 @@ namespace tolvar {
 class MainWindow;
 
 // The tool's keyboard shortcuts, for every window of the tool: each key press goes to the
-// main window's HandleKey first, and a handled key goes no further.
+// main window's HandleKey first, and a handled key goes no further. Tab walks the open
+// screen and the button bar as one chain.
 class KeyFilter final : public QObject {
 public:
     explicit KeyFilter(MainWindow& main);
@@ -17,6 +18,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool tabAcross(bool forward);
+
     MainWindow& main_;
 };
 

@@ -1,6 +1,7 @@
 #include "main_window/main_window.h"
 
 #include "binding/dbus_comm_server.h"
+#include "display/focus_mark.h"
 #include "forms/balloons.h"
 #include "forms/message_box.h"
 #include "forms/show_html.h"

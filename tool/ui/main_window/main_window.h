@@ -32,6 +32,7 @@ class Balloons;
 class CaptionTracker;
 class PresenceService;
 class ProgressWindow;
+class FocusMark;
 class KeyFilter;
 
 // How the tool was started.
@@ -211,6 +212,7 @@ private:
     std::unique_ptr<PresenceService> presence_;
     std::unique_ptr<CaptionTracker> captions_;
     std::unique_ptr<KeyFilter> keys_;
+    std::unique_ptr<FocusMark> focusMark_;
     std::unique_ptr<ProgressWindow> progress_;
     QMap<BarButton, QAbstractButton*> buttons_;
     QMap<BarButton, ScreenFactory> factories_;

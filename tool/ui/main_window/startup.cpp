@@ -2,6 +2,8 @@
 #include "main_window/main_window.h"
 
 #include "binding/dbus_comm_server.h"
+#include "display/accessible_controls.h"
+#include "display/focus_mark.h"
 #include "forms/balloons.h"
 #include "forms/message_box.h"
 #include "forms/translate_form.h"
@@ -168,6 +170,8 @@ bool MainWindow::Startup() {
     current_ = start_;
     TranslateForm(*start_, texts_);
     keys_ = std::make_unique<KeyFilter>(*this);
+    focusMark_ = std::make_unique<FocusMark>();
+    InstallAccessibleControls();
     HideProgress();
     model_.LoadSystemTable(vehicles_);
     ShowScreen(start_);

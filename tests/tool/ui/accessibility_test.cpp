@@ -1,0 +1,103 @@
+// Every screen and dialog a technician reaches, as a screen reader meets it: each control
+// that takes the focus or can be pressed says what it does.
+#include "charts_meters/charts_meters.h"
+#include "data_display/data_display.h"
+#include "screen_table.h"
+#include "sensor_data/sensor_data.h"
+#include "support/accessible_names.h"
+#include "support/main_window_fixture.h"
+
+#include <QDialog>
+#include <QTimer>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::Pump;
+using testing::UnnamedControls;
+
+class AccessibilityTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        Start();
+        RegisterScreens(*main);
+        main->HandleCommStatus(7);
+    }
+    // Looks at the modal window about to open, then closes it.
+    void InspectNextModal(const QString& what) {
+        QTimer::singleShot(100, [this, what] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) {
+                unnamed << what + ": did not open";
+                return;
+            }
+            for (const QString& control : UnnamedControls(*modal))
+                unnamed << what + ": " + control;
+            modal->close();
+        });
+    }
+    void Inspect(QWidget& window, const QString& what) {
+        for (const QString& control : UnnamedControls(window))
+            unnamed << what + ": " + control;
+    }
+    QWidget* Open(BarButton button) {
+        main->Button(button)->click();
+        Pump();
+        return main->CurrentScreenWindow();
+    }
+    QStringList unnamed;
+};
+
+TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
+    Inspect(*main, "button bar");
+    for (const auto& [button, what] : {std::pair{BarButton::DTC, "F1"},
+                                       {BarButton::Data, "F2"},
+                                       {BarButton::SensorData, "F3"},
+                                       {BarButton::Snapshot, "F4"},
+                                       {BarButton::Config, "F7"}}) {
+        QWidget* screen = Open(button);
+        ASSERT_NE(screen, nullptr) << what;
+        Inspect(*screen, what);
+    }
+
+    auto* display = dynamic_cast<DataDisplay*>(Open(BarButton::Data));
+    ASSERT_NE(display, nullptr);
+    display->SaveLayout([this](QDialog& dialog) {
+        dialog.show();
+        Inspect(dialog, "F2 save layout");
+    });
+    InspectNextModal("F2 load layout");
+    display->LoadLayout();
+    display->EnterCell(1, 5);
+    Pump();
+    auto* charts = dynamic_cast<ChartsMeters*>(main->CurrentScreenWindow());
+    ASSERT_NE(charts, nullptr);
+    Inspect(*charts, "Charts and Meters");
+
+    auto* sensors = dynamic_cast<SensorData*>(Open(BarButton::SensorData));
+    ASSERT_NE(sensors, nullptr);
+    sensors->SaveLayout([this](QDialog& dialog) {
+        dialog.show();
+        Inspect(dialog, "F3 save layout");
+    });
+    InspectNextModal("F3 meter item");
+    sensors->ChooseItem(0);
+
+    InspectNextModal("vehicle menu");
+    main->HandleKey(Qt::Key_V, true);
+    Pump();
+    QWidget* codes = Open(BarButton::DTC);
+    ASSERT_NE(codes, nullptr);
+    InspectNextModal("question");
+    codes->findChild<QAbstractButton*>("BtnClearCodes")->click();
+    Pump();
+    main->HandleKey(Qt::Key_F11, false);
+    Pump();
+    if (QWidget* help = QApplication::activeWindow())
+        Inspect(*help, "help");
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace tolvar

@@ -1,0 +1,153 @@
+// The tool without a mouse: each screen family by its keys, as a table of keys and what
+// they do.
+#include "display/text_meter.h"
+#include "forms/message_box.h"
+#include "screen_table.h"
+#include "sensor_data/sensor_data.h"
+#include "support/live_screens.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace tolvar {
+namespace {
+
+using testing::MainWindowTest;
+using testing::Pump;
+
+// A key pressed where the focus is, through the tool's own key handling.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* target = modal ? modal->focusWidget() : QApplication::focusWidget();
+    if (!target)
+        target = modal ? modal : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+class KeyboardTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        Start();
+        RegisterScreens(*main);
+    }
+};
+
+// Return presses the button with the focus; the safe answer has it first.
+TEST_F(KeyboardTest, AQuestionIsAnsweredByTheFocusedButton) {
+    const struct {
+        std::vector<int> keys;
+        int answer;
+    } cases[] = {
+        {{Qt::Key_Return}, ResultNo},
+        {{Qt::Key_Backtab, Qt::Key_Return}, ResultYes},
+        {{Qt::Key_Backtab, Qt::Key_Space}, ResultYes},
+        {{Qt::Key_Backtab, Qt::Key_Tab, Qt::Key_Enter}, ResultNo},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(50, [&] {
+            // As a window manager does: the question is the active window.
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->activateWindow();
+                Pump(20);
+            }
+            for (const int key : c.keys)
+                Press(key);
+        });
+        // A key that does not answer fails the case rather than the whole run.
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.callOnTimeout([] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        guard.start(3000);
+        MessageOptions question;
+        question.buttons = MsgYesNo;
+        question.defaultButton = ResultNo;
+        EXPECT_EQ(ShowMessage("Clear codes?", main->Texts(), question, main.get()), c.answer)
+            << "case " << &c - cases;
+    }
+}
+
+// Tab goes from the open screen's last control on to the bar, and Shift+Tab back.
+TEST_F(KeyboardTest, TabWalksTheScreenAndTheBarAsOneChain) {
+    DataDisplay* display = testing::OpenLiveScreens(*main);
+    ASSERT_NE(display, nullptr);
+    auto* grid = display->findChild<QTableWidget*>();
+    grid->setFocus();
+    Pump();
+    QWidget* last = grid;
+    for (int step = 0; step < 30 && QApplication::focusWidget() &&
+                       QApplication::focusWidget()->window() == display;
+         ++step) {
+        last = QApplication::focusWidget();
+        Press(Qt::Key_Tab);
+        Pump(10);
+    }
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), main.get()) << "on to the bar";
+    EXPECT_NE(last, grid) << "Tab left the table";
+    Press(Qt::Key_Backtab);
+    Pump(10);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "and back";
+}
+
+// The Data Display's keys: the selection moves one row, Space pauses the row, Return
+// presses a focused button, 2 opens the chart of the row.
+TEST_F(KeyboardTest, TheDataDisplayByKeys) {
+    DataDisplay* display = testing::OpenLiveScreens(*main);
+    ASSERT_NE(display, nullptr);
+    display->findChild<QTableWidget*>()->setFocus();
+    display->SelectRow(1);
+    const QString first = display->CellText(1, 1);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(display->SelectedRow(), 2) << "one row, not two";
+    Press(Qt::Key_Space);
+    EXPECT_EQ(display->StatusIcon(2), "REDX") << "Space pauses the row";
+    display->SelectRow(2);
+    auto* up = display->findChild<QPushButton*>("cmdUp");
+    up->setFocus();
+    Press(Qt::Key_Return);
+    EXPECT_NE(display->CellText(2, 1), QString()) << "the row moved up";
+    EXPECT_EQ(display->CellText(2, 1), first);
+    display->findChild<QTableWidget*>()->setFocus();
+    Press(Qt::Key_2);
+    Pump();
+    EXPECT_NE(main->CurrentScreenWindow(), display) << "the chart view opened";
+}
+
+// Sensor Data: a meter takes the focus and Return offers its item; the save window starts
+// in the name box.
+TEST_F(KeyboardTest, SensorDataByKeys) {
+    testing::OpenLiveScreens(*main);
+    main->Button(BarButton::SensorData)->click();
+    Pump();
+    auto* sensors = dynamic_cast<SensorData*>(main->CurrentScreenWindow());
+    ASSERT_NE(sensors, nullptr);
+    sensors->Meter(0)->setFocus();
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(opened.isEmpty()) << "the item list opened";
+    sensors->SaveLayout([](QDialog& dialog) {
+        dialog.show();
+        Pump();
+        EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QLineEdit*>("txtNewName"));
+    });
+}
+
+} // namespace
+} // namespace tolvar
