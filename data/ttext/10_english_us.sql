@@ -455,6 +455,9 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('NothingRecorded', 'Nothing has been recorded yet.');
 -- What a screen reader says for controls whose caption does not say what they do
 INSERT INTO "English US" (Tag, Text) VALUES
+  ('Trigger item', 'Item or trouble code that triggers the snapshot'),
+  ('Trigger value', 'Value that triggers the snapshot'),
+  ('Replay time', 'Replay time of the stopped recording'),
   ('Layout name', 'Layout name'),
   ('Memory address', 'Memory address'),
   ('Strip chart', 'Strip chart'),

@@ -67,6 +67,9 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Battery', 'Batteriespannung');
 -- What a screen reader says for controls whose caption does not say what they do
 INSERT INTO Deutsch (Tag, Text) VALUES
+  ('Trigger item', 'Messwert oder Fehlercode, der die Aufnahme auslöst'),
+  ('Trigger value', 'Wert, der die Aufnahme auslöst'),
+  ('Replay time', 'Wiedergabezeit der angehaltenen Aufnahme'),
   ('Layout name', 'Name der Anordnung'),
   ('Memory address', 'Speicheradresse'),
   ('Strip chart', 'Linienschreiber'),

@@ -2,6 +2,7 @@
 // that takes the focus or can be pressed says what it does.
 #include "charts_meters/charts_meters.h"
 #include "data_display/data_display.h"
+#include "display/text_meter.h"
 #include "screen_table.h"
 #include "sensor_data/sensor_data.h"
 #include "support/accessible_names.h"
@@ -69,6 +70,10 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
     });
     InspectNextModal("F2 load layout");
     display->LoadLayout();
+    display->Stop();
+    Pump();
+    Inspect(*display, "F2 stopped");
+    display->Resume();
     display->EnterCell(1, 5);
     Pump();
     auto* charts = dynamic_cast<ChartsMeters*>(main->CurrentScreenWindow());
@@ -81,6 +86,10 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
         dialog.show();
         Inspect(dialog, "F3 save layout");
     });
+    // A meter reads as its item, value and units.
+    sensors->Meter(0)->SetValueText("1250");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sensors->Meter(0))->text(QAccessible::Name),
+              sensors->Meter(0)->CaptionText() + ": 1250 " + sensors->Meter(0)->UnitsText());
     InspectNextModal("F3 meter item");
     sensors->ChooseItem(0);
 
@@ -97,6 +106,11 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
     if (QWidget* help = QApplication::activeWindow())
         Inspect(*help, "help");
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+    // The bar's buttons are buttons (pressed while their screen is open), not check boxes.
+    for (const BarButton button :
+         {BarButton::DTC, BarButton::Data, BarButton::TPSInit, BarButton::Print, BarButton::Units})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(main->Button(button))->role(),
+                  QAccessible::Button);
 }
 
 } // namespace

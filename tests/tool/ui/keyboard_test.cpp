@@ -20,7 +20,7 @@ using testing::MainWindowTest;
 using testing::Pump;
 
 // A key pressed where the focus is, through the tool's own key handling.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* target = modal ? modal->focusWidget() : QApplication::focusWidget();
     if (!target)
@@ -59,7 +59,7 @@ TEST_F(KeyboardTest, AQuestionIsAnsweredByTheFocusedButton) {
                 Pump(20);
             }
             for (const int key : c.keys)
-                Press(key);
+                press(key);
         });
         // A key that does not answer fails the case rather than the whole run.
         QTimer guard;
@@ -89,13 +89,13 @@ TEST_F(KeyboardTest, TabWalksTheScreenAndTheBarAsOneChain) {
                        QApplication::focusWidget()->window() == display;
          ++step) {
         last = QApplication::focusWidget();
-        Press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
         Pump(10);
     }
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), main.get()) << "on to the bar";
     EXPECT_NE(last, grid) << "Tab left the table";
-    Press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
     Pump(10);
     EXPECT_EQ(QApplication::focusWidget(), last) << "and back";
 }
@@ -108,18 +108,18 @@ TEST_F(KeyboardTest, TheDataDisplayByKeys) {
     display->findChild<QTableWidget*>()->setFocus();
     display->SelectRow(1);
     const QString first = display->CellText(1, 1);
-    Press(Qt::Key_Down);
+    press(Qt::Key_Down);
     EXPECT_EQ(display->SelectedRow(), 2) << "one row, not two";
-    Press(Qt::Key_Space);
+    press(Qt::Key_Space);
     EXPECT_EQ(display->StatusIcon(2), "REDX") << "Space pauses the row";
     display->SelectRow(2);
     auto* up = display->findChild<QPushButton*>("cmdUp");
     up->setFocus();
-    Press(Qt::Key_Return);
+    press(Qt::Key_Return);
     EXPECT_NE(display->CellText(2, 1), QString()) << "the row moved up";
     EXPECT_EQ(display->CellText(2, 1), first);
     display->findChild<QTableWidget*>()->setFocus();
-    Press(Qt::Key_2);
+    press(Qt::Key_2);
     Pump();
     EXPECT_NE(main->CurrentScreenWindow(), display) << "the chart view opened";
 }
@@ -140,7 +140,7 @@ TEST_F(KeyboardTest, SensorDataByKeys) {
             modal->close();
         }
     });
-    Press(Qt::Key_Return);
+    press(Qt::Key_Return);
     EXPECT_FALSE(opened.isEmpty()) << "the item list opened";
     sensors->SaveLayout([](QDialog& dialog) {
         dialog.show();

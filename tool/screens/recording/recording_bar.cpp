@@ -51,6 +51,7 @@ RecordingBar::RecordingBar(LiveSession& session, QWidget* parent)
       export_(recordButton(this, "cmdExport", QStyle::SP_DialogSaveButton)) {
     setObjectName("RecordingBar");
     slider_->setObjectName("CWSlide1");
+    slider_->setProperty("nameKey", "Replay time");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(trigger_);

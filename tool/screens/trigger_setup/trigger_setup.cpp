@@ -54,6 +54,9 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
       arm_(named(new QPushButton(this), "cmdArmTrigger", "[Arm Trigger]")) {
     setProperty("tag", "Data Snapshot");
     setWindowTitle("Data Snapshot");
+    items_->setProperty("nameKey", "Trigger item");
+    operators_->setProperty("nameKey", "Comparison");
+    value_->setProperty("nameKey", "Trigger value");
     auto* layout = new QGridLayout(this);
     layout->addWidget(MakeScreenTitle(*this, "lblTitle", "[Trigger Setup]"), 0, 0, 1, 3);
     auto* types = new QButtonGroup(this);

@@ -14,6 +14,8 @@ QString TwoLineCaption(const QString& caption, const QFontMetrics& metrics);
 // lines so that the whole bar fits a 1024-pixel screen. The text stays the full caption
 // (accessible name and balloon); an optional key name is added to what is shown.
 class BarToolButton final : public QToolButton {
+    // Its own class name lets the accessibility factory meet it before the tool button's.
+    Q_OBJECT
 public:
     explicit BarToolButton(QWidget* parent);
     void SetKeyName(const QString& keyName);

@@ -1,6 +1,7 @@
 #include "main_window/main_window.h"
 
 #include "binding/dbus_comm_server.h"
+#include "display/accessible_controls.h"
 #include "display/focus_mark.h"
 #include "forms/balloons.h"
 #include "forms/message_box.h"
@@ -44,6 +45,8 @@ const std::initializer_list<BarButton> kDataButtons = {BarButton::DTC,          
 
 MainWindow::MainWindow(StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint), options_(std::move(options)) {
+    // Before any control exists: an interface made earlier would be kept as it was made.
+    InstallAccessibleControls();
     setObjectName("frmMain");
     setProperty("tag", "frmMain");
     setWindowTitle("Tolvar Diagnostic System");

@@ -2,7 +2,6 @@
 #include "main_window/main_window.h"
 
 #include "binding/dbus_comm_server.h"
-#include "display/accessible_controls.h"
 #include "display/focus_mark.h"
 #include "forms/balloons.h"
 #include "forms/message_box.h"
@@ -171,7 +170,6 @@ bool MainWindow::Startup() {
     TranslateForm(*start_, texts_);
     keys_ = std::make_unique<KeyFilter>(*this);
     focusMark_ = std::make_unique<FocusMark>();
-    InstallAccessibleControls();
     HideProgress();
     model_.LoadSystemTable(vehicles_);
     ShowScreen(start_);
