@@ -139,6 +139,26 @@ TEST_F(Conversion, DisplayFormats) {
     EXPECT_EQ(converter.ConvertValue(item, 12), ShownValue(std::string("12.0")));
 }
 
+// Flags read in the screen's language; numbers and texts show as they are everywhere, and
+// files keep the words "True" and "False".
+TEST(ShownText, FlagsInTheLanguageOfTheTexts) {
+    DiagDatabase db;
+    DiagLoader::Load(DiagLoader::BuildImage({"CREATE TABLE Deutsch (Tag TEXT, Text TEXT);"
+                                             "INSERT INTO Deutsch VALUES ('True', 'Ja'),"
+                                             "('False', 'Nein');"}),
+                     db, true);
+    const TextTable german(db, "Deutsch");
+    const std::pair<ShownValue, const char*> cases[] = {{true, "Ja"},
+                                                        {false, "Nein"},
+                                                        {1450.0, "1450"},
+                                                        {int64_t{7}, "7"},
+                                                        {std::string("P1202"), "P1202"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(ShownText(value, german), text) << ValueText(value);
+    EXPECT_EQ(ValueText(true), "True");
+    EXPECT_EQ(ValueText(false), "False");
+}
+
 TEST_F(Conversion, UnitsFollowTheSettingInBothItemLists) {
     model.Items.emplace(1, Equation(1, 0, "C", "F"));
     model.SavedItems = model.Items;

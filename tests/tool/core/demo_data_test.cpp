@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -37,6 +38,8 @@ protected:
         static DiagDatabase db;
         return db;
     }
+    // Each table of the text database is a language.
+    static std::vector<std::string> Languages() { return Texts().Tables(); }
     static std::set<std::string> Column(const std::string& table, const std::string& name,
                                         const std::string& filter = {}) {
         std::set<std::string> values;
@@ -96,8 +99,7 @@ TEST_F(DemoData, CoversEveryKindOfVehicleAndItem) {
     EXPECT_FALSE(Column("Requests", "Tag", "TwoStepConversion = 1").empty());
 }
 
-TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
-    const TextTable english(Texts(), "English US");
+TEST_F(DemoData, EveryKeyTheDataUsesHasATextInEveryLanguage) {
     std::set<std::string> keys = Column("Requests", "Tag");
     for (const auto& units : {"EnglishUnits", "MetricUnits"})
         keys.merge(Column("Requests", units));
@@ -108,28 +110,33 @@ TEST_F(DemoData, EveryKeyTheDataUsesHasAnEnglishText) {
     keys.merge(Column("Vehicles", "NoCodesTag"));
     for (const auto& name : {"Icon1Tag", "Icon2Tag", "ProgramEnableTag", "FailedIdentTag"})
         keys.merge(Column("ReflashInfo", name));
-    for (const auto& key : keys)
-        EXPECT_EQ(english.Translate(key).front() == '*', false) << key;
+    for (const auto& language : Languages()) {
+        const TextTable texts(Texts(), language);
+        for (const auto& key : keys)
+            EXPECT_NE(texts.Translate(key).front(), '*') << language << ": " << key;
+    }
 }
 
 // Every key the tool's code asks for, found in its sources, so a text is missing neither
-// where the data names it nor where only the code does.
-TEST_F(DemoData, EveryKeyTheCodeAsksForHasAnEnglishText) {
-    const TextTable english(Texts(), "English US");
+// where the data names it nor where only the code does, in no language shipped.
+TEST_F(DemoData, EveryKeyTheCodeAsksForHasATextInEveryLanguage) {
     const auto keys = testing::KeysAskedByCode(TOLVAR_SOURCE_DIR "/tool");
     for (const char* known : {"ScanningPorts", "Connected.", "Comm Port", "Comm 1", "cwbData",
                               "frmSplash", "TCTimeStamp", "System Config"})
         EXPECT_TRUE(keys.count(known)) << known << ": the scan finds the code's keys";
-    for (const auto& [key, file] : keys)
-        EXPECT_NE(english.Translate(key).front(), '*') << key << " (" << file << ")";
+    for (const auto& language : Languages()) {
+        const TextTable texts(Texts(), language);
+        for (const auto& [key, file] : keys)
+            EXPECT_NE(texts.Translate(key).front(), '*')
+                << language << ": " << key << " (" << file << ")";
+    }
 }
 
-TEST_F(DemoData, SecondLanguageCoversTheStatusTexts) {
-    const TextTable german(Texts(), "Deutsch");
-    for (const char* key : {"Starting up...", "NoCableOrPower", "Not connected", "Initializing...",
-                            "Connected.", "Unknown ECU", "Communications lost.", "RunSwitchOff",
-                            "UnprogrammedECU", "Unknown state.", "cwbData", "btnExit"})
-        EXPECT_NE(german.Translate(key).front(), '*') << key;
+TEST_F(DemoData, TextDatabaseShipsEnglishAndGerman) {
+    const auto languages = Languages();
+    for (const char* language : {"English US", "Deutsch"})
+        EXPECT_NE(std::find(languages.begin(), languages.end(), language), languages.end())
+            << language;
 }
 
 TEST_F(DemoData, TreeLeavesAreVehiclesAndEveryVehicleLoads) {

@@ -207,4 +207,10 @@ std::string ValueText(const ShownValue& value) {
     return std::get<std::string>(value);
 }
 
+std::string ShownText(const ShownValue& value, const TextTable& texts) {
+    if (const auto* b = std::get_if<bool>(&value))
+        return texts.Translate(*b ? "True" : "False");
+    return ValueText(value);
+}
+
 } // namespace tolvar

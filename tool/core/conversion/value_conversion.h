@@ -42,6 +42,9 @@ std::optional<std::string> HexPairsToText(const std::string& pairs);
 // A shown value as text: numbers as they are (up to 6 significant digits), booleans as
 // "True"/"False", texts unchanged.
 std::string ValueText(const ShownValue& value);
+// A shown value as the technician reads it on a screen: booleans in the language of the
+// texts (keys "True", "False"), the rest as ValueText. Files keep ValueText's words.
+std::string ShownText(const ShownValue& value, const TextTable& texts);
 // A shown value as a number: numbers as they are, flags as -1/0, formatted numbers without
 // their group separators; nothing for a text that is no number.
 std::optional<double> NumberOf(const ShownValue& value);

@@ -87,6 +87,16 @@ bool DiagDatabase::HasTable(const std::string& table) const {
     return sqlite3_step(find.Get()) == SQLITE_ROW;
 }
 
+std::vector<std::string> DiagDatabase::Tables() const {
+    std::vector<std::string> tables;
+    if (!db_)
+        return tables;
+    Statement list(db_, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (sqlite3_step(list.Get()) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 0)));
+    return tables;
+}
+
 DiagRecordset DiagDatabase::Query(const std::string& table, const std::string& filter) const {
     if (!HasTable(table))
         throw DiagError("no table " + table);

@@ -23,6 +23,8 @@ public:
     // positioned on the first. Throws DiagError for an unknown table or column.
     DiagRecordset Query(const std::string& table, const std::string& filter = {}) const;
     bool HasTable(const std::string& table) const;
+    // The names of its tables, in name order (in the text database: the languages).
+    std::vector<std::string> Tables() const;
 
 private:
     friend class DiagLoader;

@@ -315,7 +315,7 @@ void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t t
     if (pane < 0)
         return;
     const auto k = static_cast<std::size_t>(pane);
-    meters_[k]->SetValueText(QString::fromStdString(ValueText(value)));
+    meters_[k]->SetValueText(QString::fromStdString(ShownText(value, context_.Texts())));
     // A screen reader describes the chart by its item's newest reading.
     charts_[k]->setAccessibleDescription(
         QAccessible::queryAccessibleInterface(meters_[k])->text(QAccessible::Name));
@@ -388,7 +388,8 @@ void ChartsMeters::Replay(double seconds) {
     const auto shown = panes_.Replay(session_, seconds);
     for (int p = 0; p < MeterPanes::kPanes; ++p) {
         const auto& value = shown[static_cast<std::size_t>(p)];
-        Meter(p)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+        Meter(p)->SetValueText(value ? QString::fromStdString(ShownText(*value, context_.Texts()))
+                                     : "---");
     }
 }
 

@@ -190,7 +190,8 @@ void DataDisplay::GotData(const ShownValue& value, RequestItem& item, int32_t) {
     if (item.ID > 0) {
         if (item.ID < grid_->rowCount())
             setCell(item.ID, 2,
-                    item.tag.empty() ? QString("---") : QString::fromStdString(ValueText(value)));
+                    item.tag.empty() ? QString("---")
+                                     : QString::fromStdString(ShownText(value, context_.Texts())));
         return;
     }
     kept().RestoreGrid = false;
@@ -444,7 +445,7 @@ void DataDisplay::Replay(double seconds) {
     for (int row = 1; row < grid_->rowCount(); ++row) {
         const auto found = shown.find(ItemIndexOfRow(row));
         if (found != shown.end())
-            setCell(row, 2, QString::fromStdString(ValueText(found->second)));
+            setCell(row, 2, QString::fromStdString(ShownText(found->second, context_.Texts())));
         else if (itemOfRow(row))
             setCell(row, 2, "---");
     }

@@ -148,7 +148,7 @@ void SensorData::BlankValues() {
 void SensorData::GotData(const ShownValue& value, RequestItem& item, int32_t) {
     live_.OfferValue(value, item);
     if (const int index = table_.MeterOf(item); index >= 0)
-        Meter(index)->SetValueText(QString::fromStdString(ValueText(value)));
+        Meter(index)->SetValueText(QString::fromStdString(ShownText(value, context_.Texts())));
 }
 
 void SensorData::GotFaultCodes(int, const std::string& list) {
@@ -202,7 +202,8 @@ void SensorData::Replay(double seconds) {
     const auto shown = table_.Replay(session_, seconds);
     for (int k = 0; k < SensorMeters::kMeters; ++k) {
         const auto& value = shown[static_cast<std::size_t>(k)];
-        Meter(k)->SetValueText(value ? QString::fromStdString(ValueText(*value)) : "---");
+        Meter(k)->SetValueText(value ? QString::fromStdString(ShownText(*value, context_.Texts()))
+                                     : "---");
     }
 }
 

@@ -353,7 +353,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
 }
 
 void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    const QString text = QString::fromStdString(ValueText(value));
+    const QString text = QString::fromStdString(ShownText(value, context_.Texts()));
     ItemModel& model = context_.Model();
     if (grid_->columnCount() == kFreezeColumns) {
         if (item.ID == -2) {

@@ -12,6 +12,7 @@
 #include "main_window/port_probe.h"
 #include "main_window/verify_system.h"
 #include "presence/presence_service.h"
+#include "settings/help_page.h"
 #include "windows/comm_info_window.h"
 #include "windows/progress_window.h"
 #include "windows/screen_window.h"
@@ -415,7 +416,7 @@ void MainWindow::openHelp() {
         return;
     }
     auto* window = new HtmlWindow(kHelpWindowName, Translate("Close"));
-    if (!window->Open(values_.AppPath + "/help/index.html")) {
+    if (!window->Open(HelpPage(values_.AppPath, values_.Language))) {
         delete window;
         ShowMessage(texts_.Translate("FailedHelpFileLoad"), 0, false);
         return;
