@@ -59,7 +59,7 @@ bool DemoSimulator::Run(int32_t device) {
         if (process_.canReadLine() || process_.waitForReadyRead(50))
             if (process_.readLine().startsWith("ecusim:") && QFileInfo::exists(PortPath())) {
                 qInfo().noquote() << "The demo ECU takes commands at" << ControlPath()
-                                  << "(see ecusim(1)), for example: echo 'fault 01 22 60' >"
+                                  << "(see ecusim(1)), for example: echo 'fault 01 01 37' >"
                                   << ControlPath();
                 return true;
             }

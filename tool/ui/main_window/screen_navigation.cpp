@@ -53,6 +53,8 @@ void MainWindow::placeScreen(ScreenWindow& screen) {
     screen.setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
     screen.show();
     screen.raise();
+    // The keyboard goes to the screen just opened: Tab starts in it.
+    screen.activateWindow();
 }
 
 void MainWindow::screenShown(const ScreenWindow& screen) {
