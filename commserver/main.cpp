@@ -1,3 +1,4 @@
+#include "bus_loss_watch.h"
 #include "cls_ecu2000.h"
 #include "clsecu2000_adaptor.h"
 #include "comm_thread.h"
@@ -69,6 +70,9 @@ int main(int argc, char* argv[]) {
     object.bind(ecu);
     auto* adaptor = new ClsEcu2000Adaptor(&object);
     new eculink::PropertyGuard(&object, *adaptor, bus, &eculink::EcuDbusObject::refusal);
+
+    // Without its bus nobody can reach the server: it ends as when its client is gone.
+    eculink::BusLossWatch busLoss(bus, [&thread] { thread.dieGracefully(); });
 
     if (parser.isSet(nameTimeout)) {
         thread.tmrDieIfNotSet->setInterval(parser.value(nameTimeout).toInt());
