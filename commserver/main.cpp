@@ -31,6 +31,9 @@ QString stateFolder() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The plain Unix event loop: it wakes for every byte on the line, and the GLib one costs
+    // more per wake-up.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("eculink2000");
     QCoreApplication::setApplicationVersion(ECULINK_VERSION);

@@ -33,8 +33,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 // command line it goes to stderr and the run fails.
 int usage(std::FILE* out = stderr) {
     std::fprintf(out, "usage: tolvar-dbtool build OUT.ddb SOURCE.sql...\n"
-                         "       tolvar-dbtool decode IN.ddb OUT.sqlite\n"
-                         "       tolvar-dbtool encode IN.sqlite OUT.ddb\n");
+                      "       tolvar-dbtool decode IN.ddb OUT.sqlite\n"
+                      "       tolvar-dbtool encode IN.sqlite OUT.ddb\n");
     return out == stdout ? 0 : 2;
 }
 

@@ -176,8 +176,9 @@ TEST(ToolEndToEnd, EarlyEndsLeaveNoBusBehind) {
         tool.start(TOLVAR_PATH, run.arguments);
         ASSERT_TRUE(tool.waitForFinished(10000));
         EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, run.succeeds);
-        if (run.succeeds)
+        if (run.succeeds) {
             EXPECT_TRUE(tool.readAllStandardOutput().contains("--demo")) << "usage on stdout";
+        }
         EXPECT_TRUE(WaitFor([&] { return processesIn(runtime).isEmpty(); }, 5000))
             << processesIn(runtime).join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(runtime + "/tolvar-session-bus"));
