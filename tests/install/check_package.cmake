@@ -1,25 +1,27 @@
-# Makes the Debian package of BUILD_DIR in SCRATCH and fails unless every file it holds is
-# under /usr (never /usr/local, whatever the build's prefix) and the bus service starts
-# /usr/bin/eculink2000.
+# Installs BUILD_DIR as its Debian package does (cpack installs with the package's prefix
+# into a staging root) and fails unless that prefix is /usr, whatever the build's own, every
+# file lies under /usr (never /usr/local) and the bus service starts /usr/bin/eculink2000.
+# scripts/package, lintian and scripts/check-package look at the real package.
+include(${BUILD_DIR}/CPackConfig.cmake)
+set(root ${SCRATCH}/root)
 file(REMOVE_RECURSE ${SCRATCH})
-execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}
-  OUTPUT_QUIET RESULT_VARIABLE result)
-file(GLOB package ${SCRATCH}/tolvar_*.deb)
-if(NOT result EQUAL 0 OR NOT package)
-  message(FATAL_ERROR "cpack failed: ${result}")
+set(ENV{DESTDIR} ${root})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR}
+  --prefix ${CPACK_PACKAGING_INSTALL_PREFIX} OUTPUT_QUIET RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE listing)
-string(REGEX MATCHALL "\\./[^ \n]*" paths "${listing}")
 set(wrong)
-foreach(path ${paths})
-  if(NOT path MATCHES "^\\./(usr/.*)?$" OR path MATCHES "^\\./usr/local")
+if(NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr")
+  list(APPEND wrong "the package's prefix ${CPACK_PACKAGING_INSTALL_PREFIX}")
+endif()
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+foreach(path ${files})
+  if(NOT path MATCHES "^usr/" OR path MATCHES "^usr/local/")
     list(APPEND wrong ${path})
   endif()
 endforeach()
-
-set(root ${SCRATCH}/root)
-execute_process(COMMAND dpkg-deb --extract ${package} ${root})
 file(STRINGS ${root}/usr/share/dbus-1/services/org.tolvar.EcuLink2000_T.service exec
   REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=/usr/bin/eculink2000")
