@@ -8,7 +8,10 @@
 #include "comm_thread.h"
 #include "controllers.h"
 #include "families.h"
+#include "kline_frame.h"
+#include "kwp_ids.h"
 #include "line_limit.h"
+#include "live_data_layout.h"
 #include "qt_clock.h"
 #include "qt_serial_line.h"
 #include "virtual_kline.h"
@@ -29,6 +32,7 @@
 namespace {
 
 using namespace eculink;
+using namespace eculink::kwp;
 
 class CountingEvents final : public QuietEvents {
 public:
@@ -61,12 +65,19 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The exchanges of one scan of `items` (one frame, or both): request and reply bytes on the
-// wire as the Weber-11 sends them (frame 1 carries 12 data bytes, frame 2 ten).
+// The exchanges of one scan of `items` (one frame, or both): the request and the reply as
+// they go over the wire, framed by the engine's and the simulated controller's own code.
 std::vector<bench::ExchangeLimit> scanExchanges(int items, int replyDelayMs) {
-    std::vector<bench::ExchangeLimit> scan{{4, 16, 10400, replyDelayMs}};
-    if (items > 1)
-        scan.push_back({4, 14, 10400, replyDelayMs});
+    std::vector<bench::ExchangeLimit> scan;
+    for (int frame = 1; frame <= (items > 1 ? 2 : 1); ++frame) {
+        const Bytes request = MakeBytes({kReadDataByLocalIdentifier, frame + kWeberFrameBase});
+        const Bytes data = ecusim::BuildFrame(ecusim::LayoutFamily::Weber, frame, {}, {}, true);
+        // The reply carries the positive service id and the local id before the data.
+        const Bytes reply =
+            MakeBytes({PositiveReply(kReadDataByLocalIdentifier), frame + kWeberFrameBase}) + data;
+        scan.push_back(
+            {BuildRequest(request, 0).size(), BuildRequest(reply, 0).size(), 10400, replyDelayMs});
+    }
     return scan;
 }
 
