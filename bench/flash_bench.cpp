@@ -1,6 +1,7 @@
 // Measures programming time on the virtual clock against paced simulated controllers: a
 // 512 KiB Weber-11 image at 57600 baud and a 64 KiB Kokusan image at 38400 baud, next to
-// the line limit of the same transfer messages.
+// the line limit of the same transfer messages (one model with weber_bench: wire bytes and
+// the simulated controller's reply delay) and the tester's own time per message.
 #include "bench_support.h"
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
@@ -8,6 +9,7 @@
 #include "crc32.h"
 #include "families.h"
 #include "flash_memory.h"
+#include "line_limit.h"
 #include "virtual_kline.h"
 
 #include <cstdio>
@@ -66,16 +68,20 @@ void measure(const char* name, ecuDevices device, ecusim::ControllerState state,
     clock.atLoop(clock.monotonicNs() + 500 * kNsPerMs, std::move(first));
     clock.runForMs(3600 * 1000);
 
-    // Every transfer message: its bytes and the 5-byte answer at the rate, P2 and P3.
+    // Every transfer message: its bytes and the 5-byte answer at the rate, and the
+    // controller's reply delay as it keeps it in the programming session.
     const double messages = static_cast<double>(thread.message.sentDataPackets);
-    const double perMessageMs =
-        static_cast<double>((transferBytes + 5) * 10) * 1000.0 / baud + 20.0 + 2.0;
-    const double limitS = messages * perMessageMs / 1000.0;
+    const bench::ExchangeLimit transfer{transferBytes, 5, baud, ecu.replyDelayMs()};
+    const double limitS = messages * transfer.ms() / 1000.0;
+    const double testerMs =
+        (static_cast<double>(writeEnd - writeStart) / 1e6) / messages - transfer.ms();
     const double tookS = static_cast<double>(writeEnd - writeStart) / 1e9;
     std::printf("%s: %zu KiB in %.0f messages at %d baud, %d failed steps\n", name,
                 image.size() / 1024, messages, baud, failures);
-    std::printf("  programming %.1f s, line limit of the transfers %.1f s, ratio %.2f\n", tookS,
-                limitS, limitS / tookS);
+    std::printf("  programming %.1f s, line limit of the transfers %.1f s (P2 %d ms), ratio "
+                "%.2f; tester %.1f ms per message (P3 gap %.0f ms)\n",
+                tookS, limitS, ecu.replyDelayMs(), limitS / tookS, testerMs,
+                bench::TesterPauseMs(0, thread.timing.p3Min));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bus_loss_watch.h"
 #include "cls_ecu2000.h"
 #include "clsecu2000_adaptor.h"
 #include "comm_thread.h"
@@ -30,6 +31,9 @@ QString stateFolder() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The plain Unix event loop: it wakes for every byte on the line, and the GLib one costs
+    // more per wake-up.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("eculink2000");
     QCoreApplication::setApplicationVersion(ECULINK_VERSION);
@@ -69,6 +73,9 @@ int main(int argc, char* argv[]) {
     object.bind(ecu);
     auto* adaptor = new ClsEcu2000Adaptor(&object);
     new eculink::PropertyGuard(&object, *adaptor, bus, &eculink::EcuDbusObject::refusal);
+
+    // Without its bus nobody can reach the server: it ends as when its client is gone.
+    eculink::BusLossWatch busLoss(bus, [&thread] { thread.dieGracefully(); });
 
     if (parser.isSet(nameTimeout)) {
         thread.tmrDieIfNotSet->setInterval(parser.value(nameTimeout).toInt());

@@ -26,9 +26,11 @@ void onTogglePort(int) {
     portToggled = 1;
 }
 
-int usage() {
+// Asked for (--help) the usage goes to stdout and the run succeeds; after a wrong
+// command line it goes to stderr and the run fails.
+int usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: ecusim --device N --pty PATH [--flash-out FILE] [--fast] [--p2 MS] [--strict]\n"
         "              [--control PIPE] [--fault no-power|silent|boot|erased|foreign|busy=N|"
         "not-complete=N|pending=N|collision=N|bad-checksum=N]...\n"
@@ -44,7 +46,7 @@ int usage() {
         "shows them; each answer goes to stderr.\n"
         "       ecusim --layout-sql\n"
         "Prints where each live value sits, as SQL for the tool's database build.\n");
-    return 2;
+    return out == stdout ? 0 : 2;
 }
 
 bool applyFault(const std::string& fault, ecusim::Faults& faults, ecusim::ControllerState& state) {
@@ -107,6 +109,8 @@ int main(int argc, char* argv[]) {
             options.paced = false;
         else if (arg == "--strict")
             options.ecu.strict = true;
+        else if (arg == "--help" || arg == "-h")
+            return usage(stdout);
         else if (arg == "--fault" && hasValue) {
             if (!applyFault(argv[++i], faults, state))
                 return usage();

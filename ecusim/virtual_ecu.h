@@ -87,6 +87,8 @@ public:
     Controller& controller() { return *controller_; }
     bool inSession() const { return inSession_; }
     const SessionTiming& timing() const { return timing_; }
+    // The reply delay P2 the controller keeps now: its own, inside a window the tester set.
+    int replyDelayMs() const;
 
     Faults faults;
     // Told of every fault a strict controller ignores a request for.
@@ -100,7 +102,6 @@ private:
     bool headerSpoken(const eculink::Frame& frame);
     bool pauseKept();
     void applyTiming(const Bytes& request);
-    int replyDelayMs() const;
     void send(std::vector<Answer> answers, bool legacy, int64_t fromNs);
     // Strict: reports the fault and answers true (ignore the request); otherwise false.
     bool violation(const std::string& what);

@@ -35,6 +35,9 @@ public:
     virtual void processPending() = 0;
     // A plain sleep to an absolute deadline: no event is processed meanwhile.
     virtual void sleepUntil(int64_t deadlineNs) = 0;
+    // The same sleep where waking a little late costs nothing: it may skip the precise
+    // finish sleepUntil pays for.
+    virtual void napUntil(int64_t deadlineNs) { sleepUntil(deadlineNs); }
 
     virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
     // Runs fn once from the event loop after delayMs.

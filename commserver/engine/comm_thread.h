@@ -89,6 +89,7 @@ public:
 
     // Records.
     void logIt(const std::string& text) override { trace.logIt(text); }
+    bool tracing() const override { return mbDebugMode; }
     void logEvent(const std::string& text) { trace.logEvent(text); }
     std::string buildInfoPage(int index);
 

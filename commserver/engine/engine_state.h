@@ -24,6 +24,10 @@ struct LinkTiming {
 
 // What the serial layer gathers from the line: the bytes in, and what the line events said.
 struct ReceiveState {
+    // One byte's time on the line at the rate set (start, 8 data and stop bits).
+    static constexpr int64_t kBitsPerByte = 10;
+    static constexpr int64_t kByteNsAt10400 = kBitsPerByte * 1'000'000'000 / 10400;
+    int64_t byteNs = kByteNsAt10400;
     Bytes inPkt;
     bool gotRxEvent = false;
     bool active = false;
@@ -45,6 +49,8 @@ struct MessageState {
     // Bytes go out in one write once the controller has agreed on timing.
     bool fastSend = true;
     int32_t sentDataPackets = 0;
+    // When the request's echo is all back at the earliest (monotonic ns).
+    int64_t echoDueNs = 0;
 };
 
 // The link session as the link start and the family engines keep it: the device, the status

@@ -37,6 +37,8 @@ public:
     // Advances the watch-table scan; a new scan starts with an empty frame cache.
     virtual void nextWatchItem() = 0;
     virtual void logIt(const std::string& text) = 0;
+    // Whether logIt records (debug mode): a line with a dump is not built for nothing.
+    virtual bool tracing() const = 0;
     virtual void msgBoxDebug(const std::string& msg, const std::string& title) = 0;
     virtual Clock& clock() = 0;
     // The automation object the client talks to; there once the server has started.

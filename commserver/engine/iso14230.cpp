@@ -56,8 +56,7 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
                 if (isoWaitForReply()) {
                     wide.location = "about to do GetIsoResponseCode";
                     lastCode = ResponseCode(message.replyPacket);
-                    wide.location = "got IsoResponseCode: " + std::to_string(lastCode) +
-                                    "; getting IsoStatus...";
+                    wide.location = "got IsoResponseCode; getting IsoStatus...";
                     status = StatusOfCode(lastCode, kRetryCodes);
                 } else {
                     if (wide.gWeberRunning || wide.gKokusanRunning) {
@@ -81,8 +80,9 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
             rx.overrunFlag = false;
             if (wide.gFlashAbort && status == statusWorking)
                 status = statusNegative;
-            logIt("%% statusCheck at end of loop = " + std::to_string(status) +
-                  " (0=Working forces retry)");
+            if (tracing())
+                logIt("%% statusCheck at end of loop = " + std::to_string(status) +
+                      " (0=Working forces retry)");
         } while (status == statusWorking && timeOuts < 3);
         if (status == statusWorking) {
             logIt("## Aborting after 3 retries in IsoSendCommand");
@@ -112,7 +112,7 @@ void CommThread::isoSend2kPacket(const Bytes& packet) {
     message.fastSend = !start;
     if (!packet.empty() && packet[0] == kwp::kTransferData)
         logIt("> (dataPacket " + std::to_string(++message.sentDataPackets) + " out)");
-    else
+    else if (tracing())
         logIt(std::string(">> startSending") + (message.fastSend ? "F" : "S") + ": " +
               HexDump(message.outPacket));
     if (message.fastSend) {
@@ -124,13 +124,38 @@ void CommThread::isoSend2kPacket(const Bytes& packet) {
             waitFor(6);
         }
     }
+    message.echoDueNs =
+        clock_.monotonicNs() + static_cast<int64_t>(message.outPacket.size()) * rx.byteNs;
     clock_.processPending();
 }
 
 void CommThread::isoWaitForN(std::size_t n) {
-    // Wakes on every receive event: a reply is handed on as soon as its last byte is in.
-    const bool complete = waitUntil(timing.longWait, [this, n] { return rx.inPkt.size() >= n; });
-    message.timedOut = !complete;
+    // A reply is handed on as soon as its last byte is in. Bytes cannot come faster than
+    // the line carries them, so the wait sleeps through the time in which the missing ones
+    // cannot all be in (all but the last byte's time) instead of waking for every byte.
+    const int64_t deadline = clock_.monotonicNs() + timing.longWait * kNsPerMs;
+    const auto complete = [this, n] { return rx.inPkt.size() >= n; };
+    while (!complete()) {
+        const int64_t now = clock_.monotonicNs();
+        if (now >= deadline)
+            break;
+        const std::size_t missing = n - rx.inPkt.size();
+        // Only bytes under way (the echo of the request just sent, a reply begun) come at
+        // the line's pace; before a reply starts the wait wakes on its first byte.
+        const bool underWay = !rx.inPkt.empty() || now < message.echoDueNs;
+        if (missing > 1 && underWay) {
+            clock_.napUntil(
+                std::min(deadline, now + static_cast<int64_t>(missing - 1) * rx.byteNs));
+            clock_.processPending();
+            if (n - rx.inPkt.size() < missing)
+                continue;
+        }
+        // A stalled line, or the last byte: woken by the next byte as it comes in.
+        clock_.pumpUntil(deadline, [this, missing, n] {
+            return rx.inPkt.size() >= n || n - rx.inPkt.size() < missing;
+        });
+    }
+    message.timedOut = !complete();
     if (message.timedOut)
         logIt("%% WeTimedOut set in IsoWaitForN, with TO=" + std::to_string(timing.longWait) +
               " mS; wanted=" + std::to_string(n) + "; inPkt=" + HexDump(rx.inPkt));
@@ -149,7 +174,8 @@ bool CommThread::isoWaitForEchoBack() {
         rx.overrun = 0;
         return false;
     }
-    logIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
+    if (tracing())
+        logIt("< echoedBack: " + HexDump(rx.inPkt) + " ecuFlashMode: " + std::to_string(flashMode));
     if (session.lastStatus == ecuNoCableOrPower)
         statusNotify(ecuCableDetected);
     bool same = true;
@@ -172,7 +198,7 @@ bool CommThread::isoWaitForReply() {
     isoWaitForN(2);
     if (message.timedOut)
         return false;
-    wide.location = "parsing packet format: " + HexDump(rx.inPkt);
+    wide.location = "parsing packet format";
     if (ExpectedLength(rx.inPkt) == 0) {
         wide.location = "waiting for extended header info";
         isoWaitForN(4);
@@ -197,8 +223,9 @@ bool CommThread::isoWaitForReply() {
         return false;
     }
     message.replyPacket = frame->data;
-    logIt("<< Reply: " + HexDump(message.replyPacket));
-    if (!rx.inPkt.empty())
+    if (tracing())
+        logIt("<< Reply: " + HexDump(message.replyPacket));
+    if (!rx.inPkt.empty() && tracing())
         logIt("<< Leftover: " + HexDump(rx.inPkt));
     return true;
 }

@@ -32,6 +32,8 @@ bool CommThread::overrideBaudrate(int baud) {
         return false;
     }
     const bool set = serial_.setBaudRate(baud);
+    if (set && baud > 0)
+        rx.byteNs = ReceiveState::kBitsPerByte * 1'000'000'000 / baud;
     const int actual = serial_.baudRate();
     if (set && actual != 0 && actual != baud)
         logEvent("** OverrideBaudrate asked for " + std::to_string(baud) +

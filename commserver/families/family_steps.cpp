@@ -149,8 +149,9 @@ void DirectMemoryRead(const FamilyParts& parts, const WatchEntry& entry, bool mo
     const Bytes data = read.reply.substr(1);
     const int32_t value = BytesToLong(data, mostSignificantFirst);
     parts.session.activitySeen = true;
-    parts.link.logIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " +
-                     HexNumber(address) + " = " + std::to_string(value));
+    if (parts.link.tracing())
+        parts.link.logIt("@@ Sending RMA data to Client: " + HexDump(data) + " at " +
+                         HexNumber(address) + " = " + std::to_string(value));
     parts.link.statusNotify(ecuCommOK);
     if (n < 5)
         parts.link.client().PacketNotify(value);

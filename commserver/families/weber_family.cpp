@@ -185,9 +185,10 @@ void WeberFamily::frameRead(const WatchEntry& entry) {
         const uint32_t byte = static_cast<uint8_t>(data[position + i - 2]);
         value = bigEndian() ? value * 256 + byte : value + (byte << (8 * (i - 1)));
     }
-    parts_.link.logIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
-                      " to Client, from cache: " + HexDump(data) + " at " +
-                      std::to_string(position));
+    if (parts_.link.tracing())
+        parts_.link.logIt("@@ Sending " + std::to_string(static_cast<int32_t>(value)) +
+                          " to Client, from cache: " + HexDump(data) + " at " +
+                          std::to_string(position));
     parts_.link.statusNotify(ecuCommOK);
     parts_.link.client().PacketNotify(static_cast<int32_t>(value));
 }

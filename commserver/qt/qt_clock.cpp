@@ -63,14 +63,18 @@ int64_t QtClock::monotonicNs() const {
 }
 
 void QtClock::pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) {
+    // One timer for the whole wait: it only has to end a wait that nothing else ends.
     QTimer wake;
     wake.setTimerType(Qt::PreciseTimer);
     wake.setSingleShot(true);
+    bool started = false;
     while (!done()) {
         const int64_t remaining = deadlineNs - nowNs();
         if (remaining <= 0)
             return;
-        wake.start(static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs));
+        if (!started || !wake.isActive())
+            wake.start(static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs));
+        started = true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -83,13 +87,16 @@ void QtClock::sleepUntil(int64_t deadlineNs) {
     // Sleep to just short of the deadline, then spin: a wake-up from sleep comes a fraction
     // of a millisecond late, and the wake-up pattern's phases allow only one.
     constexpr int64_t kSpinNs = 300'000;
-    const int64_t sleepTo = deadlineNs - kSpinNs;
-    timespec ts{static_cast<time_t>(sleepTo / 1'000'000'000),
-                static_cast<long>(sleepTo % 1'000'000'000)};
-    while (nowNs() < sleepTo &&
-           clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    napUntil(deadlineNs - kSpinNs);
     while (nowNs() < deadlineNs) {
+    }
+}
+
+void QtClock::napUntil(int64_t deadlineNs) {
+    timespec ts{static_cast<time_t>(deadlineNs / 1'000'000'000),
+                static_cast<long>(deadlineNs % 1'000'000'000)};
+    while (nowNs() < deadlineNs &&
+           clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
 

@@ -14,6 +14,7 @@ public:
     int64_t monotonicNs() const override;
     void pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) override;
     void sleepUntil(int64_t deadlineNs) override;
+    void napUntil(int64_t deadlineNs) override;
     void processPending() override;
     std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
     void post(int delayMs, std::function<void()> fn) override;

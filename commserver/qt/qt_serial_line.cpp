@@ -132,8 +132,11 @@ std::optional<QtSerialLine::Counters> QtSerialLine::readCounters() const {
 
 void QtSerialLine::onReadyRead() {
     emitEvent(SerialEvent::Received);
+    // A port without line counters (a pseudo-terminal) is not asked at every byte.
+    if (!counters_)
+        return;
     const auto now = readCounters();
-    if (!now || !counters_)
+    if (!now)
         return;
     const Counters before = *counters_;
     counters_ = now;

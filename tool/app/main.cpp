@@ -53,8 +53,6 @@ void endOnSignals(tolvar::MainWindow& main) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    auto bus = tolvar::PrivateSessionBus::Ensure(
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvar Diagnostic System");
     QApplication::setOrganizationName("VKT");
@@ -66,6 +64,10 @@ int main(int argc, char* argv[]) {
     parser.addOption(demo);
     parser.addOption(vehicle);
     parser.process(app);
+    // Only now, with the display open and the command line taken (--help and a wrong option
+    // end inside process()), is a private bus worth starting; it ends on every return below.
+    const auto bus = tolvar::PrivateSessionBus::Ensure(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
 
     // A second start raises the running tool and ends, before it starts a simulator.
     if (tolvar::PresenceService::RaiseOtherTool())
@@ -92,6 +94,5 @@ int main(int argc, char* argv[]) {
         result = QApplication::exec();
     }
     simulator.reset();
-    bus.reset();
     return result;
 }

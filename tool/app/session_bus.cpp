@@ -6,8 +6,10 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace tolvar {
@@ -56,7 +58,11 @@ std::unique_ptr<PrivateSessionBus> PrivateSessionBus::Ensure(const QString& fold
         } while (waited.elapsed() < kJoinWaitMs);
         return nullptr;
     }
+    // An address left by a tool that did not end cleanly names a bus that is gone.
+    QFile::remove(addressFile);
     std::unique_ptr<PrivateSessionBus> bus(new PrivateSessionBus(lock));
+    // The daemon ends with the tool even where no destructor runs (a crash, a fatal error).
+    bus->daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     bus->daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     if (!bus->daemon_.waitForStarted(kDaemonWaitMs) ||
         !bus->daemon_.waitForReadyRead(kDaemonWaitMs))

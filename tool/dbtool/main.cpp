@@ -29,17 +29,21 @@ void writeFile(const std::string& path, const std::string& bytes) {
         throw DiagError("cannot write " + path);
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: tolvar-dbtool build OUT.ddb SOURCE.sql...\n"
-                         "       tolvar-dbtool decode IN.ddb OUT.sqlite\n"
-                         "       tolvar-dbtool encode IN.sqlite OUT.ddb\n");
-    return 2;
+// Asked for (--help) the usage goes to stdout and the run succeeds; after a wrong
+// command line it goes to stderr and the run fails.
+int usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: tolvar-dbtool build OUT.ddb SOURCE.sql...\n"
+                      "       tolvar-dbtool decode IN.ddb OUT.sqlite\n"
+                      "       tolvar-dbtool encode IN.sqlite OUT.ddb\n");
+    return out == stdout ? 0 : 2;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        return usage(stdout);
     if (args.size() < 3)
         return usage();
     try {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,51 @@ TEST_F(SettingsStore, ValuesOutOfRangeGiveTheirDefaults) {
         EXPECT_EQ(c.field(values), c.expected) << c.name << "=" << c.stored;
         EXPECT_EQ(settings.Read(c.name).toString(), c.stored) << "the user's value is kept";
     }
+}
+
+QStringList warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+// The tool moved: a removed copy's folders give way to the installed data; a folder of the
+// user's own that still exists is kept.
+TEST_F(SettingsStore, SavedFoldersWithoutTheDataFallBackToTheInstalledData) {
+    const QString installed = dir.filePath("usr/share/tolvar");
+    const QString ownImages = dir.filePath("my-images");
+    ASSERT_TRUE(QDir().mkpath(installed + "/Images") && QDir().mkpath(ownImages));
+    QFile texts(installed + "/ttext.ddb");
+    ASSERT_TRUE(texts.open(QIODevice::WriteOnly));
+    texts.close();
+    const QString removed = dir.filePath("usr/local/share/tolvar");
+    {
+        Settings before(removed, File());
+        SettingsValues values;
+        before.Load(values);
+        before.Write("ImgPath", ownImages);
+    }
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    SettingsValues values;
+    Settings settings(installed, File());
+    settings.Load(values);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(values.AppPath, installed);
+    EXPECT_EQ(values.ImgPath, ownImages);
+    EXPECT_EQ(values.ManPath, installed + "/Manuals");
+    EXPECT_EQ(settings.Read("AppPath").toString(), installed) << "the settings are corrected";
+    EXPECT_EQ(settings.Read("ManPath").toString(), installed + "/Manuals");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(removed));
+
+    warnings.clear();
+    qInstallMessageHandler(keepWarning);
+    Settings(installed, File()).Load(values);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << "said once";
 }
 
 TEST(KnownLanguage, AnUnknownLanguageFallsBackToEnglish) {

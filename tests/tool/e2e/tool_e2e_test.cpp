@@ -133,6 +133,58 @@ TEST(ToolEndToEnd, WithoutASessionBusASecondStartRaisesTheFirst) {
     QDBusConnection::disconnectFromBus("private");
 }
 
+// Processes whose environment names this runtime folder: what a tool started there left.
+QStringList processesIn(const QString& runtime) {
+    QStringList left;
+    const QByteArray mark = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime);
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile environ("/proc/" + pid + "/environ");
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            left << pid;
+    }
+    return left;
+}
+
+// Runs that end before the window opens leave neither a private bus nor its address file.
+TEST(ToolEndToEnd, EarlyEndsLeaveNoBusBehind) {
+    struct Case {
+        QStringList arguments;
+        const char* platform;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {{"--help"}, "offscreen", true},
+        {{"--no-such-option"}, "offscreen", false},
+        {{"--demo"}, "xcb", false}, // no display to open
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE((run.arguments.join(" ") + " on " + run.platform).toStdString());
+        QTemporaryDir home;
+        const QString runtime = home.filePath("run");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("QT_QPA_PLATFORM", run.platform);
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(TOLVAR_PATH, run.arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, run.succeeds);
+        if (run.succeeds) {
+            EXPECT_TRUE(tool.readAllStandardOutput().contains("--demo")) << "usage on stdout";
+        }
+        EXPECT_TRUE(WaitFor([&] { return processesIn(runtime).isEmpty(); }, 5000))
+            << processesIn(runtime).join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(runtime + "/tolvar-session-bus"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -11,6 +13,9 @@
 namespace tolvar {
 
 namespace {
+
+// The file that tells a data folder: the tool cannot start without its texts.
+constexpr const char* kTextsFile = "/ttext.ddb";
 
 struct Default {
     const char* name;
@@ -164,7 +169,37 @@ bool Settings::Load(SettingsValues& v) {
     v.DebugMode = checked("DebugMode", 0, [](const QVariant& value) {
                       return inRange(value, 0, UINT32_MAX);
                   }).toUInt();
+    fallBackToInstalledData(v);
     return saved;
+}
+
+void Settings::fallBackToInstalledData(SettingsValues& v) {
+    if (!QFile::exists(programFolder_ + kTextsFile))
+        return; // nothing better to offer
+    struct Folder {
+        const char* name;
+        QString& value;
+        QString installed;
+        bool holdsData;
+    };
+    const Folder folders[] = {
+        {"AppPath", v.AppPath, programFolder_, QFile::exists(v.AppPath + kTextsFile)},
+        {"ImgPath", v.ImgPath, programFolder_ + "/Images", QFileInfo(v.ImgPath).isDir()},
+        {"ManPath", v.ManPath, programFolder_ + "/Manuals", QFileInfo(v.ManPath).isDir()},
+    };
+    QStringList gone;
+    for (const Folder& folder : folders) {
+        if (folder.holdsData || folder.value == folder.installed)
+            continue;
+        gone << QString("%1=%2").arg(folder.name, folder.value);
+        folder.value = folder.installed;
+        store_->setValue(folder.name, folder.installed);
+    }
+    if (gone.isEmpty())
+        return;
+    store_->sync();
+    qWarning("Saved folders no longer hold the data (%s); using the installed data in %s",
+             qPrintable(gone.join(", ")), qPrintable(programFolder_));
 }
 
 QString KnownLanguage(const QString& wanted, const std::function<bool(const QString&)>& exists) {

@@ -66,6 +66,9 @@ public:
 private:
     // Opens the store; an empty file means the user's settings file in the config folder.
     void open(const QString& file);
+    // A tool that moved (a copy removed, a package installed) leaves its old folders saved:
+    // those that no longer hold the data give way to the installed data, saved and logged.
+    void fallBackToInstalledData(SettingsValues& values);
 
     QString programFolder_;
     std::unique_ptr<QSettings> store_;
