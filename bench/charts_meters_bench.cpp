@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Charts and Meters' cost per value: a chart taking the values of one main-loop tick over a
 // full kept window (old points dropped in batches), and the time from a value's arrival
 // in the screen until the chart with its point is drawn (one pane, 40 s of points at 50

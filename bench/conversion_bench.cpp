@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures ConvertValue for an Equation item shown in US units, its formula compiled once
 // (target under 1 µs a value).
 #include "conversion/value_conversion.h"

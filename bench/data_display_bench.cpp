@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Data Display with 14 items as fast as a Weber-11 delivers them: the real tool (main
 // window, binding, grid) on the in-process comm engine, talking to ecusim over a
 // pseudo-terminal on the real clock. Prints the tool's CPU share of one core (the whole

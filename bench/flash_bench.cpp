@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures programming time on the virtual clock against paced simulated controllers: a
 // 512 KiB Weber-11 image at 57600 baud and a 64 KiB Kokusan image at 38400 baud, next to
 // the line limit of the same transfer messages (one model with weber_bench: wire bytes and

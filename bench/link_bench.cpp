@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the K-line link: the engine's own overhead per exchange on the virtual clock
 // against a paced simulated Weber-11, and the fast-init wake-up phases on the real clock.
 #include "bench_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what choosing a vehicle costs the tool's data core: reading and decoding the
 // vehicle database file, then loading the largest demo vehicle's items (together under
 // 50 ms).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the Weber-family request loop: values delivered per second for 1, 4 and 14
 // watched items over two frames, against a paced simulated Weber-11 on the virtual clock,
 // next to the line limit of the same exchanges and the tester's own time per exchange; and

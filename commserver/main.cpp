@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus_loss_watch.h"
 #include "cls_ecu2000.h"
 #include "clsecu2000_adaptor.h"

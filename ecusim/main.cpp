@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "control_pipe.h"
 #include "controllers.h"
 #include "live_data_layout.h"

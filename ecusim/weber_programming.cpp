@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kwp_ids.h"
 #include "kwp_security.h"
 #include "weber_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database's criteria ("Column = value"): any text parsed, and any value quoted and
 // parsed back unchanged.
 #include "database/diag_criteria.h"

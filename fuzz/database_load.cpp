@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database loader fed an arbitrary file, and a vehicle loaded from whatever it
 // accepted: systems, items, conversion tables and trouble codes, each item's value then
 // converted from a few raw values.

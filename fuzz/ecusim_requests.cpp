@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated controllers against any tester: a run of requests of any content, in any
 // order, to one controller model in one state. Every answer must fit one frame.
 #include "controllers.h"

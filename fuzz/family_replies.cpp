@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm server's family engines against a controller that answers anything: the input
 // is a script of replies, each taking the place of one real answer, so identification,
 // trouble-code and freeze-frame extraction, frame and memory reads all meet hostile data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trouble codes on both sides of the bus: a controller's reply decoded into the fault text
 // by each family's rules, and any fault text split by the tool into current and historic
 // codes.

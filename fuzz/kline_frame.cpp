@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // K-line frames as the message layer gathers them: any bytes, in chunks of any size, are
 // reassembled by the expected length, unpacked, and their response codes read.
 #include "kline_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry-export import: any file content, in any of the encodings it reads, into a
 // settings store of its own.
 #include "settings/reg_import.h"

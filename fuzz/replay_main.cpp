@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain driver: replays every file of the folders (or the files) it is given through
 // the target, as libFuzzer would, so the corpora run in a build without clang.
 #include <algorithm>

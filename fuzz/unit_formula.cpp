@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit formulas of the vehicle database: any formula text (the first line names the
 // from-unit, the rest is the formula) is checked, compiled and run, or refused.
 #include "database/diag_criteria.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw values as any server on the bus may send them, and display formats as any database
 // may hold them: hexadecimal text decoded, numbers written with a pattern and read back.
 #include "conversion/value_conversion.h"

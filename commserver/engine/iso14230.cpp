@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
 #include "kline_frame.h"

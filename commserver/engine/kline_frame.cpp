@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kline_frame.h"
 
 #include "kwp_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eculinkserver: the stand-in for the older comm server EcuLinkServer_T.
 #include "clsecu2000_standin_adaptor.h"
 #include "standin_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept apart: the kernel's termios2 header clashes with the C library's termios.h.
 #include "termios2_rate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comm server under abuse while live data runs against a strict ecusim on a
 // pseudo-terminal: a storm of calls from two clients, huge and wrong arguments, a client
 // killed outright, and a port that goes away and comes back.

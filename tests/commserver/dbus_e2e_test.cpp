@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real comm server on the session bus, driven by a D-Bus client.
 #include "e2e_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real comm server against ecusim on a pseudo-terminal, watched over D-Bus.
 #include "e2e_fixture.h"
 

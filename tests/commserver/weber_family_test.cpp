@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault_codes.h"
 #include "link_fixture.h"
 #include "weber_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands a running simulated ECU takes from its named pipe.
 #include "control_pipe.h"
 #include "weber_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ecusim on a pseudo-terminal, asked by the comm engine through the real serial port.
 #include "cls_ecu2000.h"
 #include "comm_thread.h"

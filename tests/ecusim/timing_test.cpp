@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller's K-line timing on the virtual clock, driven byte by byte by a hand-made
 // tester: a strict controller ignores every fault and says what it measured, a lenient one
 // answers.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs BUILD_DIR into PREFIX and fails naming each expected file that is missing. The
 # tool finds its data folder as ../share/tolvar of its own folder, so the data is checked
 # there.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs BUILD_DIR as its Debian package does (cpack installs with the package's prefix
 # into a staging root) and fails unless that prefix is /usr, whatever the build's own, every
 # file lies under /usr (never /usr/local) and the bus service starts /usr/bin/eculink2000.

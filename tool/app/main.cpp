@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
 #include "demo_simulator.h"
 #include "main_window/main_window.h"

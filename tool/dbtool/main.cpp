@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolvar-dbtool: builds the tool's database files from their SQL sources, and turns them
 // into plain SQLite files for inspection and back.
 #include "database/diag_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped demo databases: complete, consistent with each other, and describing the
 // simulated controllers' data as the controllers really send it.
 #include "code_keys.h"

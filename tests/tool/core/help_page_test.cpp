@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer's page: the language's own pages where they ship, else the English ones.
 #include "settings/help_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/live_session.h"
 #include "live/sensor_meters.h"
 #include "support/binding_vehicle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/meter_panes.h"
 #include "support/binding_vehicle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole chain in one run: the tool's main window and Data Display, a real comm server
 // process on the session bus, and ecusim on a pseudo-terminal. Live values reach the grid.
 #include "data_display/data_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs together: the tool in demo mode starts the simulated ECU and its comm
 // server, connects, has a second start raise it instead of running a second copy (on the
 // session bus and on its private bus where there is none), and takes the server with it

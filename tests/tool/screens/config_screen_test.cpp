@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings as the main window uses and shows them: start-up with bad settings, and the
 // configuration screen showing what is in use.
 #include "config/config_screen.h"

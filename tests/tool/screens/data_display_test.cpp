@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Data Display on the Weber-11 demo vehicle, values fed through the binding as the
 // comm server would send them.
 #include "data_display/data_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the three live screens share, as one table over Data Display, Sensor Data and
 // Charts and Meters on the Weber-11 demo vehicle: the lost link, the recording keys, replay
 // after a units switch and the export.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot trigger setup on the Weber-11 demo vehicle (US units).
 #include "data_display/data_display.h"
 #include "sensor_data/sensor_data.h"

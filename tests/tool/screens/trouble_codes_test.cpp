@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trouble-code screen on the Weber-11 demo vehicle, fault lists fed through the
 // binding as the comm server sends them.
 #include "support/main_window_fixture.h"

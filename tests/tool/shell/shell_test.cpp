@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell windows' rules on fixture data: the vehicle menu and the special tests menu.
 #include "display/menu_list.h"
 #include "display/resizer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The live screens on their bar buttons, the link up and the Data Display opened (F2).

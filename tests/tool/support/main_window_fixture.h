@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main window on the demo data with a scripted comm server, a free pseudo-terminal as

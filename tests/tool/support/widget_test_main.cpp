@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the tests that drive windows: GoogleTest inside a QApplication. Without a
 // platform named (QT_QPA_PLATFORM or -platform) the windows are drawn offscreen, so the
 // tests and their discovery run where there is no display.

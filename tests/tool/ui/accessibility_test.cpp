@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen and dialog a technician reaches, as a screen reader meets it: each control
 // that takes the focus or can be pressed says what it does.
 #include "charts_meters/charts_meters.h"

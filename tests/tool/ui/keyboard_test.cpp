@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool without a mouse: each screen family by its keys, as a table of keys and what
 // they do.
 #include "display/text_meter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window against the demo data with a scripted comm server: start-up, the comm
 // status table and the configuration screen.
 #include "config/config_screen.h"

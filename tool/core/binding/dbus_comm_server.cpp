@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "binding/dbus_comm_server.h"
 
 #include "clsecu2000_interface.h"

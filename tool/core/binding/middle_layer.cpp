@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "binding/middle_layer.h"
 
 #include "settings/debug_bits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/recording_csv.h"
 
 #include "live/meter_panes.h"

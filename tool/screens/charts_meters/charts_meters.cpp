@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts_meters/charts_meters.h"
 
 #include "charts_meters/chart_pane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_display/data_display.h"
 
 #include "binding/screen_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Data Display's grid: filling it from the item list, its rows and cells, and the
 // font that fits them.
 #include "data_display/data_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Data Display's named grid layouts: five slots per system, saved and loaded through
 // the shared layout dialogs, and the factory set restored from its registry file.
 #include "data_display/data_display.h"

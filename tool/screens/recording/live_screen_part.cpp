@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/live_screen_part.h"
 
 #include "live/live_session.h"

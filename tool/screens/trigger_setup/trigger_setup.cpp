@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trigger_setup/trigger_setup.h"
 
 #include "conversion/value_conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trouble_codes/trouble_codes.h"
 
 #include "binding/screen_services.h"

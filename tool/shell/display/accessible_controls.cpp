@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/accessible_controls.h"
 
 #include "display/text_meter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/item_select_window.h"
 
 #include "display/menu_list.h"

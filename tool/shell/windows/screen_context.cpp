@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/screen_context.h"
 
 #include "texts/text_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/start_screen.h"
 
 #include "display/resizer.h"

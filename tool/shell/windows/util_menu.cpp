@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/util_menu.h"
 
 #include "display/menu_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's button bar: two rows of function-key buttons beside the vehicle button
 // and the communication status.
 #include "main_window/button_bar.h"

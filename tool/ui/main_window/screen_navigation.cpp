@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's screens: showing one in the work area, one over another and back,
 // unloading them, and the navigation buttons that open them.
 #include "main_window/main_window.h"

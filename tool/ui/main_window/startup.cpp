@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up steps and the comm servers it makes.
 #include "main_window/main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/verify_system.h"
 
 #include "database/diag_criteria.h"
