@@ -128,7 +128,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Workshop Information', 'Workshop Information'),
   ('Company Name', 'Company Name'),
   ('ErrorConfigSave', 'The settings could not be saved.'),
-  ('BtnConfigClose', 'Close');
+  ('BtnConfigClose', 'Close (Esc)');
 -- Communication information
 INSERT INTO "English US" (Tag, Text) VALUES
   ('EcuLinkServer Info', 'Comm Server Information'),
@@ -202,7 +202,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Blink Code', 'Blink Code'),
   ('TCTimeStamp', 'Time Stamp'),
   ('Manual', 'Manual'),
-  ('cmdTCodesClose', 'Close'),
+  ('cmdTCodesClose', 'Close (Esc)'),
   ('Clear codes?', 'Clear all trouble codes?'),
   ('MBEClearTCInst', 'Switch the ignition off for 10 seconds, then on again, to finish clearing.'),
   ('NoFreezeFrameTC', 'The freeze frame was stored for a code this vehicle does not list.'),
@@ -299,7 +299,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Select the Comparison Type', 'Select the Comparison Type'),
   ('Triggering On...', 'Triggering On...'),
   ('BtnTrigger', 'Mark the recording (X)'),
-  ('BtnClearTrigger', 'Clear the trigger'),
+  ('BtnClearTrigger', 'Clear the mark, back to live values (.)'),
   ('BtnStop', 'Stop the recording (,)'),
   ('BtnToggle', 'Switch between meters and charts'),
   ('cmdUp', 'Move the item up'),
@@ -308,7 +308,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('cmdRemove', 'Remove the item (-)'),
   ('cmdSave', 'Save this grid layout'),
   ('cmdLoad', 'Load a grid layout'),
-  ('cmdDataClose', 'Close'),
+  ('cmdDataClose', 'Close (Esc)'),
   ('cmdSnapshotClose', 'Close'),
   ('cmdArmTrigger', 'Arm Trigger'),
   ('cmdClearTrigger', 'Clear Trigger'),
@@ -446,7 +446,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('cmdPrevious1', 'Previous item (Alt+Left)'),
   ('cmdNext1', 'Next item (Alt+Right)'),
   ('Command2', 'Add or remove the second item (+, -)'),
-  ('cmdMetersClose', 'Close'),
+  ('cmdMetersClose', 'Close (Esc)'),
   ('ShowCharts', 'Charts'),
   ('ShowMeters', 'Meters'),
   ('cmdExport', 'Save the recording as a CSV file (E)'),

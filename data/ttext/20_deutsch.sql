@@ -137,7 +137,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Comm 7', 'Port 7'),
   ('Comm 8', 'Port 8'),
   ('ErrorConfigSave', 'Die Einstellungen konnten nicht gespeichert werden.'),
-  ('BtnConfigClose', 'Schließen');
+  ('BtnConfigClose', 'Schließen (Esc)');
 -- Communication information
 INSERT INTO Deutsch (Tag, Text) VALUES
   ('EcuLinkServer Info', 'Kommunikationsserver'),
@@ -206,7 +206,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Blink Code', 'Blinkcode'),
   ('TCTimeStamp', 'Zeitstempel'),
   ('Manual', 'Handbuch'),
-  ('cmdTCodesClose', 'Schließen'),
+  ('cmdTCodesClose', 'Schließen (Esc)'),
   ('Clear codes?', 'Alle Fehlercodes löschen?'),
   ('MBEClearTCInst', 'Zündung für 10 Sekunden aus- und wieder einschalten, um das Löschen abzuschließen.'),
   ('NoFreezeFrameTC', 'Die Umgebungsdaten gehören zu einem Code, den dieses Fahrzeug nicht kennt.'),
@@ -301,7 +301,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Select the Comparison Type', 'Art des Vergleichs wählen'),
   ('Triggering On...', 'Auslösen bei...'),
   ('BtnTrigger', 'Aufnahme markieren (X)'),
-  ('BtnClearTrigger', 'Auslöser löschen'),
+  ('BtnClearTrigger', 'Markierung löschen, zurück zu den Live-Werten (.)'),
   ('BtnStop', 'Aufnahme stoppen (,)'),
   ('BtnToggle', 'Zwischen Instrumenten und Diagrammen wechseln'),
   ('cmdUp', 'Messwert nach oben'),
@@ -310,7 +310,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('cmdRemove', 'Messwert entfernen (-)'),
   ('cmdSave', 'Dieses Tabellenlayout speichern'),
   ('cmdLoad', 'Ein Tabellenlayout laden'),
-  ('cmdDataClose', 'Schließen'),
+  ('cmdDataClose', 'Schließen (Esc)'),
   ('cmdSnapshotClose', 'Schließen'),
   ('cmdArmTrigger', 'Scharf schalten'),
   ('cmdClearTrigger', 'Auslöser löschen'),
@@ -445,7 +445,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('cmdPrevious1', 'Voriger Messwert (Alt+Pfeil links)'),
   ('cmdNext1', 'Nächster Messwert (Alt+Pfeil rechts)'),
   ('Command2', 'Zweiten Messwert hinzufügen oder entfernen (+, -)'),
-  ('cmdMetersClose', 'Schließen'),
+  ('cmdMetersClose', 'Schließen (Esc)'),
   ('ShowCharts', 'Diagramme'),
   ('ShowMeters', 'Instrumente'),
   ('cmdExport', 'Die Aufnahme als CSV-Datei speichern (E)'),
