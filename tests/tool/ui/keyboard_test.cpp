@@ -134,6 +134,8 @@ TEST_F(KeyboardTest, SensorDataByKeys) {
     auto* sensors = dynamic_cast<SensorData*>(main->CurrentScreenWindow());
     ASSERT_NE(sensors, nullptr);
     sensors->Meter(0)->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sensors->Meter(1)) << "Tab goes from meter to meter";
     QString opened;
     QTimer::singleShot(50, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {

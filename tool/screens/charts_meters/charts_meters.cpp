@@ -4,6 +4,7 @@
 #include "charts_meters/chart_pane.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
+#include "display/tab_order.h"
 #include "display/text_meter.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -95,6 +96,8 @@ ChartsMeters::ChartsMeters(ScreenContext& context, LiveSession* continued, std::
     auto* close = barButton(this, "cmdMetersClose", QString::fromUtf8("✕"));
     bottom->addWidget(close);
     layout->addLayout(bottom, 4, 0, 1, 3);
+    OrderTabStops({previous_[0], charts_[0], next_[0], previous_[1], charts_[1], next_[1],
+                   live_.Bar(), second_, toggle_, close});
     layout->setColumnStretch(1, 1);
     connect(second_, &QPushButton::clicked, this, [this] { PressSecond(); });
     connect(toggle_, &QPushButton::clicked, this, [this] { ToggleView(); });
@@ -317,9 +320,11 @@ void ChartsMeters::GotData(const ShownValue& value, RequestItem& item, int32_t t
         return;
     const auto k = static_cast<std::size_t>(pane);
     meters_[k]->SetValueText(QString::fromStdString(ShownText(value, context_.Texts())));
-    // A screen reader describes the chart by its item's newest reading.
-    charts_[k]->setAccessibleDescription(
-        QAccessible::queryAccessibleInterface(meters_[k])->text(QAccessible::Name));
+    // A screen reader describes the chart by its item's newest reading; without one
+    // listening, nothing is spent on it.
+    if (QAccessible::isActive())
+        charts_[k]->setAccessibleDescription(
+            QAccessible::queryAccessibleInterface(meters_[k])->text(QAccessible::Name));
     bool cleared = false;
     const std::vector<ChartPoint> points = panes_.Chart(pane, value, ts, cleared);
     if (cleared)

@@ -5,6 +5,7 @@
 #include "charts_meters/charts_meters.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
+#include "display/tab_order.h"
 #include "display/time_slider.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -107,6 +108,7 @@ DataDisplay::DataDisplay(ScreenContext& context)
     connect(triggering_, &QCheckBox::toggled, this, [this](bool on) { SetTriggering(on); });
     bottom->addWidget(frame_);
     layout->addLayout(bottom, 3, 0, 1, 2);
+    OrderTabStops({grid_, up_, down_, add_, remove_, save_, load_, live_.Bar(), frame_, close});
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 1);
     session_.Changed = [this] { showSession(); };

@@ -4,6 +4,7 @@
 #include "binding/screen_services.h"
 #include "display/menu_list.h"
 #include "display/resizer.h"
+#include "display/tab_order.h"
 #include "display/text_meter.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -75,14 +76,17 @@ SensorData::SensorData(ScreenContext& context)
         bottom->addWidget(made);
         return made;
     };
-    connect(button("cmdSave", QStyle::SP_DialogSaveButton), &QPushButton::clicked, this,
+    QPushButton* save = button("cmdSave", QStyle::SP_DialogSaveButton);
+    connect(save, &QPushButton::clicked, this,
             [this] { SaveLayout([](QDialog& window) { window.exec(); }); });
-    connect(button("cmdLoad", QStyle::SP_DialogOpenButton), &QPushButton::clicked, this,
-            [this] { LoadLayout(); });
+    QPushButton* load = button("cmdLoad", QStyle::SP_DialogOpenButton);
+    connect(load, &QPushButton::clicked, this, [this] { LoadLayout(); });
     QPushButton* close = button("cmdDataClose", QStyle::SP_TitleBarCloseButton);
     close->setIcon(QIcon());
     close->setText(QString::fromUtf8("✕"));
     layout->addLayout(bottom, 4, 0, 1, 2);
+    OrderTabStops(
+        {address_, go_, Meter(0), Meter(1), Meter(2), Meter(3), live_.Bar(), save, load, close});
     layout->setRowStretch(2, 1);
     layout->setRowStretch(3, 1);
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
