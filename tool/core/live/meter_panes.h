@@ -4,7 +4,6 @@
 #include "live/live_session.h"
 
 #include <array>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -16,7 +15,6 @@ namespace tolvar {
 struct ChartPoint {
     double x = 0;
     double y = 0;
-    bool Breaks() const { return std::isnan(y); }
 };
 
 // A chart's time axis in seconds.

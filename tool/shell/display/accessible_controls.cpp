@@ -47,8 +47,6 @@ public:
             return meter->CaptionText() + ": " + meter->ValueText() +
                    (units.isEmpty() ? QString() : " " + units);
         }
-        if (kind == QAccessible::Description)
-            return widget()->accessibleDescription();
         return QAccessibleWidget::text(kind);
     }
 };
