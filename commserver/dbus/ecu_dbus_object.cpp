@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ecu_dbus_object.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QTimer>
+
+#include <utility>
 
 namespace eculink {
 
@@ -33,6 +36,7 @@ qsizetype lengthOf(const QVariant& value) {
 
 EcuDbusObject::EcuDbusObject(QObject* parent) : QObject(parent) {
     qDBusRegisterMetaType<QList<bool>>();
+    RegisterLiveValueTypes();
 }
 
 QDBusVariant EcuDbusObject::toDBus(const RawValue& value) {
@@ -71,32 +75,65 @@ QDBusVariant EcuDbusObject::results() const {
     return QDBusVariant(QVariant::fromValue(QString::fromStdString(ecu_->Results())));
 }
 
+EcuDbusObject::Events::Events(EcuDbusObject& object) : object_(object) {
+    // A reply's values are handed out one after another with no wait between them: the batch
+    // leaves when the server next waits for the line, which costs no extra wake-up. The timer
+    // bounds the delay when the server is busy for longer.
+    constexpr int kBatchMs = 20;
+    batchTimer_.setSingleShot(true);
+    batchTimer_.setInterval(kBatchMs);
+    QObject::connect(&batchTimer_, &QTimer::timeout, [this] { sendBatch(); });
+    if (auto* loop = QAbstractEventDispatcher::instance())
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, &batchTimer_,
+                         [this] { sendBatch(); });
+}
+
+void EcuDbusObject::Events::queue(LiveValue value) {
+    batch_.append(std::move(value));
+    if (!batchTimer_.isActive())
+        batchTimer_.start();
+}
+
+void EcuDbusObject::Events::sendBatch() {
+    batchTimer_.stop();
+    if (batch_.isEmpty())
+        return;
+    const LiveValueList values = std::exchange(batch_, {});
+    emit object_.NewValues(values);
+}
+
 void EcuDbusObject::Events::CommStatus(ecuStatus signal) {
+    sendBatch();
     emit object_.CommStatus(static_cast<int>(signal));
 }
 
 void EcuDbusObject::Events::NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) {
-    emit object_.NewData(itemNum, static_cast<int>(timeStamp), toDBus(rawData));
+    queue({itemNum, LiveValue::kData, static_cast<qint32>(timeStamp), toDBus(rawData)});
 }
 
 void EcuDbusObject::Events::NewFaults(int16_t itemNum, uint32_t timeStamp,
                                       const std::string& faultCodes) {
+    sendBatch();
     emit object_.NewFaults(itemNum, static_cast<int>(timeStamp), QString::fromLatin1(faultCodes));
 }
 
 void EcuDbusObject::Events::NewFlags(int16_t itemNum, uint32_t timeStamp, int32_t rawFlags) {
-    emit object_.NewFlags(itemNum, static_cast<int>(timeStamp), rawFlags);
+    queue({itemNum, LiveValue::kFlags, static_cast<qint32>(timeStamp),
+           QDBusVariant(QVariant::fromValue(rawFlags))});
 }
 
 void EcuDbusObject::Events::FaultsCleared(bool success) {
+    sendBatch();
     emit object_.FaultsCleared(success);
 }
 
 void EcuDbusObject::Events::CommandComplete(bool success) {
+    sendBatch();
     emit object_.CommandComplete(success);
 }
 
 void EcuDbusObject::Events::DamnIt(const std::string& note) {
+    sendBatch();
     emit object_.DamnIt(QString::fromLatin1(note));
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "cls_ecu2000.h"
+#include "live_values.h"
 
 #include <QDBusContext>
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 namespace eculink {
 
@@ -106,17 +108,18 @@ public slots:
 
 signals:
     void CommStatus(int signal);
-    void NewData(short itemNum, int timeStamp, const QDBusVariant& rawData);
     void NewFaults(short itemNum, int timeStamp, const QString& faultCodes);
-    void NewFlags(short itemNum, int timeStamp, int rawFlags);
     void FaultsCleared(bool success);
     void CommandComplete(bool success);
     void DamnIt(const QString& note);
+    void NewValues(const LiveValueList& values);
 
 private:
+    // NewData and NewFlags leave in NewValues batches; every other event first sends the
+    // batch, so the order of events is kept.
     class Events final : public ClientEvents {
     public:
-        explicit Events(EcuDbusObject& object) : object_(object) {}
+        explicit Events(EcuDbusObject& object);
         void CommStatus(ecuStatus signal) override;
         void NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) override;
         void NewFaults(int16_t itemNum, uint32_t timeStamp, const std::string& faultCodes) override;
@@ -126,7 +129,12 @@ private:
         void DamnIt(const std::string& note) override;
 
     private:
+        void queue(LiveValue value);
+        void sendBatch();
+
         EcuDbusObject& object_;
+        LiveValueList batch_;
+        QTimer batchTimer_;
     };
 
     // Refuses a call whose argument is too long; answers whether it did.

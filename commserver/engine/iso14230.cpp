@@ -188,6 +188,8 @@ bool CommThread::isoWaitForEchoBack() {
                     "Transmission Error");
         same = false;
     }
+    // The echo is in: from here the line is quiet until the reply begins.
+    message.echoDueNs = 0;
     const std::size_t echo =
         message.outPacket.size() - std::min<std::size_t>(rx.overrun, message.outPacket.size());
     rx.inPkt.erase(0, std::min(echo, rx.inPkt.size()));

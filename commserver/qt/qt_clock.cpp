@@ -77,11 +77,20 @@ void QtClock::pumpUntil(int64_t deadlineNs, const std::function<bool()>& done) {
             wake.start(static_cast<int>((remaining + kNsPerMs - 1) / kNsPerMs));
         started = true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        lastPumpNs_ = nowNs();
     }
 }
 
 void QtClock::processPending() {
+    // The request loop asks after every item it hands out, fourteen times within a fraction
+    // of a millisecond after a reply: serving events once a millisecond is as prompt for
+    // client calls and saves a system call per item. Waits pump on their own.
+    constexpr int64_t kPumpSpacingNs = kNsPerMs;
+    const int64_t now = nowNs();
+    if (now - lastPumpNs_ < kPumpSpacingNs)
+        return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastPumpNs_ = nowNs();
 }
 
 void QtClock::sleepUntil(int64_t deadlineNs) {

@@ -19,6 +19,10 @@ public:
     void processPending() override;
     std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
     void post(int delayMs, std::function<void()> fn) override;
+
+private:
+    // When the loop last served its events.
+    int64_t lastPumpNs_ = 0;
 };
 
 } // namespace eculink

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dbus_server_host.h"
+#include "live_values.h"
 
 #include <QDBusVariant>
 #include <QObject>

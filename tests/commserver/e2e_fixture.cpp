@@ -31,6 +31,7 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 
 void ServerOnBus::SetUp() {
     qDBusRegisterMetaType<QList<bool>>();
+    RegisterLiveValueTypes();
     presenceThread_.start();
     presence_.moveToThread(&presenceThread_);
     QMetaObject::invokeMethod(
@@ -86,8 +87,8 @@ void ServerOnBus::startServer(const QStringList& ports) {
                                           "org.tolvar.EcuLink2000_T.clsEcu2000", "CommStatus",
                                           &recorder_, SLOT(onCommStatus(int)));
     QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
-                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewData",
-                                          &recorder_, SLOT(onNewData(short, int, QDBusVariant)));
+                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewValues",
+                                          &recorder_, SLOT(onNewValues(LiveValueList)));
     QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
                                           "org.tolvar.EcuLink2000_T.clsEcu2000", "NewFaults",
                                           &recorder_, SLOT(onNewFaults(short, int, QString)));

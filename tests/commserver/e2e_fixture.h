@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "live_values.h"
+
 #include <gtest/gtest.h>
 
 #include <QDBusInterface>
@@ -34,8 +36,10 @@ public:
     QList<QPair<int, QString>> faults;
 public slots:
     void onCommStatus(int status) { statuses << status; }
-    void onNewData(short item, int, const QDBusVariant& value) {
-        data << qMakePair(int(item), value.variant());
+    void onNewValues(const LiveValueList& values) {
+        for (const LiveValue& value : values)
+            if (value.kind == LiveValue::kData)
+                data << qMakePair(int(value.itemNum), value.raw.variant());
     }
     void onNewFaults(short item, int, const QString& codes) {
         faults << qMakePair(int(item), codes);

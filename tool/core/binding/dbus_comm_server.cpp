@@ -38,7 +38,9 @@ RawData RawFromVariant(const QVariant& value) {
 
 DbusCommServer::DbusCommServer(const QString& program, const QString& busName,
                                const QStringList& ports, int kind, ServerEventSink& sink)
-    : program_(program), busName_(busName), ports_(ports), kind_(kind), sink_(sink) {}
+    : program_(program), busName_(busName), ports_(ports), kind_(kind), sink_(sink) {
+    RegisterLiveValueTypes();
+}
 
 DbusCommServer::~DbusCommServer() = default;
 
@@ -73,6 +75,9 @@ void DbusCommServer::connectEvents() {
     auto* p = proxy_.get();
     connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommStatus, this,
             [this](int status) { sink_.OnCommStatus(status); });
+    // The comm server sends its values in batches; the older server one NewData at a time.
+    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewValues, this,
+            [this](const LiveValueList& values) { onNewValues(values); });
     // The proxy does not relay signals with a variant argument: this one is taken from the
     // bus as a whole message.
     QDBusConnection::sessionBus().connect(busName_, "/clsEcu2000",
@@ -99,6 +104,13 @@ void DbusCommServer::onNewData(const QDBusMessage& message) {
         return;
     sink_.OnNewData(static_cast<int16_t>(args[0].toInt()), args[1].toInt(),
                     RawFromVariant(args[2]));
+}
+
+void DbusCommServer::onNewValues(const LiveValueList& values) {
+    // Flag items are read from their data item's value, as with the older server.
+    for (const LiveValue& value : values)
+        if (value.kind == LiveValue::kData)
+            sink_.OnNewData(value.itemNum, value.timeStamp, RawFromVariant(value.raw.variant()));
 }
 
 QVariant DbusCommServer::serverProperty(const char* name) {

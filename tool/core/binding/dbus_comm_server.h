@@ -2,6 +2,7 @@
 #pragma once
 
 #include "binding/comm_server.h"
+#include "live_values.h"
 
 #include <QDBusMessage>
 #include <QObject>
@@ -59,6 +60,7 @@ private slots:
     void onNewData(const QDBusMessage& message);
 
 private:
+    void onNewValues(const LiveValueList& values);
     QVariant serverProperty(const char* name);
     void setServerProperty(const char* name, const QVariant& value);
     void connectEvents();
