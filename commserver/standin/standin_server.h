@@ -3,16 +3,21 @@
 
 #include "dbus_server_host.h"
 #include "live_values.h"
+#include "mse11_controller.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
 namespace eculink {
 
-// The older comm server's stand-in: the same interface as clsEcu2000, without a protocol
-// engine. It gets ready, takes the client's settings, and reports that no ECU answers.
-// Like the real server it ends itself once its client is gone.
+// The older comm server's stand-in: the same interface as clsEcu2000, with no port behind
+// it. A started link reaches a simulated MSE 1.1 controller: the items the client watches
+// are read from it in turn, and command 201 starts its throttle-sensor learn. Like the real
+// server it ends itself once its client is gone.
 class StandInServer final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Ready READ ready)
@@ -36,19 +41,21 @@ public:
     void setDevice(int device) { device_ = device; }
     QString clientName() const { return clientName_; }
     void setClientName(const QString& name) { clientName_ = name; }
-    QString idHardware() const { return "UNKNOWN"; }
-    QString idSoftware() const { return "UNKNOWN"; }
+    QString idHardware() const { return connected_ ? Mse11Controller::kIdHardware : ""; }
+    QString idSoftware() const { return connected_ ? Mse11Controller::kIdSoftware : ""; }
     QString idCustomer() const { return {}; }
     short portNum() const { return port_; }
+    // Opens or closes the simulated throttle (a condition of the learn fails while open).
+    void ToggleThrottle();
 
 public slots:
     void RunTask(bool asynch);
     void InitComm(short portNum);
-    void AddItem(short, int, short, int) {}
-    void Watch(short, short) {}
-    void ClearItems() {}
-    void ClearFaults() {}
-    void command(short) {}
+    void AddItem(short itemNum, int addr, short size, int kind);
+    void Watch(short itemNum, short priority);
+    void ClearItems();
+    void ClearFaults();
+    void command(short cmdOp);
     void TellClient(const QString&) {}
     void MellowOut() {}
     QList<bool> PortsFree(const QList<bool>& freePorts) { return freePorts; }
@@ -73,10 +80,25 @@ signals:
     void DamnIt(const QString& note);
 
 private:
+    struct Item {
+        int addr = 0;
+        int kind = 0;
+    };
     void checkClient();
+    void connectController();
+    // Reads the next watched item from the controller and sends its value or fault list.
+    void pollNext();
+    int32_t nowMs() const { return static_cast<int32_t>(clock_.elapsed()); }
 
     DbusServerHost& host_;
     QTimer clientCheck_;
+    QTimer poll_;
+    QElapsedTimer clock_;
+    Mse11Controller controller_;
+    QMap<short, Item> items_;
+    QList<short> watched_;
+    qsizetype next_ = 0;
+    bool connected_ = false;
     bool ready_ = false;
     bool pullup_ = true;
     bool debug_ = false;

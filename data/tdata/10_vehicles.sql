@@ -25,7 +25,9 @@ INSERT INTO Vehicles VALUES
   (8, 'DiagNoComms', '', '', '', 'Tolvar', 0,
    '', 2, '', '', 2048, 10, 'tSplash.jpg'),
   (9, 'DiagNoComms', '', 'NoCodesFound', '', 'Tolvar', 0,
-   '', 1, '', '', 1, 6, 'tSplash.jpg');
+   '', 1, '', '', 1, 6, 'tSplash.jpg'),
+  (10, 'DiagNoComms', '', 'NoCodesFound', '', 'Tolvar', 512,
+   '', 1, '', '', 1, 7, 'tSplash.jpg');
 
 -- Nodes: brands and families (ids from 1000) above the vehicles. Access 0 is never offered.
 CREATE TABLE Tree (VehicleID INTEGER, Parent INTEGER, Tag TEXT, Access INTEGER);
@@ -44,6 +46,7 @@ INSERT INTO Tree VALUES
   (7, 1013, 'TP 1000 Generator (Visteon)', 1),
   (8, 1013, 'TB 1 Bench Interface (no engine)', 1),
   (9, 1013, 'TW 90 Outboard (older interface)', 1),
+  (10, 1013, 'TW 115 Outboard (MSE 1.1)', 1),
   (1021, 1002, 'NK 250', 1),
   (6, 1021, 'NK 250 (Kokusan)', 1),
   (5, 1003, 'TM 650 pre-series (Delphi)', 1);
@@ -53,7 +56,8 @@ CREATE TABLE VehTree (VehicleID INTEGER, Brand TEXT, Model TEXT, ModelYear INTEG
 INSERT INTO VehTree VALUES
   (1, 'Tolvar', 'TS 50', 2004), (2, 'Tolvar', 'TS 125', 2011), (3, 'Tolvar', 'TS 150', 2012),
   (4, 'Tolvar', 'TM 400', 2016), (5, 'Tolvar', 'TM 650', 2018), (6, 'Norvane', 'NK 250', 2015),
-  (7, 'Tolvar', 'TP 1000', 2009), (8, 'Tolvar', 'TB 1', 2020), (9, 'Tolvar', 'TW 90', 1999);
+  (7, 'Tolvar', 'TP 1000', 2009), (8, 'Tolvar', 'TB 1', 2020), (9, 'Tolvar', 'TW 90', 1999),
+  (10, 'Tolvar', 'TW 115', 2003);
 
 -- Systems: the identification prefix (IDTag, upper case) an ECU reports, and what its
 -- trouble codes carry. Systems above 8 connect without the identification check.
@@ -68,6 +72,7 @@ INSERT INTO SystemID VALUES
   (4, 'MODEL UNKNOWN', 1, 0, 0, 1, 1, 1, 0, 'Delphi engine management'),
   (5, 'VISTEON CONTROLLER', 1, 0, 0, 0, 0, 0, 0, 'Visteon generator controller'),
   (6, 'MA1.7', 1, 1, 0, 0, 0, 0, 0, 'MSE 1.0 outboard management'),
+  (7, 'MSE1.1', 1, 0, 0, 0, 1, 1, 0, 'MSE 1.1 outboard management'),
   (9, 'EC8', 1, 1, 0, 1, 0, 0, 0, 'Kokusan engine management'),
   (10, 'BENCH', 1, 0, 0, 0, 0, 0, 0, 'Bench interface without engine');
 
@@ -75,4 +80,5 @@ INSERT INTO SystemID VALUES
 CREATE TABLE VehicleID (VehicleID INTEGER, IDTag TEXT);
 INSERT INTO VehicleID VALUES
   (1, 'ME744-7A'), (2, 'ME744-11'), (3, 'ME744-11'), (4, 'M74'), (5, 'MODEL UNKNOWN'),
-  (6, 'EC8'), (7, 'VISTEON CONTROLLER'), (8, 'BENCH'), (9, 'MA1.7');
+  (6, 'EC8'), (7, 'VISTEON CONTROLLER'), (8, 'BENCH'), (9, 'MA1.7'),
+  (10, 'MSE1.1');

@@ -98,17 +98,51 @@ INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionTyp
   (14, 'EngineBasics', 'GROUP', 0, 0, '', 0, 1, 0, 0, 0, 0, 0,
    'EngineSpeed/CoolantTemp/Throttle/Battery/', 0, 0);
 
+-- The MSE 1.1 behind the older server's stand-in (eculinkserver --layout-sql): the engine
+-- basics and the flags and counters of its throttle-sensor learn, from 500.
+CREATE TABLE Mse11Def (
+  Seq INTEGER PRIMARY KEY, Field TEXT, EnglishUnits TEXT, MetricUnits TEXT,
+  Multiplier REAL, Offset REAL, GraphHigh REAL, GraphLow REAL, SensorData INTEGER,
+  FormatString TEXT);
+INSERT INTO Mse11Def VALUES
+  (1, 'RPM', 'rpm', 'rpm', 1, 0, 6000, 0, 1, '0'),
+  (2, 'CoolantTemp', '°F', '°C', 1, -40, 120, -40, 1, '0'),
+  (3, 'Throttle', '%', '%', 1, 0, 100, 0, 1, '0'),
+  (4, 'Battery', 'V', 'V', 0.1, 0, 16, 8, 1, '0.0'),
+  (5, 'AfterStrtFlg', '', '', 1, 0, 1, 0, 0, '0'),
+  (6, 'STEFlag', '', '', 1, 0, 1, 0, 0, '0'),
+  (7, 'ClosedLoop', '', '', 1, 0, 1, 0, 0, '0'),
+  (8, 'LamWarmUp', '', '', 1, 0, 1, 0, 0, '0'),
+  (9, 'AutoLearnOutOfRange', '', '', 1, 0, 1, 0, 0, '0'),
+  (10, 'DK1RPMRangeDelay', 's', 's', 1, 0, 30, 0, 0, '0'),
+  (11, 'O2WakeDelay', 's', 's', 1, 0, 30, 0, 0, '0'),
+  (12, 'AutoLearnDone', '', '', 1, 0, 1, 0, 0, '0');
+INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionType,
+  ConversionName, BitPos, EnglishUnits, MetricUnits, SignedValue, Multiplier, Offset,
+  TwoStepConversion, GraphHigh, GraphLow, DataGrid, SensorData, FreezeFrame, FormatString,
+  DefaultGrid, ManufOnly)
+SELECT 500 + d.Seq, d.Field, 'RAM', l.Size, l.Address, 'Equation', '', 0, d.EnglishUnits,
+  d.MetricUnits, 0, d.Multiplier, d.Offset, 0, d.GraphHigh, d.GraphLow, 1, d.SensorData, 0,
+  d.FormatString, 1, 0
+FROM Mse11Def d JOIN Layout l ON l.Family = 'MSE11' AND l.Name = d.Field
+ORDER BY d.Seq;
+DROP TABLE Mse11Def;
+
 -- Each vehicle's items in the order they get their positions.
 CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
 INSERT INTO RequestMap
 SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
-WHERE v.Device IN (16, 32, 128, 16384, 1)
+WHERE v.Device IN (16, 32, 128, 16384, 1) AND v.SystemID <> 7
   AND (r.RequestID BETWEEN 100 AND 199 OR r.RequestID BETWEEN 10 AND 19)
   AND NOT (v.Device IN (16384, 1) AND r.RequestID BETWEEN 150 AND 159)
 ORDER BY v.VehicleID, r.RequestID;
 INSERT INTO RequestMap
 SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
 WHERE v.Device = 64 AND (r.RequestID BETWEEN 300 AND 399 OR r.RequestID BETWEEN 10 AND 19)
+ORDER BY v.VehicleID, r.RequestID;
+INSERT INTO RequestMap
+SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
+WHERE v.SystemID = 7 AND (r.RequestID BETWEEN 500 AND 599 OR r.RequestID IN (10, 11))
 ORDER BY v.VehicleID, r.RequestID;
 
 -- Conversion tables: raw byte to value, straight lines between the points.

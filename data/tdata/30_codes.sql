@@ -16,14 +16,17 @@ INSERT INTO CodeDef VALUES
   ('Weber7', 'TC_CoolantLow', '0117', 'P0117', '17', 'TCD_CoolantLow', 'wd_coolant.png', 'TC0117_Coolant', 'codes.htm#P0117'),
   ('Kokusan', 'TC_CrankSensor', '1303', 'P1303', '13', 'TCD_CrankSensor', 'wd_crank.png', 'TC1303_Crank', 'codes.htm#P1303'),
   ('Kokusan', 'TC_InjectorCircuit', '2105', 'P2105', '21', 'TCD_InjectorCircuit', 'wd_injector.png', 'TC2105_Injector', 'codes.htm#P2105'),
-  ('Kokusan', 'TC_BatteryLow', '0562', 'P0562', '56', 'TCD_BatteryLow', '', 'TC0562_Battery', '');
+  ('Kokusan', 'TC_BatteryLow', '0562', 'P0562', '56', 'TCD_BatteryLow', '', 'TC0562_Battery', ''),
+  ('MSE11', 'TC_TpsNotLearned', '02151E', 'P2151', '', 'TCD_TpsNotLearned', '', '', ''),
+  ('MSE11', 'TC_IdleNotLearned', '02111E', 'P2111', '', 'TCD_IdleNotLearned', '', '', '');
 INSERT INTO TCs
 SELECT v.VehicleID, c.Phrase, c.CSTag, c.PCode, c.BlinkCode, c.DetailTag, c.WDFileName,
   c.ChartID, c.ManualLink
 FROM Vehicles v JOIN CodeDef c ON c.Family = CASE
   WHEN v.Device IN (16, 32) THEN 'Weber'
   WHEN v.Device IN (128, 16384) THEN 'Weber7'
-  WHEN v.Device = 64 THEN 'Kokusan' END
+  WHEN v.Device = 64 THEN 'Kokusan'
+  WHEN v.SystemID = 7 THEN 'MSE11' END
 ORDER BY v.VehicleID, c.rowid;
 DROP TABLE CodeDef;
 

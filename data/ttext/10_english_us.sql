@@ -465,3 +465,17 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Trouble code list', 'Trouble codes'),
   ('Address line 2', 'Address, second line'),
   ('City, state and ZIP code', 'City, state and ZIP code');
+-- The MSE 1.1 outboard: its learn items and codes, and the auto-learn screen
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('AfterStrtFlg', 'After-Start Phase'),
+  ('STEFlag', 'Lambda Not Ready'),
+  ('LamWarmUp', 'Lambda Warm-Up'),
+  ('DK1RPMRangeDelay', 'Throttle/RPM Stabilisation'),
+  ('O2WakeDelay', 'Oxygen Sensor Delay'),
+  ('TC_TpsNotLearned', 'Throttle position sensor not learned'),
+  ('TC_IdleNotLearned', 'Idle position not learned'),
+  ('TCD_TpsNotLearned', 'The controller has not learned the throttle position sensor yet. Run the TPS auto-learn from the special tests.'),
+  ('TCD_IdleNotLearned', 'The controller has not learned the closed-throttle position yet. Run the TPS auto-learn from the special tests.'),
+  ('Force Log', 'Write Log'),
+  ('Auto-learn status', 'Auto-learn status'),
+  ('Engine speed meter', 'Engine speed');

@@ -464,3 +464,17 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Trouble code list', 'Fehlercodes'),
   ('Address line 2', 'Adresse, zweite Zeile'),
   ('City, state and ZIP code', 'PLZ und Ort');
+-- Der MSE-1.1-Außenborder: Lernwerte und Codes, und die Anlernseite
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('AfterStrtFlg', 'Nachstartphase'),
+  ('STEFlag', 'Lambda nicht bereit'),
+  ('LamWarmUp', 'Lambda-Aufheizung'),
+  ('DK1RPMRangeDelay', 'Drosselklappe/Drehzahl Beruhigung'),
+  ('O2WakeDelay', 'Lambdasonde Verzögerung'),
+  ('TC_TpsNotLearned', 'Drosselklappensensor nicht angelernt'),
+  ('TC_IdleNotLearned', 'Leerlaufstellung nicht angelernt'),
+  ('TCD_TpsNotLearned', 'Das Steuergerät hat den Drosselklappensensor noch nicht angelernt. Das Anlernen unter den Sondertests ausführen.'),
+  ('TCD_IdleNotLearned', 'Das Steuergerät hat die Leerlaufstellung noch nicht angelernt. Das Anlernen unter den Sondertests ausführen.'),
+  ('Force Log', 'Protokoll schreiben'),
+  ('Auto-learn status', 'Anlernstatus'),
+  ('Engine speed meter', 'Motordrehzahl');

@@ -53,6 +53,8 @@ public:
     virtual bool KeepsEscape() const { return false; }
     // The screen may not be left now (a controller being programmed).
     virtual bool BlocksLeaving() const { return false; }
+    // Every change of the link, as the comm server reports it.
+    virtual void CommStatus(int32_t /*status*/) {}
     // Every value that arrives is the base-timing value, whatever item was asked.
     virtual bool ShowsBaseTiming() const { return false; }
 };

@@ -250,6 +250,8 @@ void MainWindow::HandleCommStatus(int32_t signal) {
                false);
         return;
     }
+    if (current_)
+        current_->CommStatus(signal);
     switch (signal) {
     case ecuReady:
         enable(kDataButtons, false);

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eculink {
+
+// The MSE 1.1 outboard controller behind the older server's stand-in: an idling engine that
+// warms up after its start, and a throttle-sensor learn that command 201 starts. Time is
+// given by the caller in milliseconds, so tests run it on their own clock.
+class Mse11Controller {
+public:
+    static constexpr int16_t kLearnCommand = 201;
+
+    // Where each value sits (the items' addresses), by the item tag it is read as.
+    struct Field {
+        const char* name;
+        int32_t address;
+        int16_t size;
+    };
+    static const std::vector<Field>& Layout();
+
+    static constexpr const char* kIdHardware = "MSE1.1";
+    static constexpr const char* kIdSoftware = "MSE1.1 TPS-AL 2.03";
+
+    // The engine was (re)started: the warm-up begins again; a finished learn is kept.
+    void Connect(int64_t nowMs);
+    void Command(int16_t command, int64_t nowMs);
+    // An opened throttle leaves the learning window; closing it starts the delays again.
+    void SetThrottleOpen(bool open, int64_t nowMs);
+    bool ThrottleOpen() const { return throttleOpen_; }
+    void ClearCodes() { codesCleared_ = true; }
+
+    std::optional<double> ValueAt(int32_t address, int64_t nowMs) const;
+    std::optional<double> ValueOf(const std::string& name, int64_t nowMs) const;
+    // The stored codes as "code/" entries: the two the controller sets until its sensor is
+    // learned.
+    std::string StoredCodes() const;
+
+private:
+    double value(const std::string& name, int64_t nowMs) const;
+    // Seconds since the engine started, and since the learning window last opened.
+    double runSeconds(int64_t nowMs) const;
+    std::optional<double> windowSeconds(int64_t nowMs) const;
+    bool learned(int64_t nowMs) const;
+
+    int64_t startMs_ = 0;
+    std::optional<int64_t> commandMs_;
+    std::optional<int64_t> throttleClosedMs_ = 0;
+    bool throttleOpen_ = false;
+    bool learnedForGood_ = false;
+    bool codesCleared_ = false;
+};
+
+} // namespace eculink

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ecu_enums.h"
+#include "mse11_controller.h"
+#include "special_tests/tps_auto_learn.h"
+#include "texts/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tolvar {
+namespace {
+
+// Records what the procedure asks for; ids of the started items by tag.
+class PortLog final : public AutoLearnPort {
+public:
+    std::map<std::string, int16_t> started;
+    std::vector<int16_t> commands;
+    AutoLearnColour colour = AutoLearnColour::White;
+    double rpm = 0;
+    void StartItem(const std::string& tag, int16_t id) override { started[tag] = id; }
+    void StopItem(const std::string& tag) override { started.erase(tag); }
+    void SendCommand(int16_t command) override { commands.push_back(command); }
+    void ShowStatus(const std::string&, AutoLearnColour shown) override { colour = shown; }
+    void ShowLamps(const AutoLearnLamps&) override {}
+    void ShowRpm(double value) override { rpm = value; }
+};
+
+// The condition items as the controller reports them with every condition met.
+const std::vector<std::pair<int16_t, std::string>> kConditions = {
+    {1, "AfterStrtFlg"},        {2, "STEFlag"},          {3, "ClosedLoop"}, {4, "LamWarmUp"},
+    {5, "AutoLearnOutOfRange"}, {6, "DK1RPMRangeDelay"}, {7, "O2WakeDelay"}};
+double metValue(const std::string& tag) {
+    return tag == "ClosedLoop" ? 1 : 0;
+}
+
+struct Procedure {
+    TextTable texts;
+    PortLog port;
+    TpsAutoLearn learn{texts, port, false};
+    void reportAll(int16_t upTo = 7) {
+        for (const auto& [id, tag] : kConditions)
+            if (id <= upTo)
+                learn.GotData(id, tag, metValue(tag));
+    }
+    // Brings the procedure to a state through the controller's answers.
+    void reach(int state) {
+        learn.Start();
+        if (state == kAlChecking)
+            return;
+        learn.GotData(TpsAutoLearn::kLearnedId, "AutoLearnDone", 0);
+        if (state == kAlReadingCodes)
+            return;
+        learn.GotCodes("");
+        if (state == kAlMonitoringConditions)
+            return;
+        reportAll(5);
+        if (state == kAlMonitoringDelays)
+            return;
+        reportAll();
+        if (state == kAlLearning)
+            return;
+        reportAll();
+    }
+};
+
+TEST(TpsAutoLearnTest, ValuesMoveTheProcedureAsTheControllerReports) {
+    struct Case {
+        const char* what;
+        int from;
+        int16_t id;
+        std::string tag;
+        double value;
+        int next;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"already learned", kAlChecking, 8, "AutoLearnDone", 1, kAlAlreadyLearned,
+         "*AutoLearnAlreadyDone*"},
+        {"not learned reads the codes", kAlChecking, 8, "AutoLearnDone", 0, kAlReadingCodes,
+         "*AL_MonitorSensors*"},
+        {"a warm-up not done keeps watching", kAlMonitoringConditions, 4, "LamWarmUp", 1,
+         kAlMonitoringConditions, "*AL_MonitorConditions*\n\n*AL_WarmUp*"},
+        // The hint follows with the next value of the watched items.
+        {"a failing condition while learning", kAlLearning, 5, "AutoLearnOutOfRange", 1,
+         kAlMonitoringDelays, "*AL_InProgress*\n*AL_AllowIdle*"},
+        {"id 8 outside its states is ignored", kAlLearning, 8, "AutoLearnDone", 1, kAlLearning,
+         "*AL_InProgress*\n*AL_AllowIdle*"},
+        {"confirming takes id 8 only", kAlConfirming, 5, "AutoLearnOutOfRange", 1, kAlConfirming,
+         "*AL_InProgress*\n*AL_AllowIdle*"},
+        {"completion", kAlConfirming, 8, "AutoLearnDone", 1, kAlConfirming, "*AL_Complete*"},
+        {"not yet learned goes on learning", kAlConfirming, 8, "AutoLearnDone", 0, kAlLearning,
+         "*AL_InProgress*\n*AL_AllowIdle*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Procedure p;
+        p.reach(c.from);
+        ASSERT_EQ(p.learn.State(), c.from);
+        p.learn.GotData(c.id, c.tag, c.value);
+        EXPECT_EQ(p.learn.State(), c.next);
+        EXPECT_EQ(p.learn.StatusText(), c.status);
+    }
+}
+
+TEST(TpsAutoLearnTest, TheLearnStartsWithCommand201AndShowsItsLamps) {
+    Procedure p;
+    p.reach(kAlMonitoringConditions);
+    EXPECT_EQ(p.port.commands, std::vector<int16_t>{TpsAutoLearn::kLearnCommand});
+    EXPECT_EQ(p.port.started.at("AfterStrtFlg"), 1);
+    EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
+    p.reportAll(5);
+    EXPECT_EQ(p.learn.State(), kAlMonitoringDelays);
+    EXPECT_EQ(p.port.started.at("O2WakeDelay"), 7);
+    const AutoLearnLamps fiveLit{true, true, true, true, true, false};
+    EXPECT_EQ(p.learn.Lamps(), fiveLit);
+    p.learn.GotData(20, "RPM", 910);
+    EXPECT_EQ(p.port.rpm, 910);
+    // An item outside the table only marks its id as seen.
+    p.learn.GotData(6, "SomethingElse", 5);
+    EXPECT_EQ(p.learn.SeenMask(), 31 | 32);
+    EXPECT_EQ(p.learn.Lamps(), fiveLit);
+}
+
+TEST(TpsAutoLearnTest, OnlyCodesOtherThanTheLearnCodesStopTheProcedure) {
+    struct Case {
+        std::string matched;
+        int next;
+    };
+    for (const Case& c : std::vector<Case>{{"02151E/02111E/", kAlMonitoringConditions},
+                                           {"02111E/", kAlMonitoringConditions},
+                                           {"02151E/0117/", kAlCodesPresent},
+                                           {"102151E/", kAlCodesPresent}}) {
+        SCOPED_TRACE(c.matched);
+        Procedure p;
+        p.reach(kAlReadingCodes);
+        p.learn.GotCodes(c.matched);
+        EXPECT_EQ(p.learn.State(), c.next);
+        EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
+    }
+}
+
+TEST(TpsAutoLearnTest, ALostLinkParksTheLearnAndOnlyAReconnectionResumesIt) {
+    Procedure p;
+    p.reach(kAlLearning);
+    // A repeated "connected" with nothing parked leaves the learn where it is.
+    p.learn.CommStatus(eculink::ecuCommOK);
+    EXPECT_EQ(p.learn.State(), kAlLearning);
+    p.learn.CommStatus(eculink::ecuNoCableOrPower);
+    EXPECT_EQ(p.learn.State(), kAlChecking);
+    EXPECT_EQ(p.learn.StatusText(), "*AL_ConnectCableOrGivePower*");
+    p.learn.CommStatus(eculink::ecuInitializing);
+    EXPECT_EQ(p.learn.StatusText(), "*AL_AllowIdle*");
+    p.learn.CommStatus(eculink::ecuCommOK);
+    EXPECT_EQ(p.learn.State(), kAlLearning);
+    p.reportAll();
+    EXPECT_EQ(p.learn.State(), kAlConfirming);
+}
+
+// The whole learn against the simulated controller, on its own clock: the conditions come
+// true one by one, the throttle opened once sends the learn back, and the learn completes.
+TEST(TpsAutoLearnTest, TheSimulatedControllerLearnsItsSensor) {
+    Procedure p;
+    eculink::Mse11Controller ecu;
+    int64_t now = 0;
+    ecu.Connect(now);
+    p.learn.Start();
+    bool throttleOpened = false;
+    bool wentBack = false;
+    for (; now < 10 * 60 * 1000 && p.learn.StatusText() != "*AL_Complete*"; now += 250) {
+        for (const auto& [tag, id] : p.port.started) {
+            if (tag == "ReadCurrent") {
+                p.learn.GotCodes(ecu.StoredCodes());
+                break;
+            }
+            if (const auto value = ecu.ValueOf(tag, now))
+                p.learn.GotData(id, tag, *value);
+        }
+        for (int16_t command : p.port.commands)
+            ecu.Command(command, now);
+        p.port.commands.clear();
+        if (p.learn.State() == kAlLearning && !throttleOpened) {
+            ecu.SetThrottleOpen(true, now);
+            throttleOpened = true;
+        } else if (throttleOpened && p.learn.State() == kAlMonitoringDelays) {
+            wentBack = true;
+            ecu.SetThrottleOpen(false, now);
+        }
+    }
+    EXPECT_TRUE(wentBack);
+    EXPECT_EQ(p.learn.StatusText(), "*AL_Complete*");
+    EXPECT_EQ(p.port.colour, AutoLearnColour::Green);
+    EXPECT_GT(now, 60 * 1000) << "the flags move over a minute or more";
+}
+
+} // namespace
+} // namespace tolvar

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvar {
+
+class TextTable;
+
+// The steps of the TPS auto-learn.
+enum AutoLearnState : int {
+    kAlChecking = 0,
+    kAlReadingCodes = 1,
+    kAlCodesPresent = 2,
+    kAlMonitoringConditions = 3,
+    kAlMonitoringDelays = 4,
+    kAlLearning = 5,
+    kAlConfirming = 6,
+    kAlBlank = 98,
+    kAlAlreadyLearned = 99,
+};
+
+enum class AutoLearnColour { White, Yellow, Red, Green };
+
+// The six lamps, lit in the order the screen shows them.
+struct AutoLearnLamps {
+    bool warmUp = false;
+    bool afterStart = false;
+    bool lambdaReady = false;
+    bool closedLoop = false;
+    bool tpsRpm = false;
+    bool delays = false;
+    bool operator==(const AutoLearnLamps&) const = default;
+};
+
+// What the procedure asks of the screen and the binding.
+class AutoLearnPort {
+public:
+    virtual ~AutoLearnPort() = default;
+    virtual void StartItem(const std::string& tag, int16_t id) = 0;
+    virtual void StopItem(const std::string& tag) = 0;
+    virtual void SendCommand(int16_t command) = 0;
+    virtual void ShowStatus(const std::string& text, AutoLearnColour colour) = 0;
+    virtual void ShowLamps(const AutoLearnLamps& lamps) = 0;
+    virtual void ShowRpm(double value) = 0;
+    // The debug log changed (debug mode only); the screen keeps it on disk.
+    virtual void DebugLogChanged(const std::vector<std::string>&) {}
+};
+
+// The TPS auto-learn of the MSE 1.1 controller: checks for stored codes, commands the
+// learn, watches the controller's condition flags and reports completion. No widgets: the
+// screen forwards values, fault lists and link changes and shows what the port is told.
+class TpsAutoLearn {
+public:
+    static constexpr int16_t kLearnCommand = 201;
+    static constexpr int16_t kRpmId = 20;
+    static constexpr int16_t kLearnedId = 8;
+
+    TpsAutoLearn(const TextTable& texts, AutoLearnPort& port, bool debug);
+
+    // Opens the procedure: RPM meter item, then state 0.
+    void Start();
+    // A value of a started item, by the display id it was started under.
+    void GotData(int16_t id, const std::string& tag, double value);
+    // The codes the controller stores, as MatchCodeTags found them ("code/code/").
+    void GotCodes(const std::string& matchedCodes);
+    void CommStatus(int32_t status);
+
+    int State() const { return state_; }
+    int SeenMask() const { return seenMask_; }
+    const AutoLearnLamps& Lamps() const { return lamps_; }
+    const std::string& StatusText() const { return status_; }
+    const std::vector<std::string>& DebugLog() const { return log_; }
+    void ClearDebugLog() { log_.clear(); }
+
+    // The codes the controller keeps while it learns: they never stop the procedure.
+    static std::string WithoutLearnCodes(const std::string& matchedCodes);
+
+private:
+    struct Flags {
+        bool afterStart = false;
+        bool lambdaReady = false;
+        bool closedLoop = false;
+        bool warmUp = false;
+        bool tpsRpmOk = false;
+        bool rangeDelayDone = false;
+        bool o2DelayDone = false;
+        bool learned = false;
+        bool fiveConditions() const {
+            return afterStart && lambdaReady && closedLoop && warmUp && tpsRpmOk;
+        }
+        bool delaysDone() const { return rangeDelayDone && o2DelayDone; }
+    };
+
+    void enter(int state);
+    void updateFlag(const std::string& tag, double value);
+    void showLamps();
+    void showConditionHint();
+    void transition(int16_t id);
+    void status(const std::string& text, AutoLearnColour colour = AutoLearnColour::White);
+    void debugLine(const std::string& line);
+
+    const TextTable& texts_;
+    AutoLearnPort& port_;
+    bool debug_;
+    int state_ = kAlChecking;
+    int savedState_ = 0;
+    int seenMask_ = 0;
+    Flags flags_;
+    AutoLearnLamps lamps_;
+    std::string status_;
+    std::vector<std::string> log_;
+};
+
+} // namespace tolvar
