@@ -476,6 +476,8 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('TC_IdleNotLearned', 'Idle position not learned'),
   ('TCD_TpsNotLearned', 'The controller has not learned the throttle position sensor yet. Run the TPS auto-learn from the special tests.'),
   ('TCD_IdleNotLearned', 'The controller has not learned the closed-throttle position yet. Run the TPS auto-learn from the special tests.'),
+  ('cmdAutoLearnClose', 'Close'),
+  ('cmdForceLog', 'Write the auto-learn log'),
   ('Force Log', 'Write Log'),
   ('Auto-learn status', 'Auto-learn status'),
   ('Engine speed meter', 'Engine speed');

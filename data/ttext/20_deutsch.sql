@@ -475,6 +475,8 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('TC_IdleNotLearned', 'Leerlaufstellung nicht angelernt'),
   ('TCD_TpsNotLearned', 'Das Steuergerät hat den Drosselklappensensor noch nicht angelernt. Das Anlernen unter den Sondertests ausführen.'),
   ('TCD_IdleNotLearned', 'Das Steuergerät hat die Leerlaufstellung noch nicht angelernt. Das Anlernen unter den Sondertests ausführen.'),
+  ('cmdAutoLearnClose', 'Schließen'),
+  ('cmdForceLog', 'Anlernprotokoll schreiben'),
   ('Force Log', 'Protokoll schreiben'),
   ('Auto-learn status', 'Anlernstatus'),
   ('Engine speed meter', 'Motordrehzahl');

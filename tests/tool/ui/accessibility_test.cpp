@@ -8,6 +8,7 @@
 #include "sensor_data/sensor_data.h"
 #include "support/accessible_names.h"
 #include "support/main_window_fixture.h"
+#include "tps_auto_learn/tps_auto_learn_screen.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -106,6 +107,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
     Pump();
     if (QWidget* help = QApplication::activeWindow())
         Inspect(*help, "help");
+    main->ShowScreen(new TpsAutoLearnScreen(*main));
+    Pump();
+    Inspect(*main->CurrentScreenWindow(), "TPS auto-learn");
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
     // The bar's buttons are buttons (pressed while their screen is open), not check boxes.
     for (const BarButton button :

@@ -107,7 +107,7 @@ TpsAutoLearnScreen::TpsAutoLearnScreen(ScreenContext& context)
     forceLog_->setProperty("tag", "[Force Log]");
     forceLog_->setVisible(DebugExtraDisplays(context.DebugBits()));
     auto* close = new QPushButton(QString::fromUtf8("✕"), this);
-    close->setObjectName("cmdExit");
+    close->setObjectName("cmdAutoLearnClose");
     close->setProperty("tag", "[ ]");
     buttons->addWidget(forceLog_);
     buttons->addStretch();
