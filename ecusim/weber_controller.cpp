@@ -81,7 +81,13 @@ Bytes WeberController::identification() const {
 }
 
 Bytes WeberController::frame(int number, int64_t nowMs) const {
-    return BuildFrame(LayoutFamily::Weber, number, EngineAt(nowMs), own, bigEndian());
+    EngineState engine = EngineAt(nowMs);
+    if (baseTiming_) {
+        // Held at 10 degrees; the strobe reading wanders by a few tenths.
+        constexpr int kBaseTimingDeg10 = 100;
+        engine.timingDeg10 = kBaseTimingDeg10 + static_cast<int>((nowMs / 700) % 5 - 2) * 2;
+    }
+    return BuildFrame(LayoutFamily::Weber, number, engine, own, bigEndian());
 }
 
 Bytes WeberController::readMemory(uint32_t address, int count, int64_t nowMs) const {
@@ -116,6 +122,7 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
                    : eculink::MakeBytes({kReadDataByLocalIdentifier, kWeberIdentification}));
     switch (sid) {
     case kStartCommunication:
+        baseTiming_ = false;
         // Key byte EF: the application runs; DF: the boot code waits for a program.
         return {{eculink::MakeBytes({PositiveReply(kStartCommunication),
                                      bootMode_ ? kKeyBootCode : kKeyApplication, kKeyByte2})}};
@@ -132,6 +139,12 @@ std::vector<Answer> WeberController::answer(const Bytes& request, int64_t nowMs)
         if (!bootMode_)
             return {{identification()}};
         return {{eculink::MakeBytes({PositiveReply(sid), at(1), 0x00, 0x00})}};
+    }
+    const bool baseTimingRoutine = (sid == kStartRoutine || sid == kStopRoutine) &&
+                                   request.size() == 2 && at(1) == kRoutineBaseTiming;
+    if (baseTimingRoutine && !bootMode_ && !programmingSession_ && model_ != ecuDelphi) {
+        baseTiming_ = sid == kStartRoutine;
+        return {{eculink::MakeBytes({PositiveReply(sid), kRoutineBaseTiming})}};
     }
     if (flash_) {
         if (auto programming = answerProgramming(request, nowMs))

@@ -60,6 +60,8 @@ private:
     bool bootMode_;
     std::optional<FlashMemory> flash_;
     bool programmingSession_ = false;
+    // The base-timing routine runs (until stopped or the next StartCommunication).
+    bool baseTiming_ = false;
     bool unlocked_ = false;
     uint32_t seed_ = 0;
     int64_t eraseDoneMs_ = 0;

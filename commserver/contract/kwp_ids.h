@@ -19,6 +19,7 @@ inline constexpr uint8_t kReadMemoryByAddress = 0x23;
 inline constexpr uint8_t kSecurityAccess = 0x27;
 inline constexpr uint8_t kInputOutputControl = 0x30;
 inline constexpr uint8_t kStartRoutine = 0x31;
+inline constexpr uint8_t kStopRoutine = 0x32;
 inline constexpr uint8_t kRequestRoutineResults = 0x33;
 inline constexpr uint8_t kRequestDownload = 0x34;
 inline constexpr uint8_t kTransferData = 0x36;
@@ -70,6 +71,9 @@ inline constexpr uint8_t kKokusanRequestSeed = 0x01;
 inline constexpr uint8_t kKokusanSendKey = 0x02;
 inline constexpr uint8_t kRoutineCheckSegment = 0x01;
 inline constexpr uint8_t kRoutineErase = 0x02;
+// The Weber controllers' base-timing routine: the ignition is held at its base advance
+// while the timing marks are set; the live data reports the held value.
+inline constexpr uint8_t kRoutineBaseTiming = 0x10;
 
 // Input/output control of an active test: the two control bytes that start and stop it.
 inline constexpr uint8_t kActiveTestFirst = 0x80;

@@ -35,6 +35,10 @@ void CommThread::do5BaudInit() {
     }
     wide.gWeberRunning = false;
     wide.gKokusanRunning = false;
+    // A controller that starts again (or a link that ends) is out of base-timing mode; the
+    // client sets it again once connected.
+    wide.BaseTimingMode = false;
+    mbTimingMode = false;
     tmrWatchDog->setEnabled(false);
     tmrSampleRate->setEnabled(false);
     session.activitySeen = false;

@@ -31,6 +31,7 @@ void WeberFamily::setId(const std::string& hardware, const std::string& software
 }
 
 void WeberFamily::startup() {
+    baseTimingOn_ = false;
     const auto start =
         WakeForStartup(parts_, kwp_, parts_.server.gWeberRunning, "Weber",
                        "$$ calling DoFastInit, from StartupWeber, after 500 mS shutdown delay");
@@ -114,7 +115,27 @@ void WeberFamily::requestLoop() {
 }
 
 void WeberFamily::nextWeberRequest() {
+    if (followBaseTimingMode())
+        return;
     nextRequest("NextWeberRequest");
+}
+
+bool WeberFamily::followBaseTimingMode() {
+    const bool wanted = parts_.server.BaseTimingMode;
+    if (wanted == baseTimingOn_ || parts_.session.device == ecuDelphi)
+        return false;
+    parts_.link.waitFor(5);
+    const Exchange routine = parts_.link.isoSendCommand(
+        MakeBytes({wanted ? kStartRoutine : kStopRoutine, kRoutineBaseTiming}));
+    if (routine.positive())
+        baseTimingOn_ = wanted;
+    else
+        // A controller that refuses keeps its mode, and the property says so rather than
+        // the request going out again at every step.
+        parts_.server.BaseTimingMode = baseTimingOn_;
+    parts_.link.logIt("## base timing routine " + std::string(wanted ? "start" : "stop") +
+                      " -> " + VbBool(routine.positive()));
+    return true;
 }
 
 void WeberFamily::clearStep() {

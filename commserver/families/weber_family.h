@@ -30,8 +30,14 @@ private:
 
     bool bigEndian() const;
     void frameRead(const WatchEntry& entry);
+    // Starts or stops the controller's base-timing routine when the client's mode differs
+    // from the controller's; true when an exchange took this step.
+    bool followBaseTimingMode();
     void setId(const std::string& hardware, const std::string& software,
                const std::string& customer);
+
+    // The base-timing routine runs on the controller (a new link starts without it).
+    bool baseTimingOn_ = false;
 };
 
 } // namespace eculink

@@ -112,6 +112,31 @@ TEST_F(WeberEleven, ItemWithPriorityZeroIsNeverPolled) {
     EXPECT_GE(requests("21 A0"), 3) << "the idle keep-alive runs instead";
 }
 
+TEST_F(WeberEleven, BaseTimingHoldsTheIgnitionUntilWithdrawnOrTheLinkStartsAgain) {
+    server.AddItem(1, 0x010009, 1, ecuData); // ignition advance, (deg10 + 640) / 5
+    server.Watch(1, 1);
+    connectAsClient();
+    server.setBaseTimingMode(true);
+    events.all.clear();
+    runFor(3000);
+    EXPECT_EQ(requests("31 10"), 1);
+    const auto held = named("NewData");
+    ASSERT_GE(held.size(), 5u);
+    for (const auto& d : held)
+        EXPECT_NEAR(d.number, (100 + 640) / 5, 1) << "10 degrees, give or take a few tenths";
+
+    server.setBaseTimingMode(false);
+    runFor(500);
+    EXPECT_EQ(requests("32 10"), 1);
+    // A link that starts again leaves the mode off, on the controller and in the property.
+    server.setBaseTimingMode(true);
+    server.InitComm(1);
+    EXPECT_FALSE(server.BaseTimingMode());
+    line.clearSent();
+    runFor(3000);
+    EXPECT_EQ(requests("31 10"), 0);
+}
+
 TEST_F(WeberEleven, DirectReadsBySize) {
     server.AddItem(1, -0x0300, 4, ecuData);
     server.AddItem(2, -0x0300, 5, ecuData);
