@@ -133,8 +133,8 @@ bool WeberFamily::followBaseTimingMode() {
         // A controller that refuses keeps its mode, and the property says so rather than
         // the request going out again at every step.
         parts_.server.BaseTimingMode = baseTimingOn_;
-    parts_.link.logIt("## base timing routine " + std::string(wanted ? "start" : "stop") +
-                      " -> " + VbBool(routine.positive()));
+    parts_.link.logIt("## base timing routine " + std::string(wanted ? "start" : "stop") + " -> " +
+                      VbBool(routine.positive()));
     return true;
 }
 

@@ -36,6 +36,25 @@ TEST_F(Binding, SelectingAVehicleStartsItsServerAndRegistersItsItems) {
     EXPECT_EQ(binding.ServerKind(), kOlderServer);
 }
 
+TEST_F(Binding, TheBaseTimingScreenShowsEveryBaseTimeValueAndNothingElse) {
+    Select(2); // RPM 1, ReadCurrent 2, ReadHistoric 3, BaseTime 4
+    binding.SetBaseTimingMode(true);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"BaseTimingMode", 1}, {"Watch", 4, 1}}));
+    NamedScreen screen("frmbasetime");
+    screen.baseTiming = true;
+    host.screen = &screen;
+    binding.OnNewData(1, 1000, 1200); // a late value of the screen before
+    for (int k = 0; k < 5; ++k)
+        binding.OnNewData(4, 1100 + 200 * k, 148 + k);
+    binding.ProcessEvents();
+    ASSERT_EQ(screen.data.size(), 5u) << "every value queued, in one tick";
+    EXPECT_EQ(screen.data.front().tag, "BaseTime");
+    EXPECT_DOUBLE_EQ(std::get<double>(screen.data.back().value), 152 * 0.5 - 64);
+    calls.clear();
+    binding.SetBaseTimingMode(false);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"BaseTimingMode", 0}, {"Watch", 4, 0}}));
+}
+
 TEST_F(Binding, UnknownVehicleAndMissingDiagnosticsAreReported) {
     binding.SelectVehicle(99);
     ASSERT_EQ(host.messages.size(), 1u);

@@ -34,7 +34,7 @@ CREATE TABLE SystemID (SystemID INTEGER, IDTag TEXT, Access INTEGER, TCBlinkCode
 INSERT INTO SystemID VALUES (1, 'ME744-11', 1, 1, 0, 1, 0, 0, 0, 'Weber-11');
 CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
 INSERT INTO RequestMap VALUES (1, 10), (1, 11), (1, 12), (1, 13), (1, 14), (1, 15), (1, 16),
-  (1, 17), (1, 18), (2, 10), (2, 15), (2, 16), (3, 10), (4, 10);
+  (1, 17), (1, 18), (2, 10), (2, 15), (2, 16), (2, 19), (3, 10), (4, 10);
 INSERT INTO Requests VALUES
   (10, 'RPM', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 1, 0, 0, NULL, NULL, NULL, NULL, 8000, 0, 1, 1, 0, '', NULL, 1, 0),
   (11, 'MAP', 'RAM', 1, 65544, 'Equation', '', 0, 'kPa', 'kPa', 0, 1, 0, 1, 65546, 2, 2, 0, NULL, NULL, 1, 1, 0, '', NULL, 1, 0),
@@ -44,7 +44,8 @@ INSERT INTO Requests VALUES
   (15, 'ReadCurrent', 'RTC', 3, 0, '', '', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', NULL, 0, 0),
   (16, 'ReadHistoric', 'RTC', 3, 0, '', '', 1, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', NULL, 0, 0),
   (17, 'Engine', 'GROUP', 0, 0, '', '', 0, '', '', 0, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', 'RPM/ECT/', 0, 0),
-  (18, 'RPM2', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 2, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, '', NULL, 0, 0);
+  (18, 'RPM2', 'RAM', 2, 65537, 'Equation', '', 0, 'rpm', 'rpm', 0, 2, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1, 0, 0, '', NULL, 0, 0),
+  (19, 'BaseTime', 'RAM', 1, 65545, 'Equation', '', 0, 'deg', 'deg', 0, 0.5, -64, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, '', NULL, 0, 0);
 CREATE TABLE TCs (VehicleID INTEGER, Phrase TEXT, CSTag TEXT, PCode TEXT, BlinkCode TEXT,
   DetailTag TEXT, WDFileName TEXT, ChartID TEXT, ManualLink TEXT);
 INSERT INTO TCs VALUES (1, 'TPSHigh', '1202', 'P1202', '12', '', '', '', ''),

@@ -323,8 +323,14 @@ void MiddleLayer::SendCommand(int16_t command) {
 }
 
 void MiddleLayer::SetBaseTimingMode(bool on) {
-    if (ecuObj_)
-        ecuObj_->SetBaseTimingMode(on);
+    if (!ecuObj_)
+        return;
+    ecuObj_->SetBaseTimingMode(on);
+    // The server delivers the held timing through the BaseTime item, while it is watched.
+    if (on)
+        StartItem("BaseTime", -1, 0);
+    else
+        StopItem("BaseTime", -1);
 }
 
 RawData MiddleLayer::FlashIdent() {
@@ -490,11 +496,13 @@ void MiddleLayer::handleData(const QueuedEvent& event, bool& endTick) {
     const RawData& raw = std::get<RawData>(event.Value);
     const int p = event.ItemNum;
     if (baseTimingShown()) {
-        if (RequestItem* base = model_.FindItemByTag("BaseTime"); base && isNumber(raw)) {
+        // Only the BaseTime item's values are the timing (late values of items the screen
+        // before polled are not), and every one queued is shown, the newest last.
+        RequestItem* base = model_.FindItemByTag("BaseTime");
+        if (base && base == &model_.Item(p) && isNumber(raw)) {
             const double value = std::get<int32_t>(raw) * base->Multiplier + base->offset;
             DeliverData(value, *base, event.TimeStamp - timeBase_);
         }
-        endTick = true;
         return;
     }
     if (timeBase_ == 0)
