@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen and dialog a technician reaches, as a screen reader meets it: each control
 // that takes the focus or can be pressed says what it does.
+#include "base_timing/base_timing_screen.h"
 #include "charts_meters/charts_meters.h"
 #include "data_display/data_display.h"
 #include "display/text_meter.h"
@@ -110,6 +111,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
     main->ShowScreen(new TpsAutoLearnScreen(*main));
     Pump();
     Inspect(*main->CurrentScreenWindow(), "TPS auto-learn");
+    main->ShowScreen(new BaseTimingScreen(*main));
+    Pump();
+    Inspect(*main->CurrentScreenWindow(), "base timing");
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
     // The bar's buttons are buttons (pressed while their screen is open), not check boxes.
     for (const BarButton button :
