@@ -38,13 +38,13 @@ struct Procedure {
     TextTable texts;
     PortLog port;
     TpsAutoLearn learn{texts, port, false};
-    void reportAll(int16_t upTo = 7) {
+    void ReportAll(int16_t upTo = 7) {
         for (const auto& [id, tag] : kConditions)
             if (id <= upTo)
                 learn.GotData(id, tag, metValue(tag));
     }
     // Brings the procedure to a state through the controller's answers.
-    void reach(int state) {
+    void Reach(int state) {
         learn.Start();
         if (state == kAlChecking)
             return;
@@ -54,13 +54,13 @@ struct Procedure {
         learn.GotCodes("");
         if (state == kAlMonitoringConditions)
             return;
-        reportAll(5);
+        ReportAll(5);
         if (state == kAlMonitoringDelays)
             return;
-        reportAll();
+        ReportAll();
         if (state == kAlLearning)
             return;
-        reportAll();
+        ReportAll();
     }
 };
 
@@ -95,7 +95,7 @@ TEST(TpsAutoLearnTest, ValuesMoveTheProcedureAsTheControllerReports) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Procedure p;
-        p.reach(c.from);
+        p.Reach(c.from);
         ASSERT_EQ(p.learn.State(), c.from);
         p.learn.GotData(c.id, c.tag, c.value);
         EXPECT_EQ(p.learn.State(), c.next);
@@ -105,11 +105,11 @@ TEST(TpsAutoLearnTest, ValuesMoveTheProcedureAsTheControllerReports) {
 
 TEST(TpsAutoLearnTest, TheLearnStartsWithCommand201AndShowsItsLamps) {
     Procedure p;
-    p.reach(kAlMonitoringConditions);
+    p.Reach(kAlMonitoringConditions);
     EXPECT_EQ(p.port.commands, std::vector<int16_t>{TpsAutoLearn::kLearnCommand});
     EXPECT_EQ(p.port.started.at("AfterStrtFlg"), 1);
     EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
-    p.reportAll(5);
+    p.ReportAll(5);
     EXPECT_EQ(p.learn.State(), kAlMonitoringDelays);
     EXPECT_EQ(p.port.started.at("O2WakeDelay"), 7);
     const AutoLearnLamps fiveLit{true, true, true, true, true, false};
@@ -133,7 +133,7 @@ TEST(TpsAutoLearnTest, OnlyCodesOtherThanTheLearnCodesStopTheProcedure) {
                                            {"102151E/", kAlCodesPresent}}) {
         SCOPED_TRACE(c.matched);
         Procedure p;
-        p.reach(kAlReadingCodes);
+        p.Reach(kAlReadingCodes);
         p.learn.GotCodes(c.matched);
         EXPECT_EQ(p.learn.State(), c.next);
         EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
@@ -142,7 +142,7 @@ TEST(TpsAutoLearnTest, OnlyCodesOtherThanTheLearnCodesStopTheProcedure) {
 
 TEST(TpsAutoLearnTest, ALostLinkParksTheLearnAndOnlyAReconnectionResumesIt) {
     Procedure p;
-    p.reach(kAlLearning);
+    p.Reach(kAlLearning);
     // A repeated "connected" with nothing parked leaves the learn where it is.
     p.learn.CommStatus(eculink::ecuCommOK);
     EXPECT_EQ(p.learn.State(), kAlLearning);
@@ -153,7 +153,7 @@ TEST(TpsAutoLearnTest, ALostLinkParksTheLearnAndOnlyAReconnectionResumesIt) {
     EXPECT_EQ(p.learn.StatusText(), "*AL_AllowIdle*");
     p.learn.CommStatus(eculink::ecuCommOK);
     EXPECT_EQ(p.learn.State(), kAlLearning);
-    p.reportAll();
+    p.ReportAll();
     EXPECT_EQ(p.learn.State(), kAlConfirming);
 }
 
