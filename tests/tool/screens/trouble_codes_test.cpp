@@ -77,6 +77,10 @@ TEST_F(TroubleCodesTest, TimeStampsAndCountsBelongToTheirOwnEntry) {
     EXPECT_EQ(screen->CellText(1, 5), "4");
     EXPECT_EQ(screen->CellText(2, 4), "") << "an entry without @ has no time stamp";
     EXPECT_EQ(screen->CellText(2, 5), "");
+
+    Faults("C0117 @ 1202 # 3/C11202/");
+    EXPECT_EQ(ShownRows(), (Rows{{"P0117", "Current Codes"}}))
+        << "a code's digits in another entry are not that code";
 }
 
 TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {

@@ -45,7 +45,7 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
     for (const Field& f : fields) {
         auto* caption = new QLabel(this);
         caption->setObjectName(f.labelName);
-        caption->setProperty("tag", QString("[%1]").arg(f.key));
+        caption->setProperty("tag", QString("[") + f.key + "]");
         caption->setBuddy(f.field);
         layout->addWidget(caption, row, 0, Qt::AlignTop);
         f.field->setObjectName(f.name);
@@ -62,7 +62,7 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
     auto button = [this, buttons](const char* name, const char* key) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
-        b->setProperty("tag", QString("[%1]").arg(key));
+        b->setProperty("tag", QString("[") + key + "]");
         b->setProperty("nameKey", name);
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(40);

@@ -40,7 +40,7 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
     layout->addWidget(title, 0, 0, 1, 2);
     auto heading = [this, layout](const char* key, QListWidget* list, int column) {
         auto* caption = new QLabel(this);
-        caption->setProperty("tag", QString("[%1]").arg(key));
+        caption->setProperty("tag", QString("[") + key + "]");
         caption->setBuddy(list);
         layout->addWidget(caption, 1, column);
         list->setProperty("nameKey", key);

@@ -51,7 +51,7 @@ DiagnosisControl::DiagnosisControl(ChartRunner& runner, QWidget* parent)
     auto button = [this, buttons](const char* name, const char* key) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
-        b->setProperty("tag", QString("[%1]").arg(key));
+        b->setProperty("tag", QString("[") + key + "]");
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumSize(110, 40);
         buttons->addWidget(b);

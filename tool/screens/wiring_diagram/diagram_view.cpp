@@ -31,6 +31,8 @@ DiagramView::DiagramView(QWidget* parent) : QGraphicsView(parent), lens_(new QLa
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setFocusPolicy(Qt::StrongFocus);
+    // The view takes the keys; its drawing area is no tab stop of its own.
+    viewport()->setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     lens_->setFixedSize(kLensSize, kLensSize);
     lens_->setStyleSheet("border: 3px solid #0099ff;");

@@ -40,6 +40,8 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
         top->addWidget(b);
         return b;
     };
+    view_->setObjectName("picDiagram");
+    view_->setProperty("nameKey", "Wiring Diagram");
     QToolButton* fit = button("BtnDefault");
     connect(fit, &QToolButton::clicked, this, [this] { view_->Fit(); });
     const std::pair<const char*, DiagramView::Tool> toolButtons[] = {
