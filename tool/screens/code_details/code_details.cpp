@@ -41,6 +41,8 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
     const Field fields[] = {{txtCode_, "Code", "txtCode", "lblCode"},
                             {txtDesc_, "Description", "txtDesc", "lblDesc"},
                             {txtInfo_, "Detailed Info", "txtInfo", "lblInfo"}};
+    QFont readable = font();
+    readable.setPointSizeF(readable.pointSizeF() * 1.25);
     int row = 1;
     for (const Field& f : fields) {
         auto* caption = new QLabel(this);
@@ -51,6 +53,7 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
         f.field->setObjectName(f.name);
         f.field->setProperty("nameKey", f.key);
         f.field->setFocusPolicy(Qt::TabFocus);
+        f.field->setFont(readable);
         layout->addWidget(f.field, row++, 1);
     }
     txtCode_->setReadOnly(true);
@@ -65,7 +68,7 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
         b->setProperty("tag", QString("[") + key + "]");
         b->setProperty("nameKey", name);
         b->setFocusPolicy(Qt::TabFocus);
-        b->setMinimumHeight(40);
+        b->setMinimumSize(150, 40);
         buttons->addWidget(b);
         return b;
     };

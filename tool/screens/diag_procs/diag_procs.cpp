@@ -45,6 +45,8 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
         layout->addWidget(caption, 1, column);
         list->setProperty("nameKey", key);
         list->setFocusPolicy(Qt::StrongFocus);
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(list, 2, column);
     };
     codes_->setObjectName("lstTroubleCodes");

@@ -63,6 +63,7 @@ DiagnosisControl::DiagnosisControl(ChartRunner& runner, QWidget* parent)
     buttons->addStretch();
     back_ = button("cmdBack", "Back");
     picture_ = button("cmdPicture", "ViewDiagram");
+    picture_->setMinimumWidth(190); // "Schaltplan zeigen" whole, also while disabled
     layout->addLayout(buttons);
     connect(yes_, &QPushButton::clicked, this, [this] { runner_.Answer(true); });
     connect(no_, &QPushButton::clicked, this, [this] { runner_.Answer(false); });
