@@ -74,8 +74,8 @@ protected:
         Sent(item, 2000, raw);
         binding.ProcessEvents();
     }
-    std::string StepId() { return runner().Step() ? runner().Step()->StepID : std::string(); }
-    ChartRunner& runner() { return session.Runner(); }
+    std::string StepId() { return Runner().Step() ? Runner().Step()->StepID : std::string(); }
+    ChartRunner& Runner() { return session.Runner(); }
 
     DiagDatabase charts;
     int32_t commStatus = 7;
@@ -126,10 +126,10 @@ TEST_F(Diagnosis, CodeWatchAnswersForOneCodeAndForAnyCode) {
                                            {"WAny", "", "n"},
                                            {"WAny", "C0001/", "n"}}) {
         SCOPED_TRACE(std::string(c.chart) + " " + c.faults);
-        ASSERT_TRUE(runner().StartChart(c.chart, charts));
-        EXPECT_FALSE(runner().CanGoOn()) << "no answer before the lists are read";
+        ASSERT_TRUE(Runner().StartChart(c.chart, charts));
+        EXPECT_FALSE(Runner().CanGoOn()) << "no answer before the lists are read";
         Faults(c.faults);
-        runner().GoOn();
+        Runner().GoOn();
         EXPECT_EQ(StepId(), c.end);
     }
 }
@@ -144,9 +144,9 @@ TEST_F(Diagnosis, ANewWatchStopsTheOldAndAWatchOfNoListIsAnsweredAtOnce) {
     EXPECT_FALSE(model.FindItemByTag("ReadHistoric")->Requested);
     EXPECT_TRUE(model.FindItemByTag("ReadCurrent")->Requested);
 
-    ASSERT_TRUE(runner().StartChart("WNoList", charts));
-    EXPECT_TRUE(runner().CanGoOn());
-    runner().GoOn();
+    ASSERT_TRUE(Runner().StartChart("WNoList", charts));
+    EXPECT_TRUE(Runner().CanGoOn());
+    Runner().GoOn();
     EXPECT_EQ(StepId(), "n");
 }
 
@@ -157,13 +157,13 @@ TEST_F(Diagnosis, ClearingTellsTheChartWhetherTheCodesWentAndGivesUpAfterItsLimi
     };
     for (const Case& c : std::vector<Case>{{true, "done"}, {false, "kept"}, {{}, "kept"}}) {
         timeouts.clear();
-        ASSERT_TRUE(runner().StartChart("Walk", charts));
+        ASSERT_TRUE(Runner().StartChart("Walk", charts));
         Faults("C1202/");
-        runner().GoOn();
-        runner().Answer(true);
+        Runner().GoOn();
+        Runner().Answer(true);
         ASSERT_EQ(StepId(), "clear");
-        runner().GoOn();
-        EXPECT_FALSE(runner().CanGoOn()) << "clearing";
+        Runner().GoOn();
+        EXPECT_FALSE(Runner().CanGoOn()) << "clearing";
         if (c.answer) {
             binding.OnFaultsCleared(*c.answer);
             binding.ProcessEvents();
@@ -180,28 +180,28 @@ TEST_F(Diagnosis, ClearingTellsTheChartWhetherTheCodesWentAndGivesUpAfterItsLimi
 }
 
 TEST_F(Diagnosis, MeasuredNumbersAreConvertedToMetricAndTextsShownAsTheyAre) {
-    ASSERT_TRUE(runner().StartChart("Walk", charts));
+    ASSERT_TRUE(Runner().StartChart("Walk", charts));
     Faults("C1202/");
-    runner().GoOn();
+    Runner().GoOn();
     ASSERT_EQ(StepId(), "ect");
-    EXPECT_EQ(runner().PicturePath(), "/wd.svg");
+    EXPECT_EQ(Runner().PicturePath(), "/wd.svg");
     RequestItem& ect = *model.FindItemByTag("ECT");
     ect.Units = "F"; // shown in US units
     session.GotData(ShownValue{std::string("5")}, ect);
     EXPECT_EQ(conversions, (std::vector<std::pair<std::string, std::string>>{{"F", "C"}}));
-    EXPECT_EQ(runner().InRange(), std::optional<bool>(true)) << "50 °C";
+    EXPECT_EQ(Runner().InRange(), std::optional<bool>(true)) << "50 °C";
     session.GotData(ShownValue{std::string("13")}, ect);
-    EXPECT_EQ(runner().InRange(), std::optional<bool>(false)) << "130 °C";
+    EXPECT_EQ(Runner().InRange(), std::optional<bool>(false)) << "130 °C";
     session.GotData(ShownValue{std::string("Open circuit")}, ect);
     EXPECT_EQ(conversions.size(), 2U) << "a text is no number to convert";
-    EXPECT_EQ(runner().InRange(), std::nullopt);
-    EXPECT_NE(runner().LiveText().find("Open circuit"), std::string::npos);
+    EXPECT_EQ(Runner().InRange(), std::nullopt);
+    EXPECT_NE(Runner().LiveText().find("Open circuit"), std::string::npos);
 
     commStatus = 2; // the link is lost: no stale value, the vehicle's text instead
-    runner().NoCommsText = "Check the cable";
-    runner().LinkChanged();
-    EXPECT_EQ(runner().LiveText(), "Check the cable");
-    EXPECT_FALSE(runner().CanAnswer());
+    Runner().NoCommsText = "Check the cable";
+    Runner().LinkChanged();
+    EXPECT_EQ(Runner().LiveText(), "Check the cable");
+    EXPECT_FALSE(Runner().CanAnswer());
 
     RequestItem& rpm = *model.FindItemByTag("RPM");
     rpm.ID = 0;
@@ -211,27 +211,27 @@ TEST_F(Diagnosis, MeasuredNumbersAreConvertedToMetricAndTextsShownAsTheyAre) {
 }
 
 TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
-    ASSERT_TRUE(runner().StartChart("Alias", charts)) << "a chart running another's steps";
+    ASSERT_TRUE(Runner().StartChart("Alias", charts)) << "a chart running another's steps";
     Faults("C1202/");
-    runner().GoOn();
+    Runner().GoOn();
     EXPECT_TRUE(model.FindItemByTag("ECT")->Requested);
-    EXPECT_EQ(runner().Walk().size(), 2U);
-    runner().Back();
+    EXPECT_EQ(Runner().Walk().size(), 2U);
+    Runner().Back();
     EXPECT_EQ(StepId(), "code");
     EXPECT_FALSE(model.FindItemByTag("ECT")->Requested) << "the signal is released";
-    EXPECT_FALSE(runner().CanGoBack());
+    EXPECT_FALSE(Runner().CanGoBack());
 
     for (const char* chart : {"Broken", "NoSuchChart", ""}) {
-        EXPECT_FALSE(runner().StartChart(chart, charts)) << chart;
-        EXPECT_EQ(runner().StepText(), "*ChartNotAvailable*");
+        EXPECT_FALSE(Runner().StartChart(chart, charts)) << chart;
+        EXPECT_EQ(Runner().StepText(), "*ChartNotAvailable*");
     }
     for (int slot = 0; slot < DiagnoseSession::kSignalSlots; ++slot)
         session.RequestSignal("RPM");
-    ASSERT_TRUE(runner().StartChart("Walk", charts));
+    ASSERT_TRUE(Runner().StartChart("Walk", charts));
     Faults("C1202/");
-    runner().GoOn();
-    EXPECT_EQ(runner().LiveText(), "*SignalNotAvailable*") << "no free slot";
-    EXPECT_FALSE(runner().CanAnswer());
+    Runner().GoOn();
+    EXPECT_EQ(Runner().LiveText(), "*SignalNotAvailable*") << "no free slot";
+    EXPECT_FALSE(Runner().CanAnswer());
 }
 
 TEST(CodeDetails, ButtonsAreOfferedForWhatTheCodeHas) {

@@ -94,6 +94,21 @@ TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
     EXPECT_TRUE(screen->RowMarked(2));
 }
 
+TEST_F(TroubleCodesTest, FreezeFrameRowsFollowTheUnitsSwitch) {
+    Open();
+    main->SetUnits("Metric");
+    screen->ShowFreezeFrame();
+    const RequestItem& coolant = *main->Model().FindItemByTag("CoolantTemp");
+    ASSERT_TRUE(coolant.FreezeFrame);
+    main->Binding().OnNewData(static_cast<int16_t>(coolant.ReqID), 1000, 120);
+    main->Binding().ProcessEvents();
+    EXPECT_EQ(screen->CellText(coolant.ID, 1), "80");
+    EXPECT_EQ(screen->CellText(coolant.ID, 2), "°C");
+    main->SetUnits("English");
+    EXPECT_EQ(screen->CellText(coolant.ID, 1), "---") << "no value in the old units";
+    EXPECT_EQ(screen->CellText(coolant.ID, 2), "°F");
+}
+
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
     Open();
     QString asked;

@@ -476,6 +476,19 @@ void TroubleCodesScreen::CellClicked(int row, int column) {
     });
 }
 
+// The freeze frame's rows name the new units; their values come again in them.
+void TroubleCodesScreen::UnitsToggled() {
+    ItemModel& model = context_.Model();
+    if (grid_->columnCount() != kFreezeColumns || !model.HasItems())
+        return;
+    for (const RequestItem& item : *model.Items) {
+        if (!item.FreezeFrame || !item.Requested || item.ID < 1 || item.ID >= grid_->rowCount())
+            continue;
+        grid_->setItem(item.ID, 1, new QTableWidgetItem("---"));
+        grid_->setItem(item.ID, 2, new QTableWidgetItem(context_.Translated(item.Units)));
+    }
+}
+
 void TroubleCodesScreen::ConnectionRestored() {
     if (grid_->columnCount() > kFreezeColumns) {
         cutToHeader();

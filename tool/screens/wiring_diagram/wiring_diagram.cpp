@@ -49,8 +49,9 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
         {"BtnZoom", DiagramView::Tool::Zoom},
         {"BtnPan", DiagramView::Tool::Pan},
         {"BtnMagnify", DiagramView::Tool::Magnifier}};
-    for (const auto& [name, tool] : toolButtons) {
-        QToolButton* b = button(name);
+    for (const auto& entry : toolButtons) {
+        const DiagramView::Tool tool = entry.second;
+        QToolButton* b = button(entry.first);
         b->setCheckable(true);
         b->setChecked(tool == DiagramView::Tool::ZoomRectangle);
         tools->addButton(b);
