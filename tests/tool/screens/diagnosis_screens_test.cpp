@@ -133,6 +133,18 @@ TEST_F(DiagnosisScreens, ProceduresListTheVehiclesCodesAndChartsAndOpenThem) {
               main->Texts().Translate("DiagEctStart"));
 }
 
+// The special test runs the throttle sensor's chart, which this vehicle offers.
+TEST_F(DiagnosisScreens, TheThrottleSensorInitialisationRunsItsChart) {
+    auto* tps = new TpsInitDiagnosis(*main);
+    main->ShowScreen(tps);
+    Pump();
+    EXPECT_EQ(tps->Control().StepText().toStdString(), main->Texts().Translate("DiagTpsInitStart"));
+    tps->Control().NextButton()->click();
+    Throttle(5);
+    tps->Control().YesButton()->click();
+    EXPECT_EQ(tps->Control().StepText().toStdString(), main->Texts().Translate("DiagTpsInitDone"));
+}
+
 TEST_F(DiagnosisScreens, AMissingChartOrPictureIsSaidAndNothingHangs) {
     OpenCodes();
     (*main->Model().TroubleCodes)[1].WDFileName = "missing.svg";

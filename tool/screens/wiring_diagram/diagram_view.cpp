@@ -39,6 +39,11 @@ DiagramView::DiagramView(QWidget* parent) : QGraphicsView(parent), lens_(new QLa
     lens_->setAttribute(Qt::WA_TransparentForMouseEvents);
     lens_->hide();
     SetTool(Tool::ZoomRectangle);
+    // The band as last drawn: it is gone by the time the button is released.
+    connect(this, &QGraphicsView::rubberBandChanged, this, [this](QRect band, QPointF, QPointF) {
+        if (!band.isNull())
+            band_ = band;
+    });
 }
 
 bool DiagramView::Load(const QString& path) {
@@ -111,8 +116,6 @@ void DiagramView::mousePressEvent(QMouseEvent* event) {
 void DiagramView::mouseMoveEvent(QMouseEvent* event) {
     if (tool_ == Tool::Magnifier)
         magnify(event->position().toPoint());
-    if (tool_ == Tool::ZoomRectangle && !rubberBandRect().isNull())
-        band_ = rubberBandRect();
     QGraphicsView::mouseMoveEvent(event);
 }
 
