@@ -211,8 +211,27 @@ TEST_F(Binding, FaultListsSplitByLetterAndClearingIsReported) {
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back(),
               (std::pair<std::string, int>{"*FAILURE: Faults NOT successfully cleared!*", 1000}));
-    EXPECT_EQ(MatchCodeTags(model, "C1202/H3501/"), "1202/3501/");
+    EXPECT_EQ(MatchCodeTags(model, SplitFaultList("C1202/H3501/", 'C')), "1202/");
     EXPECT_EQ(SplitFaultList("C1202/H3501/C0117", 'C'), "1202/") << "a tail without / is ignored";
+}
+
+// A code is matched by its whole entry: its digits inside a longer code, a time stamp or a
+// count of another code's entry are not that code.
+TEST(FaultListEntries, WholeEntriesAreCompared) {
+    struct Case {
+        std::string list, tag;
+        std::size_t at;
+    };
+    const std::size_t none = std::string::npos;
+    for (const Case& c : std::vector<Case>{{"1202/3501/", "3501", 5},
+                                           {"11202/", "1202", none},
+                                           {"0117 @ 1202 # 3/", "1202", none},
+                                           {"0117 @ 12:00 # 1202/", "1202", none},
+                                           {"0117 @ 12:00 # 3/1202 @ 1:00 # 1/", "1202", 17},
+                                           {"3501/1202 @ 9:00 # 2", "1202", 5},
+                                           {"3501/1202", "1202", none},
+                                           {"1202/", "", none}})
+        EXPECT_EQ(FindCodeEntry(c.list, c.tag), c.at) << c.list << " " << c.tag;
 }
 
 TEST_F(Binding, RecordingRingWrapsAndGapsMarkStops) {

@@ -3,6 +3,7 @@
 // simulated controllers' data as the controllers really send it.
 #include "code_keys.h"
 #include "conversion/value_conversion.h"
+#include "diagnosis/diag_chart.h"
 #include "engine_model.h"
 #include "items/item_model.h"
 #include "live_data_layout.h"
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -131,6 +135,60 @@ TEST_F(DemoData, EveryKeyTheCodeAsksForHasATextInEveryLanguage) {
             EXPECT_NE(texts.Translate(key).front(), '*')
                 << language << ": " << key << " (" << file << ")";
     }
+}
+
+// What leads from a code to its diagnosis: every chart a vehicle offers loads or is
+// plainly missing, its steps' texts and signals exist, and every picture and manual page
+// the data names is shipped (each code with its anchor on the codes page).
+TEST_F(DemoData, ChartsPicturesAndManualPagesTheDataNamesExist) {
+    DiagDatabase charts;
+    DiagLoader::LoadFile(TOLVAR_DATA_DIR "/diags/weber.ddb", charts);
+    std::set<std::string> keys, signals, pictures = Column("TCs", "WDFileName");
+    int walkable = 0;
+    for (const std::string& id : Column("VehIndCharts", "ChartID")) {
+        const std::optional<DiagChart> chart = LoadChart(charts, id);
+        bool hasSteps = false;
+        for (DiagRecordset rows = charts.Query("Steps"); !rows.Eof(); rows.MoveNext())
+            hasSteps = hasSteps || FieldText(rows.Field("ChartID")) == id;
+        EXPECT_TRUE(chart || !hasSteps) << id << ": its steps do not make a chart";
+        if (!chart)
+            continue;
+        ++walkable;
+        keys.insert(chart->TitleTag);
+        for (const ChartStep& step : chart->Steps) {
+            keys.insert(step.TextTag);
+            if (!step.Signal.empty())
+                signals.insert(step.Signal);
+            if (!step.Picture.empty())
+                pictures.insert(step.Picture);
+        }
+    }
+    EXPECT_GE(walkable, 3);
+    for (const auto& language : Languages()) {
+        const TextTable texts(Texts(), language);
+        for (const auto& key : keys)
+            EXPECT_NE(texts.Translate(key).front(), '*') << language << ": " << key;
+    }
+    const std::set<std::string> tags = Column("Requests", "Tag");
+    for (const auto& signal : signals)
+        EXPECT_TRUE(tags.count(signal)) << signal;
+    namespace fs = std::filesystem;
+    for (const auto& picture : pictures)
+        EXPECT_TRUE(fs::is_regular_file(fs::path(TOLVAR_DATA_DIR) / "Images" / picture)) << picture;
+    std::set<std::string> pages;
+    for (const auto& column : {"Manual", "NoCodesLink", "QuickstartLink"})
+        pages.merge(Column("Vehicles", column));
+    std::ifstream codesPage(TOLVAR_DATA_DIR "/Manuals/codes.htm");
+    const std::string codesHtml{std::istreambuf_iterator<char>(codesPage), {}};
+    for (const auto& link : Column("TCs", "ManualLink")) {
+        const auto hash = link.find('#');
+        pages.insert(link.substr(0, hash));
+        const std::string anchor = hash == std::string::npos ? "" : link.substr(hash + 1);
+        EXPECT_TRUE(anchor.empty() || codesHtml.find("id=\"" + anchor + "\"") != std::string::npos)
+            << link;
+    }
+    for (const auto& page : pages)
+        EXPECT_TRUE(fs::is_regular_file(fs::path(TOLVAR_DATA_DIR) / "Manuals" / page)) << page;
 }
 
 TEST_F(DemoData, TextDatabaseShipsEnglishAndGerman) {

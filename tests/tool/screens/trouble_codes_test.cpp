@@ -77,6 +77,10 @@ TEST_F(TroubleCodesTest, TimeStampsAndCountsBelongToTheirOwnEntry) {
     EXPECT_EQ(screen->CellText(1, 5), "4");
     EXPECT_EQ(screen->CellText(2, 4), "") << "an entry without @ has no time stamp";
     EXPECT_EQ(screen->CellText(2, 5), "");
+
+    Faults("C0117 @ 1202 # 3/C11202/");
+    EXPECT_EQ(ShownRows(), (Rows{{"P0117", "Current Codes"}}))
+        << "a code's digits in another entry are not that code";
 }
 
 TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
@@ -88,6 +92,21 @@ TEST_F(TroubleCodesTest, FreezeFrameCodeMarksItsRow) {
     main->Binding().ProcessEvents();
     EXPECT_FALSE(screen->RowMarked(1));
     EXPECT_TRUE(screen->RowMarked(2));
+}
+
+TEST_F(TroubleCodesTest, FreezeFrameRowsFollowTheUnitsSwitch) {
+    Open();
+    main->SetUnits("Metric");
+    screen->ShowFreezeFrame();
+    const RequestItem& coolant = *main->Model().FindItemByTag("CoolantTemp");
+    ASSERT_TRUE(coolant.FreezeFrame);
+    main->Binding().OnNewData(static_cast<int16_t>(coolant.ReqID), 1000, 120);
+    main->Binding().ProcessEvents();
+    EXPECT_EQ(screen->CellText(coolant.ID, 1), "80");
+    EXPECT_EQ(screen->CellText(coolant.ID, 2), "°C");
+    main->SetUnits("English");
+    EXPECT_EQ(screen->CellText(coolant.ID, 1), "---") << "no value in the old units";
+    EXPECT_EQ(screen->CellText(coolant.ID, 2), "°F");
 }
 
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {

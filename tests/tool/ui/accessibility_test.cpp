@@ -3,15 +3,19 @@
 // that takes the focus or can be pressed says what it does.
 #include "base_timing/base_timing_screen.h"
 #include "charts_meters/charts_meters.h"
+#include "code_details/code_details.h"
 #include "data_display/data_display.h"
+#include "diag_procs/diag_procs.h"
 #include "display/text_meter.h"
 #include "screen_table.h"
 #include "sensor_data/sensor_data.h"
 #include "support/accessible_names.h"
 #include "support/main_window_fixture.h"
 #include "tps_auto_learn/tps_auto_learn_screen.h"
+#include "trouble_codes/trouble_codes.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace tolvar {
@@ -120,6 +124,43 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
          {BarButton::DTC, BarButton::Data, BarButton::TPSInit, BarButton::Print, BarButton::Units})
         EXPECT_EQ(QAccessible::queryAccessibleInterface(main->Button(button))->role(),
                   QAccessible::Button);
+}
+
+// From a code to its diagnosis: the details, the chart, the wiring diagram, the manual
+// browser and the procedures list.
+TEST_F(AccessibilityTest, EveryDiagnosisScreenHasNames) {
+    auto* codes = dynamic_cast<TroubleCodesScreen*>(Open(BarButton::DTC));
+    ASSERT_NE(codes, nullptr);
+    auto faults = [this] {
+        main->Binding().OnNewFaults(
+            static_cast<int16_t>(main->Model().FindItemByTag("ReadCurrent")->ReqID), 1000,
+            "C1202/");
+        main->Binding().ProcessEvents();
+    };
+    faults();
+    codes->CellClicked(1, 6);
+    Pump();
+    auto* details = dynamic_cast<CodeDetailsScreen*>(main->CurrentScreenWindow());
+    ASSERT_NE(details, nullptr);
+    Inspect(*details, "code details");
+    details->DiagramButton()->click();
+    Pump();
+    Inspect(*main->CurrentScreenWindow(), "wiring diagram");
+    main->CloseScreen(*main->CurrentScreenWindow());
+    details->DiagnoseButton()->click();
+    faults();
+    Pump();
+    Inspect(*main->CurrentScreenWindow(), "diagnosis");
+    main->OpenManual("codes.htm#P1202", "");
+    Pump();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "frmManualBrowser")
+            Inspect(*window, "manual browser");
+    auto* procs = new DiagProcsScreen(*main);
+    main->ShowScreen(procs);
+    Pump();
+    Inspect(*procs, "procedures");
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
 }
 
 } // namespace

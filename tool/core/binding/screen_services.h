@@ -119,4 +119,13 @@ public:
     virtual const VehicleSettings& Vehicle() const = 0;
 };
 
+// The service manual's pages.
+class ManualPages {
+public:
+    virtual ~ManualPages() = default;
+    // A page of the manuals folder by its link ("codes.htm#P1202"), at an anchor ("" none);
+    // a page that cannot be shown is reported to the technician.
+    virtual void OpenManual(const std::string& page, const std::string& anchor) = 0;
+};
+
 } // namespace tolvar

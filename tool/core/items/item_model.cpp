@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace tolvar {
 
@@ -310,12 +311,29 @@ int ItemModel::FindCodeByText(const std::string& text, const TextTable& texts) c
     return -1;
 }
 
+std::size_t FindCodeEntry(const std::string& list, const std::string& tag) {
+    if (tag.empty())
+        return std::string::npos;
+    for (std::size_t start = 0; start < list.size();) {
+        const auto slash = list.find('/', start);
+        const auto end = slash == std::string::npos ? list.size() : slash;
+        const std::string_view entry(list.data() + start, end - start);
+        const auto at = entry.find(" @");
+        // An entry ends at its "/"; an unfinished last one counts only with its time stamp.
+        if ((slash != std::string::npos || at != std::string_view::npos) &&
+            entry.substr(0, at) == tag)
+            return start;
+        start = end + 1;
+    }
+    return std::string::npos;
+}
+
 std::string MatchCodeTags(const ItemModel& model, const std::string& list) {
     std::string out;
     if (!model.HasTroubleCodes())
         return out;
     for (const TroubleCodeDef& code : *model.TroubleCodes)
-        if (!code.CSTag.empty() && list.find(code.CSTag) != std::string::npos)
+        if (FindCodeEntry(list, code.CSTag) != std::string::npos)
             out += code.CSTag + "/";
     return out;
 }

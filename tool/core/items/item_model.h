@@ -59,7 +59,12 @@ public:
 // text is true when it reads "True", "Yes" or a number other than 0.
 bool FieldBool(const DiagField& field);
 
-// "CSTag/" of every code of the vehicle whose tag occurs in the fault list, in code order.
+// Where the code's own entry ("1202/" or "1202 @ time # count/") begins in a fault list
+// without state letters; npos when no entry is that code (a count or a longer code holding
+// the same digits is not it).
+std::size_t FindCodeEntry(const std::string& list, const std::string& tag);
+
+// "CSTag/" of every code of the vehicle that has an entry in the fault list, in code order.
 std::string MatchCodeTags(const ItemModel& model, const std::string& list);
 
 } // namespace tolvar

@@ -86,7 +86,8 @@ bool LiveSession::OfferFaultCodes(const std::string& list) {
     const bool thisCode =
         model_.HasTroubleCodes() && position >= 1 &&
         position <= static_cast<int>(model_.TroubleCodes->size()) &&
-        codes.find((*model_.TroubleCodes)[static_cast<std::size_t>(position - 1)].CSTag + "/") !=
+        FindCodeEntry(codes,
+                      (*model_.TroubleCodes)[static_cast<std::size_t>(position - 1)].CSTag) !=
             std::string::npos;
     if (!anyCode && !thisCode)
         return false;

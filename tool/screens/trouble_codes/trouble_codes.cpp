@@ -2,6 +2,7 @@
 #include "trouble_codes/trouble_codes.h"
 
 #include "binding/screen_services.h"
+#include "code_details/code_details.h"
 #include "display/resizer.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -159,16 +160,18 @@ void TroubleCodesScreen::SetupGridTCodes() {
         cell->setBackground(QColor(62, 84, 108));
         grid_->setItem(0, column, cell);
     }
+    // The manual column is offered where the vehicle has manual pages.
+    const double manual = context_.Ecu().Vehicle().Manual.empty() ? 0 : 0.09;
     const double widths[kCodeColumns] = {
         0.12,
         system.TCBlinkCode ? 0.10 : 0,
         0.55 + (system.TCBlinkCode ? 0 : 0.10) + (system.TCStatus ? 0 : 0.13) -
-            (system.TCTimeStamp ? 0.10 : 0) - (system.TCCount ? 0.05 : 0),
+            (system.TCTimeStamp ? 0.10 : 0) - (system.TCCount ? 0.05 : 0) - manual,
         system.TCStatus ? 0.13 : 0,
         system.TCTimeStamp ? 0.10 : 0,
         system.TCCount ? 0.05 : 0,
         0.09,
-        0};
+        manual};
     const int width = grid_->viewport()->width();
     for (int column = 0; column < kCodeColumns; ++column) {
         grid_->setColumnHidden(column, widths[column] == 0);
@@ -316,21 +319,17 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
         for (TroubleCodeDef& code : *model.TroubleCodes) {
             if (code.CSTag.empty())
                 continue;
-            auto pos = list.find(code.CSTag + "/");
-            if (pos == std::string::npos)
-                pos = list.find(code.CSTag + " @");
+            const auto pos = FindCodeEntry(list, code.CSTag);
             const int32_t old = code.StatusBits;
             int32_t now = pos != std::string::npos ? (old | bit) : (old & ~bit);
             if (mbe && now == 3 && reporter.BitPos == 1)
                 now = 1;
             code.StatusBits = now;
             if (now > old) {
-                const auto start = list.rfind('/', pos);
-                const auto from = start == std::string::npos ? 0 : start + 1;
                 const auto end = list.find('/', pos);
                 appendCodeRow(
                     code, reporter,
-                    list.substr(from, end == std::string::npos ? std::string::npos : end - from));
+                    list.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
             } else if (now == 0 && old != 0) {
                 removeRows(code, QString());
             } else if (now > 0 && now < old) {
@@ -453,8 +452,41 @@ void TroubleCodesScreen::ShowTroubleCodes() {
 void TroubleCodesScreen::CellClicked(int row, int column) {
     if (row < 1 || grid_->columnCount() != kCodeColumns || (column != 6 && column != 7))
         return;
-    // Code details and the manual browser come with the diagnosis screens.
-    context_.ShowMessage(context_.Texts().Translate("ScreenNotAvailable"), 0, true);
+    ItemModel& model = context_.Model();
+    if (column == 7) {
+        const int position = model.FindCodeByText(CellText(row, 2).toStdString(), context_.Texts());
+        if (position > 0 && !grid_->isColumnHidden(7)) {
+            const std::string& link =
+                (*model.TroubleCodes)[static_cast<std::size_t>(position - 1)].ManualLink;
+            if (!link.empty())
+                context_.Manuals().OpenManual(link, {});
+        }
+        return;
+    }
+    if (!anyCodeFlagged()) {
+        const std::string& noCodes = context_.Ecu().Vehicle().NoCodesLink;
+        if (!noCodes.empty())
+            context_.Manuals().OpenManual(noCodes, {});
+        return;
+    }
+    // Back from the details the codes are read afresh: they may have been cleared there.
+    CodeDetailsScreen::OpenOver(context_, *this, CellText(row, 0).toStdString(), [this] {
+        ResetCodeStates();
+        context_.Polling().StartItem("AllTCodes", -1, -1);
+    });
+}
+
+// The freeze frame's rows name the new units; their values come again in them.
+void TroubleCodesScreen::UnitsToggled() {
+    ItemModel& model = context_.Model();
+    if (grid_->columnCount() != kFreezeColumns || !model.HasItems())
+        return;
+    for (const RequestItem& item : *model.Items) {
+        if (!item.FreezeFrame || !item.Requested || item.ID < 1 || item.ID >= grid_->rowCount())
+            continue;
+        grid_->setItem(item.ID, 1, new QTableWidgetItem("---"));
+        grid_->setItem(item.ID, 2, new QTableWidgetItem(context_.Translated(item.Units)));
+    }
 }
 
 void TroubleCodesScreen::ConnectionRestored() {

@@ -28,6 +28,7 @@ public:
     bool HasReport() const override { return true; }
     void ShowRawFaults(const std::string& text) override;
     void ConnectionRestored() override;
+    void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;
     void Unloading() override;
 

@@ -11,12 +11,14 @@
 
 namespace tolvar {
 
+class DiagDatabase;
 class EcuCommands;
 class FlashService;
 class Identification;
 class ItemModel;
 class ItemPolling;
 class LiveRecording;
+class ManualPages;
 class ScreenMemory;
 class ScreenWindow;
 class Settings;
@@ -54,6 +56,13 @@ public:
     virtual EcuCommands& Commands() = 0;
     virtual FlashService& Flash() = 0;
     virtual Identification& Ecu() = 0;
+    // The vehicle database and the chosen vehicle's diagnostic database (its charts).
+    virtual const DiagDatabase& Vehicles() const = 0;
+    virtual const DiagDatabase& Diagnostics() const = 0;
+    // The service manual's pages, wherever the tool shows them.
+    virtual ManualPages& Manuals() = 0;
+    // The data folder: pictures, wiring diagrams, manuals.
+    virtual std::string ProgramFolder() const = 0;
     // What screens keep between their openings, each its own.
     virtual ScreenMemory& Memory() = 0;
     virtual ItemModel& Model() = 0;

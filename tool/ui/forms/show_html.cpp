@@ -31,6 +31,7 @@ HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
     DeclareWindowKeys(*this, WindowKeys::EscapeClosesKeepsKeys);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
+    top_ = top;
     title_->setObjectName("menuTitle");
     QFont big = title_->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
@@ -56,13 +57,33 @@ void HtmlWindow::showTitle() {
     browser_->setAccessibleName(title);
 }
 
-bool HtmlWindow::Open(const QString& path) {
+bool HtmlWindow::Open(const QString& path, const QString& anchor) {
     const QFileInfo page(path);
     if (!page.isFile() || !page.isReadable())
         return false;
-    browser_->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    browser_->setSource(url);
     showTitle();
     return true;
+}
+
+void HtmlWindow::AddHistoryButtons(const QString& backText, const QString& forwardText) {
+    auto add = [this](const char* name, const QString& text, int at) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setEnabled(false);
+        top_->insertWidget(at, button);
+        return button;
+    };
+    QPushButton* back = add("cmdBack", backText, 1);
+    QPushButton* forward = add("cmdForward", forwardText, 2);
+    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
 }
 
 } // namespace tolvar

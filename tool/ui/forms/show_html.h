@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QString;
 class QTextBrowser;
@@ -19,8 +20,10 @@ void ShowHtml(QTextBrowser* browser, const QString& html);
 class HtmlWindow final : public QWidget {
 public:
     HtmlWindow(const QString& objectName, const QString& closeText);
-    // Shows a page file; false when it cannot be read.
-    bool Open(const QString& path);
+    // Shows a page file at an anchor ("" its top); false when it cannot be read.
+    bool Open(const QString& path, const QString& anchor = {});
+    // Back and forward through the pages shown, as buttons before the close button.
+    void AddHistoryButtons(const QString& backText, const QString& forwardText);
     QTextBrowser& Browser() const { return *browser_; }
 
 private:
@@ -28,6 +31,7 @@ private:
 
     QLabel* title_;
     QTextBrowser* browser_;
+    QHBoxLayout* top_;
 };
 
 } // namespace tolvar

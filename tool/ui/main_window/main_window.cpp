@@ -502,6 +502,8 @@ void MainWindow::shutdown() {
         commInfo_->close();
     if (help_)
         help_->close();
+    if (manualBrowser_)
+        manualBrowser_->close();
     if (start_)
         start_->hide();
     if (binding_ && binding_->Server()) {

@@ -75,7 +75,10 @@ inline constexpr char kHelpWindowName[] = "frmHelp";
 // frmMain: the button bar along the bottom of the screen area with the communication
 // status. It starts and ends the tool, runs the main loop, reacts to every comm status,
 // switches screens and handles the keyboard.
-class MainWindow final : public QWidget, public BindingHost, public SystemContext {
+class MainWindow final : public QWidget,
+                         public BindingHost,
+                         public SystemContext,
+                         public ManualPages {
     Q_OBJECT
 public:
     explicit MainWindow(StartOptions options);
@@ -123,7 +126,11 @@ public:
     ScreenMemory& Memory() override { return memory_; }
     ItemModel& Model() override { return model_; }
     const TextTable& Texts() const override { return texts_; }
-    const DiagDatabase& Vehicles() const { return vehicles_; }
+    const DiagDatabase& Vehicles() const override { return vehicles_; }
+    const DiagDatabase& Diagnostics() const override { return binding_->Diagnostics(); }
+    ManualPages& Manuals() override { return *this; }
+    // ManualPages: the tool's manual browser, one window that each call navigates.
+    void OpenManual(const std::string& page, const std::string& anchor) override;
     SettingsValues& CurrentSettings() override { return values_; }
     Settings& SettingsStore() override { return *settings_; }
     QRect ScreenArea() const { return area_; }
@@ -162,7 +169,7 @@ public:
     int16_t ConfiguredPort() const override { return port_; }
     uint32_t DebugBits() const override { return values_.DebugMode; }
     bool MetricUnits() const override { return values_.Units == "Metric"; }
-    std::string ProgramFolder() const override;
+    std::string ProgramFolder() const override; // BindingHost and ScreenContext
     std::string MainCaption() const override;
     void VehicleSelected(int32_t vehicleId) override;
     void ShowVehicleOnStartScreen(const std::string& splashFile,
@@ -220,6 +227,7 @@ private:
     std::map<std::string, ScreenFactory> specialTests_;
     ReportPrinter printer_;
     QPointer<QWidget> help_;
+    QPointer<QWidget> manualBrowser_;
     QLabel* statusText_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* super_ = nullptr;

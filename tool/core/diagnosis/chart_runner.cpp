@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "diagnosis/chart_runner.h"
+
+namespace tolvar {
+
+namespace {
+
+constexpr char kAnyCode[] = "Any Code";
+// A Code step without a mask looks in the current (bit 0) and the historic (bit 1) list.
+constexpr int32_t kCurrentAndHistoric = 0b11;
+
+std::string replaced(std::string text, const std::string& value) {
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+} // namespace
+
+ChartRunner::ChartRunner(DiagnosisHost& host) : host_(host) {}
+
+bool ChartRunner::StartChart(const std::string& chartId, const DiagDatabase& diagnostics) {
+    StopChart();
+    chart_ = LoadChart(diagnostics, chartId);
+    chartMissing_ = !chart_;
+    if (chart_)
+        enter(0);
+    changed();
+    return chart_.has_value();
+}
+
+void ChartRunner::StopChart() {
+    if (Running())
+        leave();
+    chart_.reset();
+    current_ = -1;
+    walked_.clear();
+}
+
+const ChartStep* ChartRunner::Step() const {
+    return Running() ? &chart_->Steps[static_cast<std::size_t>(current_)] : nullptr;
+}
+
+std::string ChartRunner::text(const std::string& key) const {
+    return host_.TranslateText(key);
+}
+
+bool ChartRunner::connected() const {
+    return host_.QueryConnected();
+}
+
+bool ChartRunner::needsLink() const {
+    const ChartStep* step = Step();
+    return step && (step->Kind == StepKind::Measure || step->Kind == StepKind::Code ||
+                    step->Kind == StepKind::Clear);
+}
+
+void ChartRunner::enter(int step) {
+    current_ = step;
+    const ChartStep& now = *Step();
+    metric_.reset();
+    display_.clear();
+    units_.clear();
+    code_ = CodeAnswer::Waiting;
+    clearing_ = false;
+    signalRunning_ = false;
+    if (now.Kind == StepKind::Measure)
+        signalRunning_ = host_.RequestSignal(now.Signal);
+    else if (now.Kind == StepKind::Code)
+        host_.WatchCode(now.Code, now.StatusMask != 0 ? now.StatusMask : kCurrentAndHistoric);
+}
+
+void ChartRunner::leave() {
+    const ChartStep& now = *Step();
+    if (now.Kind == StepKind::Measure && signalRunning_)
+        host_.ReleaseSignal(now.Signal);
+    else if (now.Kind == StepKind::Code)
+        host_.StopCodeWatch();
+    signalRunning_ = false;
+    clearing_ = false;
+    ++clearRound_;
+}
+
+void ChartRunner::go(const std::string& stepId, const std::string& answer) {
+    const int next = chart_->Find(stepId);
+    if (next < 0)
+        return;
+    leave();
+    walked_.push_back({current_, answer});
+    enter(next);
+    changed();
+}
+
+void ChartRunner::changed() {
+    if (Changed)
+        Changed();
+}
+
+void ChartRunner::SignalValue(const std::string& name, std::optional<double> metric,
+                              const std::string& display, const std::string& units) {
+    const ChartStep* step = Step();
+    if (!step || step->Kind != StepKind::Measure || !signalRunning_ || name != step->Signal)
+        return;
+    metric_ = metric;
+    display_ = display;
+    units_ = units;
+    changed();
+}
+
+void ChartRunner::CodeState(const std::string& code, bool present) {
+    const ChartStep* step = Step();
+    if (!step || step->Kind != StepKind::Code || code != step->Code)
+        return;
+    code_ = present ? CodeAnswer::Present : CodeAnswer::NotPresent;
+    changed();
+}
+
+void ChartRunner::LinkChanged() {
+    if (!connected()) {
+        metric_.reset();
+        display_.clear();
+    }
+    changed();
+}
+
+bool ChartRunner::CanAnswer() const {
+    const ChartStep* step = Step();
+    if (!step)
+        return false;
+    if (step->Kind == StepKind::Question)
+        return true;
+    return step->Kind == StepKind::Measure && signalRunning_ && connected();
+}
+
+bool ChartRunner::CanGoOn() const {
+    const ChartStep* step = Step();
+    if (!step)
+        return false;
+    switch (step->Kind) {
+    case StepKind::Instruction:
+        return true;
+    case StepKind::Code:
+        return code_ != CodeAnswer::Waiting && connected();
+    case StepKind::Clear:
+        return !clearing_ && connected();
+    default:
+        return false;
+    }
+}
+
+void ChartRunner::Answer(bool yes) {
+    if (!CanAnswer())
+        return;
+    const ChartStep& step = *Step();
+    go(yes ? step.YesStep : step.NoStep, text(yes ? "Yes" : "No"));
+}
+
+void ChartRunner::GoOn() {
+    if (!CanGoOn())
+        return;
+    const ChartStep& step = *Step();
+    switch (step.Kind) {
+    case StepKind::Instruction:
+        go(step.YesStep, text("Next"));
+        return;
+    case StepKind::Code: {
+        const bool present = code_ == CodeAnswer::Present;
+        go(present ? step.YesStep : step.NoStep,
+           text(present ? "DiagCodeIsPresent" : "DiagCodeIsNotPresent"));
+        return;
+    }
+    case StepKind::Clear: {
+        clearing_ = true;
+        const int round = clearRound_;
+        changed();
+        host_.ClearCodes([this, round](bool cleared) {
+            if (round != clearRound_ || !Running())
+                return;
+            const ChartStep& now = *Step();
+            go(cleared ? now.YesStep : now.NoStep,
+               text(cleared ? "DiagCodesCleared" : "DiagCodesNotCleared"));
+        });
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ChartRunner::Back() {
+    if (walked_.empty() || !Running())
+        return;
+    leave();
+    const int previous = walked_.back().step;
+    walked_.pop_back();
+    enter(previous);
+    changed();
+}
+
+std::string ChartRunner::Title() const {
+    return chart_ ? ChartName(text(chart_->TitleTag)) : std::string();
+}
+
+std::string ChartRunner::StepText() const {
+    if (chartMissing_)
+        return text("ChartNotAvailable");
+    const ChartStep* step = Step();
+    return step ? text(step->TextTag) : std::string();
+}
+
+std::string ChartRunner::LiveText() const {
+    const ChartStep* step = Step();
+    if (!step || !needsLink())
+        return {};
+    if (step->Kind == StepKind::Measure && !signalRunning_)
+        return replaced(text("SignalNotAvailable"), text(step->Signal));
+    if (!connected())
+        return NoCommsText;
+    switch (step->Kind) {
+    case StepKind::Measure: {
+        const std::string value = display_.empty() ? "---" : display_ + " " + units_;
+        std::string line = text(step->Signal) + ": " + value;
+        if (const std::optional<bool> inRange = InRange())
+            line += " - " + text(*inRange ? "DiagInRange" : "DiagOutOfRange");
+        return line;
+    }
+    case StepKind::Code: {
+        const std::string code = step->Code == kAnyCode ? text(kAnyCode) : step->Code;
+        switch (code_) {
+        case CodeAnswer::Waiting:
+            return text("DiagCodeWaiting");
+        case CodeAnswer::Present:
+            return replaced(text("DiagCodePresent"), code);
+        case CodeAnswer::NotPresent:
+            return replaced(text("DiagCodeNotPresent"), code);
+        }
+        return {};
+    }
+    default:
+        return clearing_ ? text("DiagClearing") : std::string();
+    }
+}
+
+std::optional<bool> ChartRunner::InRange() const {
+    const ChartStep* step = Step();
+    if (!step || step->Kind != StepKind::Measure || !metric_)
+        return std::nullopt;
+    return *metric_ >= step->Low && *metric_ <= step->High;
+}
+
+std::string ChartRunner::PicturePath() const {
+    const ChartStep* step = Step();
+    if (!step || step->Picture.empty())
+        return {};
+    return ImagePath + "/" + step->Picture;
+}
+
+std::vector<std::string> ChartRunner::Walk() const {
+    std::vector<std::string> lines;
+    if (!chart_)
+        return lines;
+    for (const Walked& w : walked_)
+        lines.push_back(text(chart_->Steps[static_cast<std::size_t>(w.step)].TextTag) + " - " +
+                        w.answer);
+    if (const ChartStep* step = Step())
+        lines.push_back(text(step->TextTag));
+    return lines;
+}
+
+} // namespace tolvar

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "diagnosis/diagnose_session.h"
+#include "windows/screen_window.h"
+
+class QPushButton;
+
+namespace tolvar {
+
+class DiagnosisControl;
+class ScreenContext;
+class SystemContext;
+
+// frmDiagnose: runs a diagnostic chart with the technician, its live signals and its code
+// watch. Opened over the code details or the procedures list; closing returns there.
+class DiagnoseScreen : public ScreenWindow {
+public:
+    DiagnoseScreen(ScreenContext& context, const std::string& chartId);
+    // Opens the chart over the current screen.
+    static bool OpenOver(ScreenContext& context, const ScreenWindow& current,
+                         const std::string& chartId);
+
+    DiagnoseSession& Session() { return session_; }
+    DiagnosisControl& Control() const { return *control_; }
+
+    void GotData(const ShownValue& value, RequestItem& item, int32_t ts) override;
+    void GotFaultCodes(int position, const std::string& list) override;
+    bool CodesCleared(bool success) override;
+    void LinkStatusShown(bool connected, const QString& statusText) override;
+    void Unloading() override;
+
+private:
+    void showPicture();
+
+    ScreenContext& context_;
+    DiagnoseSession session_;
+    DiagnosisControl* control_;
+};
+
+// The special test "DiagTPSInitTitle": the throttle sensor's initialisation chart.
+class TpsInitDiagnosis final : public DiagnoseScreen {
+public:
+    explicit TpsInitDiagnosis(SystemContext& context);
+};
+
+} // namespace tolvar

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wiring_diagram/wiring_diagram.h"
+
+#include "windows/screen_context.h"
+#include "wiring_diagram/diagram_view.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvar {
+
+WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& path)
+    : ScreenWindow("frmWiringDiagram"), context_(context), view_(new DiagramView(this)) {
+    setProperty("tag", "Wiring Diagram");
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(this);
+    title->setObjectName("lblTitle");
+    title->setProperty("tag", "[Wiring Diagram]");
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    title->setFont(big);
+    auto* top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    auto* tools = new QButtonGroup(this);
+    // Each tool's button shows the text of its own name; the chosen tool stays lit.
+    auto button = [this, top](const char* name) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setProperty("tag", "[ ]");
+        b->setText(context_.Translated(name));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setMinimumHeight(36);
+        top->addWidget(b);
+        return b;
+    };
+    view_->setObjectName("picDiagram");
+    view_->setProperty("nameKey", "Wiring Diagram");
+    QToolButton* fit = button("BtnDefault");
+    connect(fit, &QToolButton::clicked, this, [this] { view_->Fit(); });
+    const std::pair<const char*, DiagramView::Tool> toolButtons[] = {
+        {"BtnZRect", DiagramView::Tool::ZoomRectangle},
+        {"BtnZoom", DiagramView::Tool::Zoom},
+        {"BtnPan", DiagramView::Tool::Pan},
+        {"BtnMagnify", DiagramView::Tool::Magnifier}};
+    for (const auto& entry : toolButtons) {
+        const DiagramView::Tool tool = entry.second;
+        QToolButton* b = button(entry.first);
+        b->setCheckable(true);
+        b->setChecked(tool == DiagramView::Tool::ZoomRectangle);
+        tools->addButton(b);
+        connect(b, &QToolButton::toggled, this, [this, tool](bool on) {
+            if (on)
+                view_->SetTool(tool);
+        });
+    }
+    QToolButton* exit = button("cmdExit");
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    exit->setIconSize(QSize(32, 32));
+    connect(exit, &QToolButton::clicked, this, [this] { context_.CloseScreen(*this); });
+    layout->addLayout(top);
+    layout->addWidget(view_, 1);
+    view_->Load(path);
+    setFocusProxy(view_);
+}
+
+bool WiringDiagramScreen::OpenOver(ScreenContext& context, const ScreenWindow& current,
+                                   const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    auto* screen = new WiringDiagramScreen(context, file);
+    if (!screen->View().HasPicture()) {
+        delete screen;
+        context.ShowMessage(context.Texts().Translate("WiringDiagramMissing") + " " +
+                                QFileInfo(file).fileName().toStdString(),
+                            0, true);
+        return false;
+    }
+    bool made = false;
+    const bool opened = context.OpenOver(current,
+                                         [screen, &made](ScreenContext&) {
+                                             made = true;
+                                             return screen;
+                                         },
+                                         {});
+    if (!made)
+        delete screen;
+    return opened;
+}
+
+} // namespace tolvar
