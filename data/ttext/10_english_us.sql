@@ -478,6 +478,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('TCD_IdleNotLearned', 'The controller has not learned the closed-throttle position yet. Run the TPS auto-learn from the special tests.'),
   ('cmdAutoLearnClose', 'Close'),
   ('cmdForceLog', 'Write the auto-learn log'),
+  ('Raw item', 'Raw controller item'),
   ('Force Log', 'Write Log'),
   ('Auto-learn status', 'Auto-learn status'),
   ('Engine speed meter', 'Engine speed');

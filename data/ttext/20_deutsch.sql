@@ -477,6 +477,7 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('TCD_IdleNotLearned', 'Das Steuergerät hat die Leerlaufstellung noch nicht angelernt. Das Anlernen unter den Sondertests ausführen.'),
   ('cmdAutoLearnClose', 'Schließen'),
   ('cmdForceLog', 'Anlernprotokoll schreiben'),
+  ('Raw item', 'Rohwert des Steuergeräts'),
   ('Force Log', 'Protokoll schreiben'),
   ('Auto-learn status', 'Anlernstatus'),
   ('Engine speed meter', 'Motordrehzahl');

@@ -157,6 +157,23 @@ TEST(TpsAutoLearnTest, ALostLinkParksTheLearnAndOnlyAReconnectionResumesIt) {
     EXPECT_EQ(p.learn.State(), kAlConfirming);
 }
 
+TEST(TpsAutoLearnDebugTest, TheSelectorReadsOneRawItemAtATimeInDebugModeOnly) {
+    TextTable texts;
+    PortLog port;
+    TpsAutoLearn plain(texts, port, false);
+    plain.SelectDebugItem(28613);
+    EXPECT_EQ(port.started.count("F87D"), 0u);
+    TpsAutoLearn debug(texts, port, true);
+    debug.Start();
+    debug.SelectDebugItem(28613);
+    debug.SelectDebugItem(28614);
+    EXPECT_EQ(port.started.count("F87D"), 0u) << "the one before is stopped";
+    EXPECT_EQ(port.started.at("F87E"), TpsAutoLearn::kDebugId);
+    debug.GotData(TpsAutoLearn::kDebugId, "F87E", 7);
+    EXPECT_EQ(debug.State(), kAlChecking) << "the raw item moves nothing";
+    EXPECT_EQ(debug.DebugLog().front(), "Step #0");
+}
+
 // The whole learn against the simulated controller, on its own clock: the conditions come
 // true one by one, the throttle opened once sends the learn back, and the learn completes.
 TEST(TpsAutoLearnTest, TheSimulatedControllerLearnsItsSensor) {

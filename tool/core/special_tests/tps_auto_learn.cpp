@@ -5,6 +5,7 @@
 #include "texts/text_table.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace tolvar {
@@ -155,9 +156,26 @@ void TpsAutoLearn::showConditionHint() {
     status(text);
 }
 
+void TpsAutoLearn::SelectDebugItem(int position) {
+    if (!debug_ || position < kFirstDebugPosition || position > kLastDebugPosition)
+        return;
+    constexpr int kTagBase = 35000;
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "%X", position + kTagBase);
+    if (!debugTag_.empty())
+        port_.StopItem(debugTag_);
+    debugTag_ = tag;
+    port_.ShowDebugItem(debugTag_);
+    port_.StartItem(debugTag_, kDebugId);
+}
+
 void TpsAutoLearn::GotData(int16_t id, const std::string& tag, double value) {
     if (id == kRpmId) {
         port_.ShowRpm(value);
+        return;
+    }
+    if (!debugTag_.empty() && tag == debugTag_) {
+        port_.ShowDebugValue(value);
         return;
     }
     const bool learnedStates =

@@ -47,6 +47,9 @@ public:
     virtual void ShowRpm(double value) = 0;
     // The debug log changed (debug mode only); the screen keeps it on disk.
     virtual void DebugLogChanged(const std::vector<std::string>&) {}
+    // The raw item chosen in debug mode, by its tag, and its values.
+    virtual void ShowDebugItem(const std::string&) {}
+    virtual void ShowDebugValue(double) {}
 };
 
 // The TPS auto-learn of the MSE 1.1 controller: checks for stored codes, commands the
@@ -57,6 +60,10 @@ public:
     static constexpr int16_t kLearnCommand = 201;
     static constexpr int16_t kRpmId = 20;
     static constexpr int16_t kLearnedId = 8;
+    // The debug selector's range: a position + 35000, in hexadecimal, is a raw item's tag.
+    static constexpr int kFirstDebugPosition = 28613;
+    static constexpr int kLastDebugPosition = 28619;
+    static constexpr int16_t kDebugId = 30;
 
     TpsAutoLearn(const TextTable& texts, AutoLearnPort& port, bool debug);
 
@@ -67,6 +74,8 @@ public:
     // The codes the controller stores, as MatchCodeTags found them ("code/code/").
     void GotCodes(const std::string& matchedCodes);
     void CommStatus(int32_t status);
+    // Debug mode: reads the raw item of a selector position instead of the one before.
+    void SelectDebugItem(int position);
 
     int State() const { return state_; }
     int SeenMask() const { return seenMask_; }
@@ -112,6 +121,7 @@ private:
     AutoLearnLamps lamps_;
     std::string status_;
     std::vector<std::string> log_;
+    std::string debugTag_;
 };
 
 } // namespace tolvar

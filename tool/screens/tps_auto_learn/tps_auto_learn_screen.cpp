@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextStream>
 
 namespace tolvar {
@@ -66,7 +67,8 @@ QString stateFolder() {
 TpsAutoLearnScreen::TpsAutoLearnScreen(ScreenContext& context)
     : ScreenWindow("frmMSE11TPSAutoLearn"), context_(context),
       learn_(context.Texts(), *this, DebugExtraDisplays(context.DebugBits())),
-      rpm_(new TextMeter(this)), status_(new QLabel(this)), forceLog_(new QPushButton(this)) {
+      rpm_(new TextMeter(this)), status_(new QLabel(this)), forceLog_(new QPushButton(this)),
+      debugTag_(new QLabel(this)), debugValue_(new QLabel(this)) {
     setProperty("tag", "TPSAutoLearn");
     setWindowTitle("TPS Auto-Learn");
     auto* layout = new QGridLayout(this);
@@ -110,6 +112,20 @@ TpsAutoLearnScreen::TpsAutoLearnScreen(ScreenContext& context)
     close->setObjectName("cmdAutoLearnClose");
     close->setProperty("tag", "[ ]");
     buttons->addWidget(forceLog_);
+    // Debug mode: a raw item of the controller, chosen by position, and its value.
+    const bool debug = DebugExtraDisplays(context.DebugBits());
+    auto* rawItem = new QSpinBox(this);
+    rawItem->setObjectName("HScroll1");
+    rawItem->setProperty("nameKey", "Raw item");
+    rawItem->setRange(TpsAutoLearn::kFirstDebugPosition, TpsAutoLearn::kLastDebugPosition);
+    debugTag_->setObjectName("lblDebugTag");
+    debugValue_->setObjectName("lblDebugValue");
+    for (QWidget* aid : std::initializer_list<QWidget*>{rawItem, debugTag_, debugValue_}) {
+        aid->setVisible(debug);
+        buttons->addWidget(aid);
+    }
+    connect(rawItem, &QSpinBox::valueChanged, this,
+            [this](int position) { learn_.SelectDebugItem(position); });
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons, 3, 0, 1, 2);
@@ -175,6 +191,14 @@ void TpsAutoLearnScreen::ShowRpm(double value) {
 
 void TpsAutoLearnScreen::DebugLogChanged(const std::vector<std::string>& lines) {
     writeLog(lines);
+}
+
+void TpsAutoLearnScreen::ShowDebugItem(const std::string& tag) {
+    debugTag_->setText(QString::fromStdString(tag));
+}
+
+void TpsAutoLearnScreen::ShowDebugValue(double value) {
+    debugValue_->setText(QString::number(value));
 }
 
 void TpsAutoLearnScreen::writeLog(const std::vector<std::string>& lines) {

@@ -38,6 +38,8 @@ private:
     void ShowLamps(const AutoLearnLamps& lamps) override;
     void ShowRpm(double value) override;
     void DebugLogChanged(const std::vector<std::string>& lines) override;
+    void ShowDebugItem(const std::string& tag) override;
+    void ShowDebugValue(double value) override;
     void writeLog(const std::vector<std::string>& lines);
 
     ScreenContext& context_;
@@ -46,6 +48,8 @@ private:
     std::array<QLabel*, 6> lamps_{};
     QLabel* status_;
     QPushButton* forceLog_;
+    QLabel* debugTag_;
+    QLabel* debugValue_;
 };
 
 } // namespace tolvar
