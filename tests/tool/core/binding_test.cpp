@@ -240,6 +240,10 @@ TEST_F(Binding, FlashStatusNotesOfEitherServer) {
     EXPECT_EQ(binding.FlashStatus(), 6);
     binding.OnDamnIt("something else");
     EXPECT_EQ(binding.FlashStatus(), 6);
+    // A call may return before its notes: until one comes the controller counts as busy.
+    binding.ForgetFlashStatus();
+    EXPECT_FALSE(binding.FlashStatusReceived());
+    EXPECT_EQ(binding.FlashStatus(), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "binding/screen_services.h"
 #include "conversion/value_conversion.h"
 #include "database/diag_database.h"
+#include "ecu_enums.h"
 #include "items/item_model.h"
 #include "texts/text_table.h"
 
@@ -102,7 +103,10 @@ public:
     void FlashAbort() override;
     bool FlashStatusReceived() const override { return flashStatusReceived_; }
     int FlashStatus() const override { return flashStatus_; }
-    void ForgetFlashStatus() override { flashStatusReceived_ = false; }
+    void ForgetFlashStatus() override {
+        flashStatusReceived_ = false;
+        flashStatus_ = eculink::flashBusy;
+    }
 
     // Identification
     int32_t ConnectedDevice() override;
