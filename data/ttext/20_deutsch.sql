@@ -464,3 +464,23 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Trouble code list', 'Fehlercodes'),
   ('Address line 2', 'Adresse, zweite Zeile'),
   ('City, state and ZIP code', 'PLZ und Ort');
+-- Der Programmierassistent: Schritte, Anweisungen und Fehler
+INSERT INTO Deutsch (Tag, Text) VALUES
+  ('RefStep1', '1  Update wählen'),
+  ('RefStep2', '2  Datei prüfen'),
+  ('RefStep3', '3  Steuergerät erkennen'),
+  ('RefStep4', '4  Steuergerät vorbereiten'),
+  ('RefStep5', '5  Schreiben'),
+  ('RefStep6', '6  Prüfen'),
+  ('RefIdentifying', 'Das Steuergerät wird erkannt...'),
+  ('RefIdentified', 'Das Steuergerät wurde erkannt. Weiter bereitet es auf die Programmierung vor.'),
+  ('WPrepare', 'Das Weber-Steuergerät wird vorbereitet. Zündung eingeschaltet lassen und das Kabel nicht trennen.'),
+  ('KPrepare', 'Das Kokusan-Steuergerät wird vorbereitet. Programmierstecker gesteckt lassen und das Kabel nicht trennen.'),
+  ('WRefSuccess', 'Das Weber-Steuergerät wurde programmiert. Zündung aus- und wieder einschalten, dann Fertig drücken.'),
+  ('KRefSuccess', 'Das Kokusan-Steuergerät wurde programmiert. Programmierstecker abziehen, dann Fertig drücken.'),
+  ('RefShortImage', 'Die Update-Datei ist kürzer als das Programm des Steuergeräts. Es wurde nichts geschrieben.'),
+  ('RefLowBattery', 'Die Batteriespannung ist zu niedrig zum Programmieren. Batterie laden, dann neu starten.'),
+  ('RefNoProgramEnable', 'Das Steuergerät erkennt den Programmierstecker nicht. Stecker stecken, dann neu starten.'),
+  ('RefRestartCaption', 'Neu starten'),
+  ('RefExitRefused', 'Das Steuergerät wird gerade programmiert. Warten, bis es fertig ist, oder zuerst im Programmierbildschirm Abbrechen drücken.'),
+  ('Update list', 'Updates für dieses Fahrzeug');

@@ -39,6 +39,7 @@ public:
         verifyTarget = static_cast<uint32_t>(target);
     }
     void FlashAbort() override { calls.push_back("FlashAbort"); }
+    void SwitchDevice(int32_t) override {}
     bool FlashStatusReceived() const override { return received; }
     int FlashStatus() const override { return status; }
     void ForgetFlashStatus() override {

@@ -101,6 +101,7 @@ public:
     void FlashWrite(const std::vector<uint8_t>& block) override;
     void FlashVerify(int32_t targetValue) override;
     void FlashAbort() override;
+    void SwitchDevice(int32_t device) override;
     bool FlashStatusReceived() const override { return flashStatusReceived_; }
     int FlashStatus() const override { return flashStatus_; }
     void ForgetFlashStatus() override {

@@ -53,6 +53,8 @@ public:
     virtual bool KeepsEscape() const { return false; }
     // The screen may not be left now (a controller being programmed).
     virtual bool BlocksLeaving() const { return false; }
+    // The reflash screen is open: the bar shows the reflash mode and lets nothing else open.
+    virtual bool ReflashActive() const { return false; }
     // Every value that arrives is the base-timing value, whatever item was asked.
     virtual bool ShowsBaseTiming() const { return false; }
 };

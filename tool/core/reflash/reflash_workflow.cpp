@@ -40,22 +40,18 @@ ReflashWorkflow::ReflashWorkflow(ReflashInfo info, FlashService& flash, const Te
                                  ReflashHost& host, Clock clock, bool debugMode)
     : info_(std::move(info)), flash_(flash), texts_(texts), host_(host), clock_(std::move(clock)),
       debug_(debugMode) {
-    view_.ContinueCaption = tr("Continue");
+    view_.ContinueCaption = texts_.Translate("Continue");
 }
 
 bool ReflashWorkflow::Programming() const {
     return wait_ == Wait::Prepare || wait_ == Wait::Block || wait_ == Wait::Verify;
 }
 
-std::string ReflashWorkflow::tr(const std::string& key) const {
-    return texts_.Translate(key);
-}
-
 std::string ReflashWorkflow::prefixed(const std::string& key) const {
     // A prefixed key without a text falls back to the plain key.
     const std::string text = texts_.Translate(info_.TranslatePrefix + key);
     const bool missing = text.empty() || text.front() == '*' || text.front() == '[';
-    return info_.TranslatePrefix.empty() || missing ? tr(key) : text;
+    return info_.TranslatePrefix.empty() || missing ? texts_.Translate(key) : text;
 }
 
 void ReflashWorkflow::changed() {
@@ -90,7 +86,7 @@ void ReflashWorkflow::show(ReflashStep step) {
         break;
     case ReflashStep::ProgramEnable:
         view_.ProgressVisible = false;
-        instruct(tr(info_.ProgramEnableTag), InstructionTone::Warning);
+        instruct(texts_.Translate(info_.ProgramEnableTag), InstructionTone::Warning);
         view_.ContinueEnabled = true;
         break;
     case ReflashStep::Identify:
@@ -107,7 +103,7 @@ void ReflashWorkflow::show(ReflashStep step) {
         view_.ContinueEnabled = false;
         view_.Picture = "Success";
         view_.ProgressVisible = false;
-        instruct(tr("RefVerify"), InstructionTone::Info);
+        instruct(texts_.Translate("RefVerify"), InstructionTone::Info);
         show(ReflashStep::Report);
         return;
     case ReflashStep::Report:
@@ -142,12 +138,12 @@ bool ReflashWorkflow::loadDatabase() {
         parsed = ParseReflashDatabase(DiagDecoder::Decode(*bytes, kDatabaseKey1, kDatabaseKey2));
     if (parsed && parsed->Major > kReflashMajorSupported) {
         show(ReflashStep::Inert);
-        instruct(tr("UnsupportedReflashDB"), InstructionTone::Warning);
+        instruct(texts_.Translate("UnsupportedReflashDB"), InstructionTone::Warning);
         return false;
     }
     if (!parsed || ListedUpdates(*parsed).empty()) {
         // Missing, unreadable or empty: an update archive may bring the set.
-        host_.ShowMessage(tr("NoReflashDB"));
+        host_.ShowMessage(texts_.Translate("NoReflashDB"));
         offerArchive();
         return false;
     }
@@ -171,7 +167,7 @@ void ReflashWorkflow::offerArchive() {
 void ReflashWorkflow::UpdateArchive() {
     if (view_.Step != ReflashStep::Choose || !view_.ChoiceVisible)
         return;
-    host_.ShowMessage(tr("LocateReflashArchive"));
+    host_.ShowMessage(texts_.Translate("LocateReflashArchive"));
     view_.Picture = "OpenUpdate";
     changed();
     host_.OfferUpdateArchive();
@@ -189,11 +185,11 @@ void ReflashWorkflow::checkIntegrity() {
     record_ = database_.Records[view_.Entries[static_cast<std::size_t>(selected_)].Record];
     const auto bytes = host_.ReadReflashFile(record_->FileName);
     if (!bytes) {
-        host_.ShowMessage(tr("NoReflashBinary"));
+        host_.ShowMessage(texts_.Translate("NoReflashBinary"));
         offerArchive();
         return;
     }
-    instruct(tr("VerifyingFileIntegrity"), InstructionTone::Info);
+    instruct(texts_.Translate("VerifyingFileIntegrity"), InstructionTone::Info);
     view_.ProgressVisible = true;
     view_.ProgressMaximum = 100;
     view_.ProgressValue = 10;
@@ -202,14 +198,14 @@ void ReflashWorkflow::checkIntegrity() {
         ExpandRuns(DiagDecoder::DecodeBytes(*bytes, record_->Key1, record_->Key2), info_.RleByte);
     view_.ProgressValue = 50;
     if (!image) {
-        host_.ShowMessage(tr("NoReflashBinary"));
+        host_.ShowMessage(texts_.Translate("NoReflashBinary"));
         offerArchive();
         return;
     }
     const ImageCheck check = CheckImage(info_.ChecksumMethod, *image, info_.CRCSize);
     if (check.Result != ImageCheck::NoCheck &&
         (check.Result == ImageCheck::TooShort || check.Computed != record_->CheckValue)) {
-        std::string text = tr("BadChecksum") + "\n";
+        std::string text = texts_.Translate("BadChecksum") + "\n";
         if (debug_)
             text += "Expected: " + hex(record_->CheckValue) + "; Got: " + hex(check.Computed);
         host_.ShowMessage(text);
@@ -229,7 +225,7 @@ void ReflashWorkflow::identify(bool retry) {
     view_.PictureVisible = true;
     view_.ProgressVisible = false;
     if (!retry) {
-        instruct(tr("RefIdentifying"), InstructionTone::Info);
+        instruct(texts_.Translate("RefIdentifying"), InstructionTone::Info);
         abortFlash();
     }
     flash_.ForgetFlashStatus();
@@ -241,18 +237,18 @@ void ReflashWorkflow::identify(bool retry) {
 void ReflashWorkflow::identified() {
     if (info_.VehicleID != kUncheckedVehicle &&
         !host_.PartNumberListed(host_.ControllerPartNumber())) {
-        host_.ShowMessage(tr("InvalidECU"));
+        host_.ShowMessage(texts_.Translate("InvalidECU"));
         show(ReflashStep::Inert);
         return;
     }
-    instruct(tr("RefIdentified"), InstructionTone::Info);
+    instruct(texts_.Translate("RefIdentified"), InstructionTone::Info);
     view_.ContinueEnabled = true;
     changed();
 }
 
 void ReflashWorkflow::identificationFailed() {
     // The technician turns the key or fits the plug; the identification then goes on.
-    instruct(tr(info_.FailedIdentTag), InstructionTone::Warning);
+    instruct(texts_.Translate(info_.FailedIdentTag), InstructionTone::Warning);
     await(Wait::IdentifyPause, kIdentifyRetryMs);
     changed();
 }
@@ -269,7 +265,7 @@ void ReflashWorkflow::prepare() {
     const auto needed = static_cast<uint64_t>(info_.EndBlock) * static_cast<uint64_t>(blockSize_);
     if (blockSize_ <= 0 || info_.EndBlock < info_.StartBlock || image_.size() < needed) {
         abortFlash();
-        host_.ShowMessage(tr("RefShortImage"));
+        host_.ShowMessage(texts_.Translate("RefShortImage"));
         show(ReflashStep::Inert);
         return;
     }
@@ -277,7 +273,7 @@ void ReflashWorkflow::prepare() {
 }
 
 void ReflashWorkflow::startWriting() {
-    instruct(tr("Reflashing"), InstructionTone::Alarm);
+    instruct(texts_.Translate("Reflashing"), InstructionTone::Alarm);
     view_.Picture = "Flash";
     view_.ProgressVisible = true;
     view_.ProgressMaximum = info_.EndBlock - info_.StartBlock + 1;
@@ -332,7 +328,7 @@ void ReflashWorkflow::verify() {
         return;
     }
     if (info_.VehicleID == kCyclePowerVehicle)
-        instruct(tr("WRefCyclePower"), InstructionTone::Warning);
+        instruct(texts_.Translate("WRefCyclePower"), InstructionTone::Warning);
     if (info_.VerifyTimeout > kVerifyProgressFromMs) {
         view_.ProgressVisible = true;
         view_.ProgressMaximum = 100;
@@ -346,14 +342,14 @@ void ReflashWorkflow::verify() {
 void ReflashWorkflow::report(bool verifyOk) {
     view_.ProgressVisible = false;
     view_.PictureVisible = false;
-    view_.ContinueCaption = tr("Finish");
+    view_.ContinueCaption = texts_.Translate("Finish");
     if (verifyOk) {
         instruct(prefixed("RefSuccess"), InstructionTone::Info);
         view_.ContinueEnabled = true;
         view_.CancelEnabled = false;
     } else {
         offerRestart();
-        instruct(tr("RefFailure"), InstructionTone::Warning);
+        instruct(texts_.Translate("RefFailure"), InstructionTone::Warning);
     }
     // Takes the server out of flash mode.
     abortFlash();
@@ -394,14 +390,14 @@ void ReflashWorkflow::renderUseless() {
     const std::string key = failureKey(flash_.FlashStatus());
     const bool prefixedVehicle =
         info_.VehicleID == kUncheckedVehicle || info_.VehicleID == kCyclePowerVehicle;
-    instruct(prefixedVehicle ? prefixed(key) : tr(key), InstructionTone::Warning);
+    instruct(prefixedVehicle ? prefixed(key) : texts_.Translate(key), InstructionTone::Warning);
 }
 
 void ReflashWorkflow::offerRestart() {
     if (view_.Step != ReflashStep::Inert)
         failedStep_ = view_.Step;
     restartOffered_ = true;
-    view_.ContinueCaption = tr("RefRestartCaption");
+    view_.ContinueCaption = texts_.Translate("RefRestartCaption");
     view_.ContinueEnabled = true;
     view_.CancelEnabled = true;
     view_.ClockVisible = false;
@@ -415,7 +411,7 @@ void ReflashWorkflow::Continue() {
         inert_ = false;
         view_.StepsVisible = true;
         view_.PictureVisible = true;
-        view_.ContinueCaption = tr("Continue");
+        view_.ContinueCaption = texts_.Translate("Continue");
         instruct(view_.Instruction, InstructionTone::Info);
         show(static_cast<int>(failedStep_) < 2 ? ReflashStep::Choose : ReflashStep::Integrity);
         return;
@@ -480,7 +476,7 @@ void ReflashWorkflow::updateClock() {
 void ReflashWorkflow::timedOut(int64_t elapsed) {
     const Wait wait = wait_;
     wait_ = Wait::None;
-    host_.ShowMessage(tr("RefTimeOut") + ": " + std::to_string(elapsed) + "mS");
+    host_.ShowMessage(texts_.Translate("RefTimeOut") + ": " + std::to_string(elapsed) + "mS");
     abortFlash();
     if (wait == Wait::Prepare)
         show(ReflashStep::Inert);

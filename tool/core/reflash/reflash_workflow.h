@@ -122,7 +122,6 @@ private:
 
     void show(ReflashStep step);
     void instruct(const std::string& text, InstructionTone tone);
-    std::string tr(const std::string& key) const;
     std::string prefixed(const std::string& key) const;
     void changed();
 
