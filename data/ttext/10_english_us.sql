@@ -484,4 +484,5 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('RefNoProgramEnable', 'The controller does not see the programming plug. Fit the plug, then restart.'),
   ('RefRestartCaption', 'Restart'),
   ('RefExitRefused', 'The controller is being programmed. Wait until it has finished, or press Cancel on the reflash screen first.'),
+  ('RefFirstSegmentChanged', 'This update changes the part of the program the controller keeps. It cannot be written; nothing was erased.'),
   ('Update list', 'Updates for this vehicle');

@@ -483,4 +483,5 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('RefNoProgramEnable', 'Das Steuergerät erkennt den Programmierstecker nicht. Stecker stecken, dann neu starten.'),
   ('RefRestartCaption', 'Neu starten'),
   ('RefExitRefused', 'Das Steuergerät wird gerade programmiert. Warten, bis es fertig ist, oder zuerst im Programmierbildschirm Abbrechen drücken.'),
+  ('RefFirstSegmentChanged', 'Dieses Update ändert den Teil des Programms, den das Steuergerät behält. Es kann nicht geschrieben werden; nichts wurde gelöscht.'),
   ('Update list', 'Updates für dieses Fahrzeug');

@@ -7,6 +7,7 @@
 #include "reflash/reflash_folders.h"
 #include "reflash/reflash_info.h"
 #include "reflash/run_length.h"
+#include "weber_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,12 @@ TEST(DemoReflashSets, EveryUpdatePassesItsVehiclesCheck) {
             ASSERT_TRUE(image) << record.FileName;
             EXPECT_EQ(image->size(), info->EndBlock * blockSize.at(info->ReflashDevice))
                 << record.FileName;
+            // The Weber-M7 keeps its first page: an update must leave it as it is.
+            if (info->ReflashDevice == eculink::ecuWeberM7) {
+                EXPECT_EQ(
+                    image->substr(0, 0x10000),
+                    ecusim::WeberController(eculink::ecuWeberM7).flashMemory().substr(0, 0x10000));
+            }
             const ImageCheck check = CheckImage(info->ChecksumMethod, *image, info->CRCSize);
             EXPECT_EQ(check.Result, ImageCheck::Value) << record.FileName;
             EXPECT_EQ(check.Computed, record.CheckValue) << record.FileName;

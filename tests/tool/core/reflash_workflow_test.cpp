@@ -306,6 +306,20 @@ TEST_F(ReflashRun, ARestartAfterAFailedWriteChecksTheImageAgain) {
     EXPECT_EQ(server.Count("FlashIdent"), 2);
 }
 
+TEST_F(ReflashRun, AWeberM7ImageThatChangesTheFirstSegmentIsRefusedWithItsReason) {
+    info.ReflashDevice = ecuWeberM7;
+    prepared();
+    for (int block = 1; block < 4; ++block) {
+        server.Note(flashReady);
+        pass(25);
+    }
+    server.Note(flashFailedWrite); // the controller's check of the segment it keeps
+    pass(25);
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"*RefFirstSegmentChanged*"}));
+    EXPECT_EQ(server.Count("FlashWrite"), 4);
+    EXPECT_EQ(flow->View().Instruction, "*RefFailure*");
+}
+
 TEST_F(ReflashRun, ClosingMidRunAbortsOnce) {
     prepared();
     flow->Close();

@@ -5,6 +5,7 @@
 #include "support/main_window_fixture.h"
 #include "support/modal_answer.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -80,6 +81,24 @@ TEST_F(ReflashScreenTest, NothingEndsTheToolWhileBlocksAreWritten) {
     EXPECT_EQ(said, main->Translate("RefExitRefused"));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->CurrentScreenWindow(), screen);
+}
+
+// A vehicle whose installed set the demo's update archive replaces: the Kokusan.
+class KokusanReflashScreenTest : public ReflashScreenTest {
+protected:
+    KokusanReflashScreenTest() { options.vehicle = 6; }
+};
+
+TEST_F(KokusanReflashScreenTest, AnUpdateArchiveBringsTheNewerSetIntoTheUsersFolder) {
+    ASSERT_EQ(screen->UpdateList()->count(), 1);
+    screen->SetArchiveChooser(
+        [] { return QString(TOLVAR_DATA_DIR "/updates/kokusan-update.zip"); });
+    CloseNextModal(); // "Locate the update archive"
+    screen->findChild<QPushButton*>("cmdUpdate")->click();
+    Pump();
+    EXPECT_EQ(screen->UpdateList()->count(), 2);
+    EXPECT_TRUE(
+        QFile::exists(config.filePath("data") + "/Tolvar Diagnostic System/reflash/KOKUSAN.RFD"));
 }
 
 } // namespace

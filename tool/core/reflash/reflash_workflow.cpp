@@ -298,6 +298,10 @@ void ReflashWorkflow::writeBlock() {
 
 void ReflashWorkflow::blockDone() {
     if (flash_.FlashStatus() != flashReady) {
+        // The Weber-M7 never takes the first segment: it compares the image's first blocks
+        // with its own and refuses them, before anything is erased, when they differ.
+        if (info_.ReflashDevice == ecuWeberM7 && block_ <= kUnsentWeberM7Blocks)
+            host_.ShowMessage(texts_.Translate("RefFirstSegmentChanged"));
         writingEnded();
         return;
     }

@@ -91,6 +91,8 @@ public:
     static constexpr int kVerifyProgressFromMs = 6000;
     static constexpr int kUncheckedVehicle = 8;
     static constexpr int kCyclePowerVehicle = 9;
+    // The blocks of the Weber-M7's first segment, which it checks but never lets be written.
+    static constexpr int kUnsentWeberM7Blocks = 4;
 
     ReflashWorkflow(ReflashInfo info, FlashService& flash, const TextTable& texts,
                     ReflashHost& host, Clock clock, bool debugMode);
