@@ -160,7 +160,7 @@ protected:
         std::string content;
         bool link = false;
     };
-    fs::path archive(const std::vector<Entry>& entries) {
+    fs::path Archive(const std::vector<Entry>& entries) {
         const fs::path path = root / "update.zip";
         fs::remove(path);
         int error = 0;
@@ -175,11 +175,11 @@ protected:
         zip_close(zip);
         return path;
     }
-    std::string read(const fs::path& path) {
+    std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::vector<std::string> names() {
+    std::vector<std::string> Names() {
         std::vector<std::string> found;
         for (const auto& e : fs::recursive_directory_iterator(root))
             if (e.path().filename() != "update.zip")
@@ -205,24 +205,24 @@ TEST_F(UpdateArchive, HostileEntriesInstallNothing) {
         {"a link", {"link.rfd", "/etc/passwd", true}, ArchiveError::Link},
     };
     for (const Case& c : cases) {
-        const fs::path zip = archive({{"good.rfd", "first"}, c.hostile});
+        const fs::path zip = Archive({{"good.rfd", "first"}, c.hostile});
         const ArchiveResult result = InstallUpdateArchive(zip, root / "updates");
         EXPECT_EQ(result.Error, c.error) << c.what;
-        EXPECT_EQ(names(), (std::vector<std::string>{"updates"})) << c.what;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"updates"})) << c.what;
     }
 }
 
 TEST_F(UpdateArchive, NamesThatDifferOnlyInCaseAreOneFile) {
     std::ofstream(root / "updates" / "kokusan.rfd") << "old set";
-    const fs::path zip = archive({{"Kokusan.RFD", "first"},
+    const fs::path zip = Archive({{"Kokusan.RFD", "first"},
                                   {"KOKUSAN.RFD", "second"},
                                   {"Img/A.rfi", "a"},
                                   {"img/a.RFI", "b"}});
     EXPECT_EQ(InstallUpdateArchive(zip, root / "updates").Error, ArchiveError::None);
-    EXPECT_EQ(names(), (std::vector<std::string>{"updates", "updates/Img", "updates/Img/A.rfi",
+    EXPECT_EQ(Names(), (std::vector<std::string>{"updates", "updates/Img", "updates/Img/A.rfi",
                                                  "updates/Kokusan.RFD"}));
-    EXPECT_EQ(read(root / "updates" / "Kokusan.RFD"), "second");
-    EXPECT_EQ(read(root / "updates" / "Img" / "A.rfi"), "b");
+    EXPECT_EQ(Read(root / "updates" / "Kokusan.RFD"), "second");
+    EXPECT_EQ(Read(root / "updates" / "Img" / "A.rfi"), "b");
     const ReflashFolders folders{root / "updates", root / "installed"};
     EXPECT_EQ(folders.Read("kokusan.rfd"), "second");
     EXPECT_EQ(folders.Read("missing.rfd"), std::nullopt);
@@ -232,7 +232,7 @@ TEST_F(UpdateArchive, AnArchiveThatIsNoneInstallsNothing) {
     std::ofstream(root / "update.zip") << "not a zip";
     EXPECT_EQ(InstallUpdateArchive(root / "update.zip", root / "updates").Error,
               ArchiveError::CannotOpen);
-    EXPECT_EQ(names(), (std::vector<std::string>{"updates"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"updates"}));
 }
 
 TEST(ReflashFolderLookup, UpdatesComeBeforeTheInstalledSet) {

@@ -101,9 +101,9 @@ protected:
         info.VerifyTimeout = 20000;
         for (int i = 0; i < 16; ++i)
             image.push_back(static_cast<char>(i * 7));
-        install(image);
+        Install(image);
     }
-    void install(const std::string& bytes, uint32_t check = 0, bool useCheck = false) {
+    void Install(const std::string& bytes, uint32_t check = 0, bool useCheck = false) {
         info.CRCSize = static_cast<int64_t>(bytes.size());
         ReflashDatabase db;
         db.Major = 1;
@@ -113,34 +113,34 @@ protected:
             DiagDecoder::EncodeBytes(BuildReflashDatabase(db), kDatabaseKey1, kDatabaseKey2);
         host.files["img.rfi"] = DiagDecoder::EncodeBytes(CompressRuns(bytes, kFill), 11, 22);
     }
-    ReflashWorkflow& start() {
+    ReflashWorkflow& Start() {
         flow = std::make_unique<ReflashWorkflow>(
             info, server, texts, host, [this] { return now; }, false);
         flow->Start();
         return *flow;
     }
-    void pass(int ms) {
+    void Pass(int ms) {
         for (int t = 0; t < ms; t += 25) {
             now += 25;
             flow->Tick();
         }
     }
     // Through choice, check and identification to the point where Continue prepares.
-    void identified() {
-        start();
+    void Identified() {
+        Start();
         flow->Select(0);
         flow->Continue();
         ASSERT_EQ(flow->View().Step, ReflashStep::Identifying);
         server.Note(flashReady);
-        pass(25);
+        Pass(25);
         ASSERT_TRUE(flow->View().ContinueEnabled);
     }
-    void prepared() {
-        identified();
+    void Prepared() {
+        Identified();
         flow->Continue();
-        pass(100);
+        Pass(100);
         server.Note(flashReady);
-        pass(25);
+        Pass(25);
         ASSERT_EQ(flow->View().Step, ReflashStep::Write);
     }
 
@@ -154,18 +154,18 @@ protected:
 };
 
 TEST_F(ReflashRun, WritesEveryBlockInOrderAndVerifiesWithTheChosenUpdatesValue) {
-    prepared();
+    Prepared();
     for (int block = 1; block <= 4; ++block) {
         EXPECT_EQ(server.Count("FlashWrite"), block);
         EXPECT_EQ(flow->View().ProgressValue, block);
         server.Note(flashReady);
-        pass(25);
+        Pass(25);
     }
     EXPECT_EQ(std::string(server.written.begin(), server.written.end()), image);
     EXPECT_EQ(server.Count("FlashVerify"), 1);
     EXPECT_EQ(server.verifyTarget, eculink::Crc32(image));
     server.Note(flashReady);
-    pass(25);
+    Pass(25);
     EXPECT_EQ(flow->View().Step, ReflashStep::Report);
     EXPECT_EQ(flow->View().Instruction, "*RefSuccess*");
     EXPECT_EQ(server.calls.back(), "FlashAbort");
@@ -174,34 +174,34 @@ TEST_F(ReflashRun, WritesEveryBlockInOrderAndVerifiesWithTheChosenUpdatesValue) 
 }
 
 TEST_F(ReflashRun, ACallThatReturnsBeforeItsBusyNoteIsStillAwaited) {
-    identified();
+    Identified();
     // The last identification left a ready note behind; the preparation must not end on it.
     flow->Continue();
-    pass(1000);
+    Pass(1000);
     EXPECT_EQ(server.Count("FlashWrite"), 0);
     server.Note(flashBusy);
-    pass(5000);
+    Pass(5000);
     EXPECT_EQ(server.Count("FlashWrite"), 0);
     server.Note(flashReady);
-    pass(25);
+    Pass(25);
     EXPECT_EQ(server.Count("FlashWrite"), 1);
 }
 
 TEST_F(ReflashRun, CancelDuringABlockSendsOneAbortAndNoFurtherBlock) {
-    prepared();
+    Prepared();
     server.Note(flashReady);
-    pass(25);
+    Pass(25);
     ASSERT_EQ(server.Count("FlashWrite"), 2);
     flow->Cancel();
     flow->Continue(); // restart offered, but the run in progress is gone: nothing nests
     server.Note(flashReady);
-    pass(1000);
+    Pass(1000);
     EXPECT_EQ(server.Count("FlashAbort"), 1);
     EXPECT_EQ(server.Count("FlashWrite"), 2);
 }
 
 TEST_F(ReflashRun, CancelShowsTheCancelledTextAndOffersARestart) {
-    prepared();
+    Prepared();
     flow->Cancel();
     EXPECT_EQ(flow->View().Step, ReflashStep::Inert);
     EXPECT_EQ(flow->View().Instruction, "*RefCancelled*");
@@ -212,7 +212,7 @@ TEST_F(ReflashRun, CancelShowsTheCancelledTextAndOffersARestart) {
 
 TEST_F(ReflashRun, AShortImageIsRefusedBeforeTheControllerIsTouched) {
     server.blockSize = 8; // four blocks of 8 need 32 bytes; the image has 16
-    identified();
+    Identified();
     flow->Continue();
     EXPECT_EQ(server.calls, (std::vector<std::string>{"FlashIdent", "FlashInit", "FlashAbort"}));
     EXPECT_EQ(host.messages, (std::vector<std::string>{"*RefShortImage*"}));
@@ -220,8 +220,8 @@ TEST_F(ReflashRun, AShortImageIsRefusedBeforeTheControllerIsTouched) {
 }
 
 TEST_F(ReflashRun, EveryWaitEndsWhenTheControllerStopsAnswering) {
-    prepared();
-    pass(ReflashWorkflow::kBlockLimitMs + 100);
+    Prepared();
+    Pass(ReflashWorkflow::kBlockLimitMs + 100);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].rfind("*RefTimeOut*: ", 0), 0u);
     EXPECT_EQ(server.Count("FlashAbort"), 1);
@@ -231,30 +231,30 @@ TEST_F(ReflashRun, EveryWaitEndsWhenTheControllerStopsAnswering) {
 }
 
 TEST_F(ReflashRun, AFailedIdentificationIsRetriedUntilTheControllerAnswers) {
-    start();
+    Start();
     flow->Select(0);
     flow->Continue();
     server.Note(flashFailedPrep);
-    pass(25);
+    Pass(25);
     EXPECT_EQ(flow->View().Instruction, "*RefFailedIdentKokusan*");
-    pass(ReflashWorkflow::kIdentifyRetryMs);
+    Pass(ReflashWorkflow::kIdentifyRetryMs);
     EXPECT_EQ(server.Count("FlashIdent"), 2);
     // No note at all: after the identification's limit it is tried again.
-    pass(ReflashWorkflow::kIdentifyLimitMs + ReflashWorkflow::kIdentifyRetryMs + 50);
+    Pass(ReflashWorkflow::kIdentifyLimitMs + ReflashWorkflow::kIdentifyRetryMs + 50);
     EXPECT_EQ(server.Count("FlashIdent"), 3);
     server.Note(flashReady);
-    pass(25);
+    Pass(25);
     EXPECT_TRUE(flow->View().ContinueEnabled);
     EXPECT_EQ(server.Count("FlashAbort"), 0);
 }
 
 TEST_F(ReflashRun, AControllerWithAnotherPartNumberIsNotFlashed) {
     host.partNumber = "K-2";
-    start();
+    Start();
     flow->Select(0);
     flow->Continue();
     server.Note(flashReady);
-    pass(25);
+    Pass(25);
     EXPECT_EQ(host.messages, (std::vector<std::string>{"*InvalidECU*"}));
     EXPECT_EQ(flow->View().Step, ReflashStep::Inert);
     EXPECT_EQ(server.Count("FlashInit"), 0);
@@ -266,10 +266,10 @@ TEST_F(ReflashRun, AFailedPreparationShowsTheTextOfItsStatus) {
                                               {flashFailedLowBatt, "*RefLowBattery*"},
                                               {flashFailedNoPE, "*RefNoProgramEnable*"}};
     for (const auto& [status, text] : failures) {
-        identified();
+        Identified();
         flow->Continue();
         server.Note(status);
-        pass(25);
+        Pass(25);
         EXPECT_EQ(flow->View().Instruction, text) << status;
         EXPECT_EQ(server.Count("FlashWrite"), 0);
         server.calls.clear();
@@ -277,8 +277,8 @@ TEST_F(ReflashRun, AFailedPreparationShowsTheTextOfItsStatus) {
 }
 
 TEST_F(ReflashRun, ADamagedOrMismatchedImageIsNotFlashedAndAnArchiveIsOffered) {
-    install(image, 0x1234, true);
-    start();
+    Install(image, 0x1234, true);
+    Start();
     flow->Select(0);
     flow->Continue();
     EXPECT_EQ(host.messages, (std::vector<std::string>{"*BadChecksum*\n"}));
@@ -289,16 +289,16 @@ TEST_F(ReflashRun, ADamagedOrMismatchedImageIsNotFlashedAndAnArchiveIsOffered) {
 
 TEST_F(ReflashRun, AMissingDatabaseOffersAnUpdateArchive) {
     host.files.clear();
-    start();
+    Start();
     EXPECT_EQ(host.messages, (std::vector<std::string>{"*NoReflashDB*"}));
     EXPECT_EQ(host.archiveOffers, 1);
     EXPECT_EQ(flow->View().Step, ReflashStep::Inert);
 }
 
 TEST_F(ReflashRun, ARestartAfterAFailedWriteChecksTheImageAgain) {
-    prepared();
+    Prepared();
     server.Note(flashFailedWrite);
-    pass(25);
+    Pass(25);
     EXPECT_EQ(flow->View().Instruction, "*RefFailure*");
     EXPECT_EQ(server.Count("FlashVerify"), 0);
     flow->Continue();
@@ -308,23 +308,23 @@ TEST_F(ReflashRun, ARestartAfterAFailedWriteChecksTheImageAgain) {
 
 TEST_F(ReflashRun, AWeberM7ImageThatChangesTheFirstSegmentIsRefusedWithItsReason) {
     info.ReflashDevice = ecuWeberM7;
-    prepared();
+    Prepared();
     for (int block = 1; block < 4; ++block) {
         server.Note(flashReady);
-        pass(25);
+        Pass(25);
     }
     server.Note(flashFailedWrite); // the controller's check of the segment it keeps
-    pass(25);
+    Pass(25);
     EXPECT_EQ(host.messages, (std::vector<std::string>{"*RefFirstSegmentChanged*"}));
     EXPECT_EQ(server.Count("FlashWrite"), 4);
     EXPECT_EQ(flow->View().Instruction, "*RefFailure*");
 }
 
 TEST_F(ReflashRun, ClosingMidRunAbortsOnce) {
-    prepared();
+    Prepared();
     flow->Close();
     flow->Close();
-    pass(100);
+    Pass(100);
     EXPECT_EQ(server.Count("FlashAbort"), 1);
     EXPECT_EQ(server.Count("FlashWrite"), 1);
 }
