@@ -257,6 +257,10 @@ void ReflashWorkflow::prepare() {
     view_.ContinueEnabled = false;
     view_.Picture = "Checklist";
     instruct(prefixed("Prepare"), InstructionTone::Info);
+    // The preparation takes several seconds with no figure of its own: a busy bar shows it.
+    view_.ProgressVisible = true;
+    view_.ProgressMaximum = 0;
+    view_.ProgressValue = 0;
     changed();
     flash_.ForgetFlashStatus();
     blockSize_ = flash_.FlashInit();
