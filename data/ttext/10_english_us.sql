@@ -531,3 +531,24 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagTpsInitClosed', 'Is the throttle reading between 0 % and 5 % with the throttle closed?'),
   ('DiagTpsInitAdjust', 'Loosen the two sensor screws, turn the sensor until the reading is 2 %, tighten the screws and run this test again.'),
   ('DiagTpsInitDone', 'The throttle sensor is set correctly.');
+-- The reflash wizard: its steps, instructions and failures
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('RefStep1', '1  Choose the update'),
+  ('RefStep2', '2  Check the file'),
+  ('RefStep3', '3  Identify the controller'),
+  ('RefStep4', '4  Prepare the controller'),
+  ('RefStep5', '5  Write'),
+  ('RefStep6', '6  Verify'),
+  ('RefIdentifying', 'Identifying the controller...'),
+  ('RefIdentified', 'The controller was identified. Press Continue to prepare it for programming.'),
+  ('WPrepare', 'Preparing the Weber controller. Keep the ignition on and do not disconnect the cable.'),
+  ('KPrepare', 'Preparing the Kokusan controller. Leave the programming plug fitted and do not disconnect the cable.'),
+  ('WRefSuccess', 'The Weber controller was reprogrammed. Switch the ignition off and on, then press Finish.'),
+  ('KRefSuccess', 'The Kokusan controller was reprogrammed. Remove the programming plug, then press Finish.'),
+  ('RefShortImage', 'The update file is shorter than the controller''s program. Nothing was written.'),
+  ('RefLowBattery', 'The battery voltage is too low for programming. Charge the battery, then restart.'),
+  ('RefNoProgramEnable', 'The controller does not see the programming plug. Fit the plug, then restart.'),
+  ('RefRestartCaption', 'Restart'),
+  ('RefExitRefused', 'The controller is being programmed. Wait until it has finished, or press Cancel on the reflash screen first.'),
+  ('RefFirstSegmentChanged', 'This update changes the part of the program the controller keeps. It cannot be written; nothing was erased.'),
+  ('Update list', 'Updates for this vehicle');

@@ -530,3 +530,24 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagTpsInitClosed', 'Liegt der Wert bei geschlossener Drosselklappe zwischen 0 % und 5 %?'),
   ('DiagTpsInitAdjust', 'Die beiden Sensorschrauben lösen, den Sensor drehen, bis der Wert 2 % beträgt, die Schrauben festziehen und diese Prüfung wiederholen.'),
   ('DiagTpsInitDone', 'Der Drosselklappensensor ist richtig eingestellt.');
+-- Der Programmierassistent: Schritte, Anweisungen und Fehler
+INSERT INTO Deutsch (Tag, Text) VALUES
+  ('RefStep1', '1  Update wählen'),
+  ('RefStep2', '2  Datei prüfen'),
+  ('RefStep3', '3  Steuergerät erkennen'),
+  ('RefStep4', '4  Steuergerät vorbereiten'),
+  ('RefStep5', '5  Schreiben'),
+  ('RefStep6', '6  Prüfen'),
+  ('RefIdentifying', 'Das Steuergerät wird erkannt...'),
+  ('RefIdentified', 'Das Steuergerät wurde erkannt. Weiter bereitet es auf die Programmierung vor.'),
+  ('WPrepare', 'Das Weber-Steuergerät wird vorbereitet. Zündung eingeschaltet lassen und das Kabel nicht trennen.'),
+  ('KPrepare', 'Das Kokusan-Steuergerät wird vorbereitet. Programmierstecker gesteckt lassen und das Kabel nicht trennen.'),
+  ('WRefSuccess', 'Das Weber-Steuergerät wurde programmiert. Zündung aus- und wieder einschalten, dann Fertig drücken.'),
+  ('KRefSuccess', 'Das Kokusan-Steuergerät wurde programmiert. Programmierstecker abziehen, dann Fertig drücken.'),
+  ('RefShortImage', 'Die Update-Datei ist kürzer als das Programm des Steuergeräts. Es wurde nichts geschrieben.'),
+  ('RefLowBattery', 'Die Batteriespannung ist zu niedrig zum Programmieren. Batterie laden, dann neu starten.'),
+  ('RefNoProgramEnable', 'Das Steuergerät erkennt den Programmierstecker nicht. Stecker stecken, dann neu starten.'),
+  ('RefRestartCaption', 'Neu starten'),
+  ('RefExitRefused', 'Das Steuergerät wird gerade programmiert. Warten, bis es fertig ist, oder zuerst im Programmierbildschirm Abbrechen drücken.'),
+  ('RefFirstSegmentChanged', 'Dieses Update ändert den Teil des Programms, den das Steuergerät behält. Es kann nicht geschrieben werden; nichts wurde gelöscht.'),
+  ('Update list', 'Updates für dieses Fahrzeug');

@@ -278,6 +278,20 @@ TEST_F(Binding, FlashStatusNotesOfEitherServer) {
     EXPECT_EQ(binding.FlashStatus(), 6);
     binding.OnDamnIt("something else");
     EXPECT_EQ(binding.FlashStatus(), 6);
+    // A call may return before its notes: until one comes the controller counts as busy.
+    binding.ForgetFlashStatus();
+    EXPECT_FALSE(binding.FlashStatusReceived());
+    EXPECT_EQ(binding.FlashStatus(), 1);
+}
+
+TEST_F(Binding, TheReflashDeviceIsReachedOverANewLinkAndLeftTheSameWay) {
+    binding.SelectVehicle(1);
+    calls.clear();
+    binding.SwitchDevice(64);
+    EXPECT_EQ(server->device, 64);
+    EXPECT_EQ(calls, (std::vector<ServerCall>{{"InitComm", -1}, {"InitComm", 1}}));
+    binding.SwitchDevice(64); // already served: the link is left alone
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 } // namespace

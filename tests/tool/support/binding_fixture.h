@@ -33,7 +33,7 @@ public:
     bool Ready() override { return ready; }
     std::string IdSoftware() override { return software; }
     std::string IdHardware() override { return hardware; }
-    std::string IdCustomer() override { return {}; }
+    std::string IdCustomer() override { return customer; }
     void RunTask(bool) override {
         log_.push_back({"RunTask"});
         ready = true;
@@ -68,6 +68,7 @@ public:
     bool pullup = true;
     std::string software = "Weber Controller";
     std::string hardware = "ME744-11";
+    std::string customer;
     std::vector<ServerCall> sizes;
     int16_t blockSize = 128;
 

@@ -7,6 +7,7 @@
 #include "data_display/data_display.h"
 #include "diag_procs/diag_procs.h"
 #include "display/text_meter.h"
+#include "reflash/reflash_screen.h"
 #include "screen_table.h"
 #include "sensor_data/sensor_data.h"
 #include "support/accessible_names.h"
@@ -99,6 +100,12 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
               sensors->Meter(0)->CaptionText() + ": 1250 " + sensors->Meter(0)->UnitsText());
     InspectNextModal("F3 meter item");
     sensors->ChooseItem(0);
+
+    auto* reflash = new ReflashScreen(*main);
+    main->ShowScreen(reflash);
+    Pump();
+    Inspect(*reflash, "Reflash");
+    main->ShowScreen(main->StartWindow());
 
     InspectNextModal("vehicle menu");
     main->HandleKey(Qt::Key_V, true);

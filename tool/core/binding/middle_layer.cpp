@@ -361,6 +361,14 @@ void MiddleLayer::FlashAbort() {
         ecuObj_->FlashAbort();
 }
 
+void MiddleLayer::SwitchDevice(int32_t device) {
+    if (!ecuObj_ || ecuObj_->Device() == device)
+        return;
+    ecuObj_->InitComm(-1);
+    ecuObj_->SetDevice(device);
+    ecuObj_->InitComm(host_.ConfiguredPort());
+}
+
 void MiddleLayer::ReleasePort() {
     if (!ecuObj_)
         return;

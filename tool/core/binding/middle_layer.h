@@ -8,6 +8,7 @@
 #include "binding/screen_services.h"
 #include "conversion/value_conversion.h"
 #include "database/diag_database.h"
+#include "ecu_enums.h"
 #include "items/item_model.h"
 #include "texts/text_table.h"
 
@@ -100,9 +101,13 @@ public:
     void FlashWrite(const std::vector<uint8_t>& block) override;
     void FlashVerify(int32_t targetValue) override;
     void FlashAbort() override;
+    void SwitchDevice(int32_t device) override;
     bool FlashStatusReceived() const override { return flashStatusReceived_; }
     int FlashStatus() const override { return flashStatus_; }
-    void ForgetFlashStatus() override { flashStatusReceived_ = false; }
+    void ForgetFlashStatus() override {
+        flashStatusReceived_ = false;
+        flashStatus_ = eculink::flashBusy;
+    }
 
     // Identification
     int32_t ConnectedDevice() override;

@@ -55,6 +55,8 @@ public:
     virtual bool BlocksLeaving() const { return false; }
     // Every change of the link, as the comm server reports it.
     virtual void CommStatus(int32_t /*status*/) {}
+    // The reflash screen is open: the bar shows the reflash mode and lets nothing else open.
+    virtual bool ReflashActive() const { return false; }
     // Every value that arrives is the base-timing value, whatever item was asked.
     virtual bool ShowsBaseTiming() const { return false; }
 };

@@ -101,7 +101,11 @@ public:
     virtual void FlashWrite(const std::vector<uint8_t>& block) = 0;
     virtual void FlashVerify(int32_t targetValue) = 0;
     virtual void FlashAbort() = 0;
-    // The last note of either server; forgotten before a call whose note is awaited.
+    // The device the server reaches the controller as (the reflash device, and back), the
+    // link started again on the configured port.
+    virtual void SwitchDevice(int32_t device) = 0;
+    // The last note of either server. Before a call whose note is awaited it is forgotten:
+    // the status becomes busy until a note comes, as a call may return before its notes.
     virtual bool FlashStatusReceived() const = 0;
     virtual int FlashStatus() const = 0;
     virtual void ForgetFlashStatus() = 0;

@@ -99,6 +99,8 @@ public:
     virtual void UsePort(int16_t port) = 0;
     // The serial adapters' latency set for the K-line's short gaps.
     virtual void FixAdapterLatency() = 0;
+    // The vehicle database, for a special test's own rows (the reflash configuration).
+    virtual const DiagDatabase& VehicleDatabase() const = 0;
 };
 
 } // namespace tolvar

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -242,12 +241,19 @@ void MainWindow::HandleCommStatus(int32_t signal) {
         signal = ecuNoComm;
     commStatus_ = signal;
     blink_.stop();
-    if (binding_ && binding_->FlashStatus() != 0 && signal != ecuNoCableOrPower) {
-        setStatus("[ReflashMode]", kStatusRed);
+    if (reflashActive()) {
+        // Only the reflash screen's own buttons leave it: a lost cable is shown, but nothing
+        // opens another screen or the vehicle menu meanwhile.
         enable({BarButton::DTC, BarButton::Data, BarButton::SensorData, BarButton::Snapshot,
                 BarButton::TPSInit, BarButton::CustomerInfo, BarButton::Config, BarButton::Print,
-                BarButton::Units, BarButton::ECUToggle},
+                BarButton::Manuals, BarButton::Units, BarButton::ECUToggle},
                false);
+        const StatusLabel lost = StatusLabelFor(signal);
+        if (signal == ecuNoCableOrPower)
+            setStatus(lost.tag, lost.colour);
+        else
+            setStatus("[ReflashMode]", kStatusRed);
+        enable({BarButton::Exit, BarButton::Help}, true);
         return;
     }
     if (current_)
@@ -361,6 +367,11 @@ void MainWindow::PressVehicleMenu() {
 }
 
 void MainWindow::PressExit() {
+    // Ending the tool while blocks are written would leave a half-programmed controller.
+    if (current_ && current_->BlocksLeaving()) {
+        ShowMessage(texts_.Translate("RefExitRefused"), 0, true);
+        return;
+    }
     close();
 }
 
@@ -373,9 +384,9 @@ void MainWindow::openSpecialTests() {
     conditions.tpsInitChart = vehicle.DiagnosticsAvailable &&
                               binding_->Diagnostics().HasTable("Charts") &&
                               !binding_->Diagnostics().Query("Charts", "ChartID = TPSInit").Eof();
-    conditions.reflashFile =
-        !vehicle.ReflashDB.empty() && QFileInfo::exists(values_.AppPath + "/reflash/" +
-                                                        QString::fromStdString(vehicle.ReflashDB));
+    // A vehicle with a reflash set named is offered the reflash screen even before a set is
+    // installed: the screen installs it from an update archive.
+    conditions.reflashFile = !vehicle.ReflashDB.empty();
     SpecialTestsMenu menu(texts_, conditions);
     menu.move(area_.width() / 2 - menu.width() / 2, area_.height() / 2 - menu.height() / 2);
     menu.exec();

@@ -153,6 +153,7 @@ public:
     void ShowStartScreen() override { ShowScreen(start_); }
     bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
     void FixAdapterLatency() override;
+    const DiagDatabase& VehicleDatabase() const override { return vehicles_; }
     void OpenDataDisplay() override;
     bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
                   std::function<void()> returned) override;
@@ -196,6 +197,7 @@ private:
     bool ownsButton(const QAbstractButton* nav) const;
     void enable(std::initializer_list<BarButton> buttons, bool on);
     void applyConfigRule();
+    bool reflashActive() const { return current_ && current_->ReflashActive(); }
     void setStatus(const QString& tag, const QColor& colour);
     void handleCommOk();
     void chooseVehicle(int32_t vehicle);

@@ -112,6 +112,7 @@ bool MainWindow::ownsButton(const QAbstractButton* nav) const {
 }
 
 void MainWindow::ShowScreen(ScreenWindow* target) {
+    const bool wasReflashing = reflashActive();
     navigating_ = true;
     if (target != start_ && target == current_) {
         navigating_ = false;
@@ -140,6 +141,9 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
         binding_->ResetDataBuffers();
     start_->ShowPicture(true);
     navigating_ = false;
+    // Opening or leaving the reflash screen switches the bar into or out of reflash mode.
+    if (wasReflashing != reflashActive() && commStatus_ >= 0)
+        HandleCommStatus(commStatus_);
 }
 
 void MainWindow::navigationToggled(BarButton which, bool pressed) {
@@ -155,8 +159,7 @@ void MainWindow::navigationToggled(BarButton which, bool pressed) {
     }
     if (nav == currentButton_)
         return;
-    const bool programming = binding_ && binding_->FlashStatus() != 0 && currentButton_;
-    if (navigating_ || programming || (current_ && current_->BlocksLeaving())) {
+    if (navigating_ || reflashActive() || (current_ && current_->BlocksLeaving())) {
         const QSignalBlocker block(nav);
         nav->setChecked(false);
         return;

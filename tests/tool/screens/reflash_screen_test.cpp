@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reflash screen in the main window: reflash mode holds the bar, nothing but the screen's
+// own buttons leaves it, and leaving gives the bar back as the link status says.
+#include "reflash/reflash_screen.h"
+#include "support/main_window_fixture.h"
+#include "support/modal_answer.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace tolvar {
+namespace {
+
+using testing::CloseNextModal;
+using testing::MainWindowTest;
+using testing::Pump;
+
+class ReflashScreenTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        qputenv("XDG_DATA_HOME", config.filePath("data").toUtf8());
+        Start();
+        main->SetSpecialTestFactory("Reflash",
+                                    [](SystemContext& m) { return new ReflashScreen(m); });
+        main->HandleCommStatus(7);
+        screen = new ReflashScreen(*main);
+        main->ShowScreen(screen);
+        Pump();
+    }
+    QString Status() { return main->CommStatusLabel()->text(); }
+
+    ReflashScreen* screen = nullptr;
+};
+
+TEST_F(ReflashScreenTest, ReflashModeHoldsTheBarUntilTheScreenIsLeft) {
+    EXPECT_EQ(Status(), "Reflash mode");
+    for (BarButton held : {BarButton::DTC, BarButton::Data, BarButton::TPSInit, BarButton::Config,
+                           BarButton::Manuals, BarButton::ECUToggle})
+        EXPECT_FALSE(Enabled(held)) << static_cast<int>(held);
+    EXPECT_TRUE(Enabled(BarButton::Exit));
+    // A lost cable is shown, but the special tests and the vehicle menu stay shut.
+    main->HandleCommStatus(3);
+    EXPECT_EQ(Status(), main->Translate("NoCableOrPower"));
+    EXPECT_FALSE(Enabled(BarButton::TPSInit));
+    EXPECT_FALSE(Enabled(BarButton::ECUToggle));
+    main->HandleKey(Qt::Key_Escape, false);
+    main->HandleKey(Qt::Key_F2, false);
+    Pump();
+    EXPECT_EQ(main->CurrentScreenWindow(), screen);
+
+    screen->CancelButton()->click(); // the run stops: restart or leave
+    screen->CancelButton()->click();
+    Pump();
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow());
+    EXPECT_EQ(Status(), main->Translate("NoCableOrPower"));
+    EXPECT_TRUE(Enabled(BarButton::TPSInit));
+    EXPECT_TRUE(Enabled(BarButton::ECUToggle));
+}
+
+TEST_F(ReflashScreenTest, NothingEndsTheToolWhileBlocksAreWritten) {
+    server->customer = "ME744-OTP";
+    server->blockSize = 16384;
+    ASSERT_EQ(screen->UpdateList()->count(), 2);
+    screen->UpdateList()->setCurrentRow(0);
+    screen->ContinueButton()->click();
+    ASSERT_EQ(screen->Workflow()->View().Step, ReflashStep::Identifying);
+    main->Binding().OnDamnIt("flashStatus=2");
+    Pump(100);
+    ASSERT_TRUE(screen->ContinueButton()->isEnabled())
+        << screen->Instruction()->text().toStdString();
+    screen->ContinueButton()->click();
+    main->Binding().OnDamnIt("flashStatus=2");
+    Pump(100);
+    ASSERT_EQ(screen->Workflow()->View().Step, ReflashStep::Write);
+    QString said;
+    CloseNextModal(&said);
+    main->HandleKey(Qt::Key_F12, false);
+    Pump(200);
+    EXPECT_EQ(said, main->Translate("RefExitRefused"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->CurrentScreenWindow(), screen);
+}
+
+// A vehicle whose installed set the demo's update archive replaces: the Kokusan.
+class KokusanReflashScreenTest : public ReflashScreenTest {
+protected:
+    KokusanReflashScreenTest() { options.vehicle = 6; }
+};
+
+TEST_F(KokusanReflashScreenTest, AnUpdateArchiveBringsTheNewerSetIntoTheUsersFolder) {
+    ASSERT_EQ(screen->UpdateList()->count(), 1);
+    screen->SetArchiveChooser(
+        [] { return QString(TOLVAR_DATA_DIR "/updates/kokusan-update.zip"); });
+    CloseNextModal(); // "Locate the update archive"
+    screen->findChild<QPushButton*>("cmdUpdate")->click();
+    Pump();
+    EXPECT_EQ(screen->UpdateList()->count(), 2);
+    EXPECT_TRUE(
+        QFile::exists(config.filePath("data") + "/Tolvar Diagnostic System/reflash/KOKUSAN.RFD"));
+}
+
+} // namespace
+} // namespace tolvar

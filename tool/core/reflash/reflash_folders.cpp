@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reflash/reflash_folders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace tolvar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::optional<fs::path> FindNoCase(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    if (name.empty() || !fs::is_directory(folder, error))
+        return std::nullopt;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (equalNoCase(entry.path().filename().string(), name))
+            return entry.path();
+    return std::nullopt;
+}
+
+std::optional<fs::path> ReflashFolders::Find(const std::string& name) const {
+    for (const fs::path& folder : {Updates, Installed}) {
+        if (folder.empty())
+            continue;
+        if (auto found = FindNoCase(folder, name)) {
+            std::error_code error;
+            if (fs::is_regular_file(*found, error))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReflashFolders::Read(const std::string& name) const {
+    const auto path = Find(name);
+    std::error_code error;
+    if (!path || fs::file_size(*path, error) > kMaxReflashFile || error)
+        return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace tolvar
