@@ -464,3 +464,28 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Trouble code list', 'Fehlercodes'),
   ('Address line 2', 'Adresse, zweite Zeile'),
   ('City, state and ZIP code', 'PLZ und Ort');
+-- Informationssystem und Arbeitsaufträge
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('Information', 'Information'),
+  ('Tetherix Setup', 'Tetherix-Einrichtung'),
+  ('Quarlex Help', 'Quarlex-Hilfe'),
+  ('Quarlex Home Page', 'Quarlex-Startseite'),
+  ('Quarlex Knowledge Base', 'Quarlex-Wissensdatenbank'),
+  ('Loading, please wait.', 'Wird geladen, bitte warten.'),
+  ('No manual exists.', 'Für dieses Fahrzeug gibt es kein Handbuch.'),
+  ('Not installed.', 'Dieser Teil ist nicht installiert.'),
+  ('Select File to Open', 'Datei zum Öffnen wählen'),
+  ('CaseNotSaved', 'Der Arbeitsauftrag wurde NICHT gespeichert; seine Datei ist unverändert. Fehler'),
+  ('CaseIdUnsafe', 'Der Arbeitsauftrag wurde NICHT gespeichert: seine Nummer darf nur Buchstaben, Ziffern, „_“, „-“ und „.“ enthalten und muss mit einem Buchstaben oder „_“ beginnen.'),
+  ('CaseSaved', 'Arbeitsauftrag gespeichert:'),
+  ('CaseIdUnsafeLoad', 'Diese Datei wurde nicht geladen: ihre Auftragsnummer ist kein sicherer Dateiname.'),
+  ('CaseFileMissing', 'Die Auftragsdatei existiert nicht.'),
+  ('CaseNotLoaded', 'Diese Datei ist kein lesbarer Arbeitsauftrag; nichts wurde geladen.'),
+  ('CaseLoadedInPart', 'Der Arbeitsauftrag wurde nur teilweise geladen. Fehler'),
+  ('EcuIdNotRead', 'Die Kennung des Steuergeräts konnte nicht gelesen werden.'),
+  ('EcuIdNotOffered', 'Dieses Steuergerät liefert keine Kennung für den Arbeitsauftrag.'),
+  ('SWPartNo', 'Software-Teilenummer'),
+  ('Information menu', 'Informationsmenü'),
+  ('Information page', 'Informationsseite'),
+  ('Work order status', 'Status des Arbeitsauftrags'),
+  ('cmdExit', 'Informationssystem schließen (Esc)');

@@ -242,5 +242,13 @@ TEST_F(Binding, FlashStatusNotesOfEitherServer) {
     EXPECT_EQ(binding.FlashStatus(), 6);
 }
 
+TEST_F(Binding, IdentificationNotesReachTheOpenScreen) {
+    NamedScreen screen("frminfosys");
+    host.screen = &screen;
+    binding.OnDamnIt("ecuIdStatus=UpdateComplete");
+    binding.OnDamnIt("flashStatus=2");
+    EXPECT_EQ(screen.notes, (std::vector<std::string>{"ecuIdStatus=UpdateComplete"}));
+}
+
 } // namespace
 } // namespace tolvar

@@ -11,6 +11,7 @@
 
 namespace tolvar {
 
+class DiagDatabase;
 class EcuCommands;
 class FlashService;
 class Identification;
@@ -35,6 +36,11 @@ public:
     virtual void ShowStartScreen() = 0;
     // Opens the Data Display, as its button does (the armed trigger watches it).
     virtual void OpenDataDisplay() = 0;
+    // What the main window's own buttons do, for a screen that offers them in its menu.
+    enum class MainAction { VehicleMenu, Configuration, Help, Exit };
+    virtual void RunMainAction(MainAction action) = 0;
+    // The vehicle database: the vehicle tree and its model years.
+    virtual const DiagDatabase& Vehicles() const = 0;
     // Shows a screen over the current one, which stays loaded and hidden; closing the
     // screen over it (CloseScreen, Escape) shows it again and runs `returned`. Leaving by a
     // bar button, the vehicle menu or the super-user switch unloads both. False when the

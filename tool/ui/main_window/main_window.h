@@ -123,7 +123,7 @@ public:
     ScreenMemory& Memory() override { return memory_; }
     ItemModel& Model() override { return model_; }
     const TextTable& Texts() const override { return texts_; }
-    const DiagDatabase& Vehicles() const { return vehicles_; }
+    const DiagDatabase& Vehicles() const override { return vehicles_; }
     SettingsValues& CurrentSettings() override { return values_; }
     Settings& SettingsStore() override { return *settings_; }
     QRect ScreenArea() const { return area_; }
@@ -147,6 +147,7 @@ public:
     bool IsCurrent(const ScreenWindow* screen) const override { return current_ == screen; }
     void FixAdapterLatency() override;
     void OpenDataDisplay() override;
+    void RunMainAction(MainAction action) override;
     bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
                   std::function<void()> returned) override;
     void CloseScreen(ScreenWindow& screen) override;
