@@ -3,6 +3,7 @@
 // lists and the controller's identification for the work order.
 #include "binding/screen_services.h"
 #include "cases/case_ids.h"
+#include "cases/case_store.h"
 #include "cases/info_browser_model.h"
 #include "cases/report_list.h"
 
@@ -33,6 +34,19 @@ TEST(CaseIds, UniqueWithinASecondAndSafeAsFileNames) {
     };
     for (const auto& [id, safe] : ids)
         EXPECT_EQ(IsSafeCaseId(id), safe) << id;
+}
+
+TEST(LanguagePage, TheLanguagesOwnPageOrTheEnglishOne) {
+    const QString data = TOLVAR_SOURCE_DIR "/data";
+    const std::pair<const char*, const char*> cases[] = {
+        {"Deutsch", "/Deutsch/AskForm.htm"},
+        {"English US", "/AskForm.htm"},
+        {"", "/AskForm.htm"},
+    };
+    for (const auto& [language, page] : cases)
+        EXPECT_EQ(LanguagePage(data, language, "AskForm.htm").toStdString(),
+                  (data + page).toStdString())
+            << language;
 }
 
 TEST(ReportList, EntriesGoAtTheMarkersAsText) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The information browser on the demo data, its pages in a real web view (headless): a
 // work order typed through the page's script is kept as a case file and comes back.
+#include "info_browser/browser_page.h"
 #include "info_browser/info_browser.h"
 #include "support/main_window_fixture.h"
 #include "support/wait_for.h"
@@ -102,6 +103,24 @@ protected:
     QStringList messages;
 };
 
+TEST(BrowserLinks, OnlyTheToolsOwnFoldersAreItsPages) {
+    const QList<QDir> own = {QDir("/opt/tolvar/data"), QDir("/home/u/Cases")};
+    const std::pair<const char*, LinkKind> cases[] = {
+        {"quarlex3://newcase", LinkKind::ToolLink},
+        {"QUARLEX3://currentcase?tab=tab2", LinkKind::ToolLink},
+        {"file:///opt/tolvar/data/Welcome.htm", LinkKind::OwnPage},
+        {"file:///opt/tolvar/data/Manuals/TS125/index.htm#service", LinkKind::OwnPage},
+        {"file:///home/u/Cases/_1.xml", LinkKind::OwnPage},
+        {"about:blank", LinkKind::OwnPage},
+        {"file:///opt/tolvar/data/../../../etc/passwd", LinkKind::Outside},
+        {"file:///opt/tolvar/database/x.htm", LinkKind::Outside},
+        {"https://example.org/kb", LinkKind::Outside},
+        {"http://localhost/AskForm.htm", LinkKind::Outside},
+    };
+    for (const auto& [url, kind] : cases)
+        EXPECT_EQ(ClassifyLink(QUrl(url), own), kind) << url;
+}
+
 TEST_F(InfoBrowserTest, AWorkOrderTypedInThePageIsKeptAndComesBack) {
     Open();
     CollectMessages();
@@ -126,6 +145,24 @@ TEST_F(InfoBrowserTest, AWorkOrderTypedInThePageIsKeptAndComesBack) {
                 .contains("Codes & more");
         },
         10000));
+    // Values and fault lists come through the binding as the comm server sends them.
+    screen->SetupReportData("ReadCurrent", 0);
+    screen->SetupReportData("EngineSpeed", 0);
+    RequestItem* current = main->Model().FindItemByTag("ReadCurrent");
+    RequestItem* speed = main->Model().FindItemByTag("EngineSpeed");
+    ASSERT_TRUE(current && speed && current->Requested && speed->Requested);
+    main->Binding().OnNewFaults(static_cast<int16_t>(current->ReqID), 1000, "C1202/H3501/");
+    main->Binding().OnNewData(static_cast<int16_t>(speed->ReqID), 1100, RawData{int32_t{900}});
+    main->Binding().ProcessEvents();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString list =
+                Run("document.getElementById('SERVICE_REPORTS').textContent").toString();
+            return list.contains("P1202") && list.contains("rpm");
+        },
+        10000));
+    EXPECT_FALSE(current->Requested) << "each item is read once for the report";
+    EXPECT_FALSE(speed->Requested);
 
     // Leaving the form for another page saves it first.
     screen->ClickNode("qck");
@@ -149,8 +186,8 @@ TEST_F(InfoBrowserTest, AWorkOrderTypedInThePageIsKeptAndComesBack) {
     EXPECT_TRUE(Run("document.getElementById('R_COLD').checked").toBool());
     EXPECT_EQ(Run("document.getElementById('O_COMPLAINT').value").toString(),
               "smells <b>burnt</b>");
-    EXPECT_EQ(Run("document.querySelectorAll('#SERVICE_REPORTS b').length").toInt(), 3)
-        << "the description and two values, as text";
+    EXPECT_EQ(Run("document.querySelectorAll('#SERVICE_REPORTS b').length").toInt(), 5)
+        << "the description and four values, as text";
 
     // Closing the screen keeps what was typed last.
     Run("document.getElementById('C_CITY').value = 'Graz';");

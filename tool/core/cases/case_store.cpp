@@ -11,6 +11,11 @@
 
 namespace tolvar {
 
+QString LanguagePage(const QString& folder, const QString& language, const QString& file) {
+    const QString translated = folder + "/" + language + "/" + file;
+    return !language.isEmpty() && QFileInfo::exists(translated) ? translated : folder + "/" + file;
+}
+
 QString CasesFolder(const QString& installFolder) {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString folder = data + "/Tolvar Diagnostic System/Cases";

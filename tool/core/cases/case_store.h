@@ -10,6 +10,10 @@
 
 namespace tolvar {
 
+// A page of the install folder in the language: <folder>/<language>/<file> where that
+// language ships it, else <folder>/<file>.
+QString LanguagePage(const QString& folder, const QString& language, const QString& file);
+
 // The cases folder in the user's data folder, made when missing, with the case DTD of the
 // install folder beside the cases; empty when it cannot be made.
 QString CasesFolder(const QString& installFolder);

@@ -4,6 +4,7 @@
 #include "binding/screen_services.h"
 #include "cases/case_ids.h"
 #include "cases/case_store.h"
+#include "display/window_keys.h"
 #include "ecu_enums.h"
 #include "info_browser/ask_form.h"
 #include "info_browser/browser_page.h"
@@ -14,6 +15,7 @@
 #include "windows/screen_memory.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -35,6 +38,8 @@
 #include <QWebEngineView>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace tolvar {
 
@@ -42,6 +47,8 @@ namespace {
 
 // How long closing waits for the page to hand over the form.
 constexpr int kCollectTimeoutMs = 3000;
+// How often a page the engine dropped is asked for again.
+constexpr int kNavigationRetries = 2;
 // The exit node ends the tool a moment later, once the click is done.
 constexpr int kExitDelayMs = 150;
 
@@ -124,6 +131,7 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     channelScript.setWorldId(QWebEngineScript::MainWorld);
     channelScript.setRunsOnSubFrames(false);
     page_->scripts().insert(channelScript);
+    view_->installEventFilter(this);
     view_->setPage(page_);
     view_->setObjectName("WebBrowser1");
     // The page's own menu would offer Reload, which throws away what was typed.
@@ -195,7 +203,8 @@ void InfoBrowser::fillTree() {
 void InfoBrowser::ClickNode(const QString& key) {
     using Action = ScreenContext::MainAction;
     if (key == "qck")
-        navigate(QUrl::fromLocalFile(installFolder_ + "/Welcome.htm"));
+        navigate(QUrl::fromLocalFile(
+            LanguagePage(installFolder_, context_.CurrentSettings().Language, "Welcome.htm")));
     else if (key == "cur" || key == "case")
         CurrentCase("tab1");
     else if (key == "new")
@@ -218,10 +227,17 @@ void InfoBrowser::ClickNode(const QString& key) {
 }
 
 void InfoBrowser::showPage(const QString& html) {
-    page_->setHtml(html, QUrl::fromLocalFile(installFolder_ + "/"));
+    // A page made here replaces the form without a navigation to wait for: save it first.
+    saveCase([this, html] {
+        ready_ = false;
+        target_.clear();
+        page_->setHtml(html, QUrl::fromLocalFile(installFolder_ + "/"));
+    });
 }
 
 void InfoBrowser::navigate(const QUrl& url) {
+    target_ = url;
+    retries_ = 0;
     page_->load(url);
 }
 
@@ -233,6 +249,7 @@ void InfoBrowser::ShowVehicleManual() {
         return;
     }
     showPage(page(context_.Translated("Loading, please wait.")));
+    afterLoadWantsForm_ = false;
     afterLoad_ = [this, path] { navigate(QUrl::fromLocalFile(path)); };
 }
 
@@ -260,11 +277,30 @@ void InfoBrowser::runAfterLoad() {
 
 void InfoBrowser::pageLoaded(bool ok) {
     ready_ = false;
-    if (ok && AskFormShown()) {
+    const bool form = ok && AskFormShown();
+    if (form) {
         form_->Prepare(context_.Translated("Select Year"), ModelYears(context_.Vehicles()));
         ready_ = true;
     }
-    runAfterLoad();
+    // A page that finishes after a newer one was asked for (the engine may drop that request
+    // then) is not the one the next step waits for: the newer one is asked again.
+    if (target_.isValid() &&
+        page_->url().adjusted(QUrl::RemoveFragment) != target_.adjusted(QUrl::RemoveFragment)) {
+        if (retries_++ < kNavigationRetries)
+            page_->load(target_);
+        return;
+    }
+    target_.clear();
+    if (form == afterLoadWantsForm_)
+        runAfterLoad();
+}
+
+bool InfoBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // The view takes the keys through a widget of its own, which a screen reader meets.
+    if (watched == view_ && event->type() == QEvent::ChildAdded)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->setAccessibleName(context_.Translated("Information page"));
+    return ScreenWindow::eventFilter(watched, event);
 }
 
 bool InfoBrowser::leavingForm(const QUrl& target) {
@@ -274,11 +310,15 @@ bool InfoBrowser::leavingForm(const QUrl& target) {
     }
     if (!ready_ || !AskFormShown() || target.scheme().toLower() == kToolLinkScheme)
         return true;
-    // The form is kept first; the page goes on once it is saved.
-    saveCase([this, target] {
-        allowed_ = target;
-        navigate(target);
-    });
+    // The form is kept first; the page goes on once it is saved, to the last address asked.
+    const bool saving = leavingTo_.isValid();
+    leavingTo_ = target;
+    if (!saving)
+        saveCase([this] {
+            ready_ = false;
+            allowed_ = std::exchange(leavingTo_, QUrl());
+            navigate(allowed_);
+        });
     return false;
 }
 
@@ -315,11 +355,20 @@ void InfoBrowser::saveCase(const std::function<void()>& then) {
             then();
         return;
     }
-    form_->Collect([this, then](const PageSnapshot& snapshot) {
-        saved(snapshot);
+    // A page that does not answer (it is going) holds nothing more to save: the step after
+    // the save still comes, once.
+    auto done = std::make_shared<bool>(false);
+    auto finish = [this, then, done](const PageSnapshot* snapshot) {
+        if (*done)
+            return;
+        *done = true;
+        if (snapshot)
+            saved(*snapshot);
         if (then)
             then();
-    });
+    };
+    form_->Collect([finish](const PageSnapshot& snapshot) { finish(&snapshot); });
+    QTimer::singleShot(kCollectTimeoutMs, this, [finish] { finish(nullptr); });
 }
 
 void InfoBrowser::saved(const PageSnapshot& snapshot) {
@@ -354,7 +403,8 @@ void InfoBrowser::Unloading() {
 
 void InfoBrowser::ShowTab(bool reload) {
     if (reload || !AskFormShown()) {
-        const QString path = installFolder_ + "/AskForm.htm";
+        const QString path =
+            LanguagePage(installFolder_, context_.CurrentSettings().Language, "AskForm.htm");
         if (!QFileInfo(path).isFile()) {
             afterLoad_ = nullptr;
             showPage(page(context_.Translated("Not installed.")));
@@ -370,6 +420,7 @@ void InfoBrowser::ShowTab(bool reload) {
 
 void InfoBrowser::NewCase() {
     memory_.tab = "tab1";
+    afterLoadWantsForm_ = true;
     afterLoad_ = [this] {
         memory_.caseId = newCaseId();
         form_->SetCaseId(memory_.caseId);
@@ -389,6 +440,7 @@ void InfoBrowser::CurrentCase(const QString& tab) {
         NewCase();
     else {
         memory_.tab = tab;
+        afterLoadWantsForm_ = true;
         afterLoad_ = [this] {
             form_->SetCaseId(memory_.caseId);
             ShowTab(false);
@@ -400,6 +452,7 @@ void InfoBrowser::CurrentCase(const QString& tab) {
 
 void InfoBrowser::SelectedCase(const QString& caseFile, const QString& tab) {
     memory_.tab = tab.isEmpty() ? QString("tab1") : tab;
+    afterLoadWantsForm_ = true;
     afterLoad_ = [this, caseFile] {
         LoadCaseFile(caseFile);
         ShowTab(false);
@@ -410,10 +463,21 @@ void InfoBrowser::SelectedCase(const QString& caseFile, const QString& tab) {
 int InfoBrowser::LoadCaseFile(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
-        QString filter = "XML File (*.xml)";
-        file = QFileDialog::getOpenFileName(this, context_.Translated("Select File to Open"),
-                                            casesFolder_, "All Files (*);;XML File (*.xml)",
-                                            &filter, QFileDialog::DontUseNativeDialog);
+        // Escape closes the dialog and typing stays in it; the screen may still go meanwhile
+        // (the vehicle menu, the end of the tool), and with it the dialog.
+        QPointer<InfoBrowser> self(this);
+        QPointer<QFileDialog> dialog =
+            new QFileDialog(this, context_.Translated("Select File to Open"), casesFolder_,
+                            "All Files (*);;XML File (*.xml)");
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->selectNameFilter("XML File (*.xml)");
+        DeclareWindowKeys(*dialog, WindowKeys::EscapeClosesKeepsKeys);
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        if (!self || !dialog)
+            return kCaseLoaded;
+        file = chosen ? dialog->selectedFiles().value(0) : QString();
+        delete dialog;
         if (file.isEmpty())
             return kCaseLoaded;
     }
@@ -428,8 +492,9 @@ int InfoBrowser::LoadCaseFile(const QString& path) {
                              0, true);
         return outcome.code;
     }
+    QPointer<InfoBrowser> self(this);
     const std::optional<PageSnapshot> snapshot = form_->CollectNow(kCollectTimeoutMs);
-    if (!snapshot || snapshot->form.empty())
+    if (!self || !snapshot || snapshot->form.empty())
         return kCaseLoadFailed;
     memory_.caseId = outcome.data.caseId;
     const FillPlan plan = PlanFill(snapshot->form, outcome.data);

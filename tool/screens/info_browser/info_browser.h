@@ -55,6 +55,7 @@ public:
     void GotFaultCodes(int position, const std::string& list) override;
     void EcuIdStatus(const std::string& note) override;
     void Unloading() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Loads a case file into the form ("" asks for one): the result code.
     int LoadCaseFile(const QString& path);
@@ -95,8 +96,12 @@ private:
     QLabel* status_;
     bool ready_ = false;
     bool inCurrentCase_ = false;
-    QUrl allowed_;                    // the address a finished save lets the page go to
-    std::function<void()> afterLoad_; // what waits for the form to be ready
+    QUrl allowed_;   // the address a finished save lets the page go to
+    QUrl leavingTo_; // where the page goes once the form is saved
+    QUrl target_;    // the page last asked for, until it has loaded
+    int retries_ = 0;
+    std::function<void()> afterLoad_; // what waits for a page to be loaded
+    bool afterLoadWantsForm_ = false; // the work-order form, or a page made here
     std::set<std::string> reportTags_;
     // Texts looked up while the tool runs: the messages on closing come when the lookup has
     // already stopped answering.
