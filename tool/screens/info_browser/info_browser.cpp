@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -47,8 +48,9 @@ namespace {
 
 // How long closing waits for the page to hand over the form.
 constexpr int kCollectTimeoutMs = 3000;
-// How often a page the engine dropped is asked for again.
+// How often a page the engine dropped is asked for again, and how long it has to begin.
 constexpr int kNavigationRetries = 2;
+constexpr int kNavigationStartMs = 1500;
 // The exit node ends the tool a moment later, once the click is done.
 constexpr int kExitDelayMs = 150;
 
@@ -80,6 +82,10 @@ constexpr Node kNodes[] = {
 QString scriptText(const QString& text) {
     const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool samePage(const QUrl& a, const QUrl& b) {
+    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
 }
 
 // When a report was made, as the report list shows it.
@@ -139,6 +145,12 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     view_->setProperty("nameKey", "Information page");
     view_->setFocusPolicy(Qt::StrongFocus);
     form_ = new AskForm(*page_);
+    QObject::connect(page_, &QWebEnginePage::loadingChanged, this,
+                     [this](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                             target_.isValid() && samePage(info.url(), target_))
+                             targetStarted_ = true;
+                     });
     QObject::connect(page_, &QWebEnginePage::loadFinished, this,
                      [this](bool ok) { pageLoaded(ok); });
     layout->addWidget(view_, 0, 1);
@@ -181,7 +193,8 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
 }
 
 InfoBrowser::~InfoBrowser() {
-    // The page goes before the view that shows it.
+    // The page goes before the view that shows it; what it still answers is not heard.
+    closing_ = true;
     delete page_;
 }
 
@@ -237,8 +250,19 @@ void InfoBrowser::showPage(const QString& html) {
 
 void InfoBrowser::navigate(const QUrl& url) {
     target_ = url;
+    targetStarted_ = false;
     retries_ = 0;
+    load(url);
+}
+
+void InfoBrowser::load(const QUrl& url) {
     page_->load(url);
+    // The engine drops a request made while the page before is still finishing: one that has
+    // not begun after a while is asked again.
+    QTimer::singleShot(kNavigationStartMs, this, [this, url] {
+        if (target_ == url && !targetStarted_ && retries_++ < kNavigationRetries)
+            load(url);
+    });
 }
 
 void InfoBrowser::ShowVehicleManual() {
@@ -282,14 +306,10 @@ void InfoBrowser::pageLoaded(bool ok) {
         form_->Prepare(context_.Translated("Select Year"), ModelYears(context_.Vehicles()));
         ready_ = true;
     }
-    // A page that finishes after a newer one was asked for (the engine may drop that request
-    // then) is not the one the next step waits for: the newer one is asked again.
-    if (target_.isValid() &&
-        page_->url().adjusted(QUrl::RemoveFragment) != target_.adjusted(QUrl::RemoveFragment)) {
-        if (retries_++ < kNavigationRetries)
-            page_->load(target_);
+    // A page that finishes after a newer one was asked for is not the one the next step
+    // waits for.
+    if (target_.isValid() && !samePage(page_->url(), target_))
         return;
-    }
     target_.clear();
     if (form == afterLoadWantsForm_)
         runAfterLoad();
@@ -367,7 +387,12 @@ void InfoBrowser::saveCase(const std::function<void()>& then) {
         if (then)
             then();
     };
-    form_->Collect([finish](const PageSnapshot& snapshot) { finish(&snapshot); });
+    // The page may answer while the screen is going: then nothing follows.
+    QPointer<InfoBrowser> self(this);
+    form_->Collect([finish, self](const PageSnapshot& snapshot) {
+        if (self && !self->closing_)
+            finish(&snapshot);
+    });
     QTimer::singleShot(kCollectTimeoutMs, this, [finish] { finish(nullptr); });
 }
 
@@ -478,8 +503,13 @@ int InfoBrowser::LoadCaseFile(const QString& path) {
             return kCaseLoaded;
         file = chosen ? dialog->selectedFiles().value(0) : QString();
         delete dialog;
-        if (file.isEmpty())
+        if (file.isEmpty()) {
+            // The empty form shown is a new work order, never one that overwrites the
+            // current case when it is left.
+            memory_.caseId = newCaseId();
+            form_->SetCaseId(memory_.caseId);
             return kCaseLoaded;
+        }
     }
     const CaseLoadOutcome outcome = LoadCase(file);
     if (outcome.code == kCaseFileMissing || outcome.code == kCaseFileUnreadable ||

@@ -72,6 +72,7 @@ public:
 private:
     void fillTree();
     void navigate(const QUrl& url);
+    void load(const QUrl& url);
     void pageLoaded(bool ok);
     void runAfterLoad();
     bool leavingForm(const QUrl& target);
@@ -95,10 +96,12 @@ private:
     AskForm* form_;
     QLabel* status_;
     bool ready_ = false;
+    bool closing_ = false;
     bool inCurrentCase_ = false;
-    QUrl allowed_;   // the address a finished save lets the page go to
-    QUrl leavingTo_; // where the page goes once the form is saved
-    QUrl target_;    // the page last asked for, until it has loaded
+    QUrl allowed_;               // the address a finished save lets the page go to
+    QUrl leavingTo_;             // where the page goes once the form is saved
+    QUrl target_;                // the page last asked for, until it has loaded
+    bool targetStarted_ = false; // the engine has begun loading it
     int retries_ = 0;
     std::function<void()> afterLoad_; // what waits for a page to be loaded
     bool afterLoadWantsForm_ = false; // the work-order form, or a page made here
