@@ -552,3 +552,28 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('RefExitRefused', 'The controller is being programmed. Wait until it has finished, or press Cancel on the reflash screen first.'),
   ('RefFirstSegmentChanged', 'This update changes the part of the program the controller keeps. It cannot be written; nothing was erased.'),
   ('Update list', 'Updates for this vehicle');
+-- Information browser and work orders
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('Information', 'Information'),
+  ('Tetherix Setup', 'Tetherix Setup'),
+  ('Quarlex Help', 'Quarlex Help'),
+  ('Quarlex Home Page', 'Quarlex Home Page'),
+  ('Quarlex Knowledge Base', 'Quarlex Knowledge Base'),
+  ('Loading, please wait.', 'Loading, please wait.'),
+  ('No manual exists.', 'No manual exists.'),
+  ('Not installed.', 'This part is not installed.'),
+  ('Select File to Open', 'Select File to Open'),
+  ('CaseNotSaved', 'The work order was NOT saved; its case file is unchanged. Error'),
+  ('CaseIdUnsafe', 'The work order was NOT saved: its number may hold only letters, digits, "_", "-" and "." and must begin with a letter or "_".'),
+  ('CaseSaved', 'Work order saved:'),
+  ('CaseIdUnsafeLoad', 'This case file was not loaded: its work order number is no safe file name.'),
+  ('CaseFileMissing', 'The case file does not exist.'),
+  ('CaseNotLoaded', 'This file is no work order the tool can read; nothing was loaded.'),
+  ('CaseLoadedInPart', 'The work order was loaded only in part. Error'),
+  ('EcuIdNotRead', 'The ECU identification could not be read.'),
+  ('EcuIdNotOffered', 'This controller gives no identification for the work order.'),
+  ('SWPartNo', 'Software Part Number'),
+  ('Information menu', 'Information menu'),
+  ('Information page', 'Information page'),
+  ('Work order status', 'Work order status'),
+  ('cmdExit', 'Close the information browser (Esc)');

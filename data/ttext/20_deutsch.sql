@@ -551,3 +551,28 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('RefExitRefused', 'Das Steuergerät wird gerade programmiert. Warten, bis es fertig ist, oder zuerst im Programmierbildschirm Abbrechen drücken.'),
   ('RefFirstSegmentChanged', 'Dieses Update ändert den Teil des Programms, den das Steuergerät behält. Es kann nicht geschrieben werden; nichts wurde gelöscht.'),
   ('Update list', 'Updates für dieses Fahrzeug');
+-- Informationssystem und Arbeitsaufträge
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('Information', 'Information'),
+  ('Tetherix Setup', 'Tetherix-Einrichtung'),
+  ('Quarlex Help', 'Quarlex-Hilfe'),
+  ('Quarlex Home Page', 'Quarlex-Startseite'),
+  ('Quarlex Knowledge Base', 'Quarlex-Wissensdatenbank'),
+  ('Loading, please wait.', 'Wird geladen, bitte warten.'),
+  ('No manual exists.', 'Für dieses Fahrzeug gibt es kein Handbuch.'),
+  ('Not installed.', 'Dieser Teil ist nicht installiert.'),
+  ('Select File to Open', 'Datei zum Öffnen wählen'),
+  ('CaseNotSaved', 'Der Arbeitsauftrag wurde NICHT gespeichert; seine Datei ist unverändert. Fehler'),
+  ('CaseIdUnsafe', 'Der Arbeitsauftrag wurde NICHT gespeichert: seine Nummer darf nur Buchstaben, Ziffern, „_“, „-“ und „.“ enthalten und muss mit einem Buchstaben oder „_“ beginnen.'),
+  ('CaseSaved', 'Arbeitsauftrag gespeichert:'),
+  ('CaseIdUnsafeLoad', 'Diese Datei wurde nicht geladen: ihre Auftragsnummer ist kein sicherer Dateiname.'),
+  ('CaseFileMissing', 'Die Auftragsdatei existiert nicht.'),
+  ('CaseNotLoaded', 'Diese Datei ist kein lesbarer Arbeitsauftrag; nichts wurde geladen.'),
+  ('CaseLoadedInPart', 'Der Arbeitsauftrag wurde nur teilweise geladen. Fehler'),
+  ('EcuIdNotRead', 'Die Kennung des Steuergeräts konnte nicht gelesen werden.'),
+  ('EcuIdNotOffered', 'Dieses Steuergerät liefert keine Kennung für den Arbeitsauftrag.'),
+  ('SWPartNo', 'Software-Teilenummer'),
+  ('Information menu', 'Informationsmenü'),
+  ('Information page', 'Informationsseite'),
+  ('Work order status', 'Status des Arbeitsauftrags'),
+  ('cmdExit', 'Informationssystem schließen (Esc)');

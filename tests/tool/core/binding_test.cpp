@@ -294,5 +294,13 @@ TEST_F(Binding, TheReflashDeviceIsReachedOverANewLinkAndLeftTheSameWay) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
+TEST_F(Binding, IdentificationNotesReachTheOpenScreen) {
+    NamedScreen screen("frminfosys");
+    host.screen = &screen;
+    binding.OnDamnIt("ecuIdStatus=UpdateComplete");
+    binding.OnDamnIt("flashStatus=2");
+    EXPECT_EQ(screen.notes, (std::vector<std::string>{"ecuIdStatus=UpdateComplete"}));
+}
+
 } // namespace
 } // namespace tolvar

@@ -92,6 +92,7 @@ public:
     void GotFaultCodes(int position, const std::string& list) override {
         faults.emplace_back(position, list);
     }
+    void EcuIdStatus(const std::string& note) override { notes.push_back(note); }
     struct Delivered {
         std::string tag;
         ShownValue value;
@@ -99,6 +100,7 @@ public:
     };
     std::vector<Delivered> data;
     std::vector<std::pair<int, std::string>> faults;
+    std::vector<std::string> notes;
     int cleared = 0;
     bool reportsClearing = false;
     bool baseTiming = false;

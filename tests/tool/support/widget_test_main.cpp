@@ -4,6 +4,8 @@
 // tests and their discovery run where there is no display.
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
         argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "-platform") == 0; });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !platformNamed)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The information browser's web view runs Chromium, whose sandbox refuses to start as
+    // root (CI and containers); the tests show only the tool's own pages.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -64,7 +64,8 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
                                        {BarButton::Data, "F2"},
                                        {BarButton::SensorData, "F3"},
                                        {BarButton::Snapshot, "F4"},
-                                       {BarButton::Config, "F7"}}) {
+                                       {BarButton::Config, "F7"},
+                                       {BarButton::Manuals, "F9"}}) {
         QWidget* screen = Open(button);
         ASSERT_NE(screen, nullptr) << what;
         Inspect(*screen, what);

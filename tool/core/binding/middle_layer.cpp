@@ -460,6 +460,12 @@ void MiddleLayer::OnCommandComplete(bool success) {
 }
 
 void MiddleLayer::OnDamnIt(const std::string& note) {
+    // The identification read (command 301) tells its end to the screen that asked for it.
+    if (note.rfind("ecuIdStatus=", 0) == 0) {
+        if (Screen* screen = host_.CurrentScreen())
+            screen->EcuIdStatus(note);
+        return;
+    }
     const std::string prefix = "flashStatus=";
     if (note.compare(0, prefix.size(), prefix) != 0 || note.size() <= prefix.size())
         return;

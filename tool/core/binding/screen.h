@@ -43,6 +43,8 @@ public:
     virtual bool CodesCleared(bool /*success*/) { return false; }
     // A fault list for the item at a position (the screen's own code watch or trigger).
     virtual void GotFaultCodes(int, const std::string&) {}
+    // A note of the comm server on its identification read ("ecuIdStatus=…").
+    virtual void EcuIdStatus(const std::string&) {}
     // The raw fault list, for a screen that shows it in debug mode.
     virtual void ShowRawFaults(const std::string&) {}
     // A live screen with the recording controls (slider, mark, stop, resume, export).

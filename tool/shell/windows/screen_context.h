@@ -37,6 +37,9 @@ public:
     virtual void ShowStartScreen() = 0;
     // Opens the Data Display, as its button does (the armed trigger watches it).
     virtual void OpenDataDisplay() = 0;
+    // What the main window's own buttons do, for a screen that offers them in its menu.
+    enum class MainAction { VehicleMenu, Configuration, Help, Exit };
+    virtual void RunMainAction(MainAction action) = 0;
     // Shows a screen over the current one, which stays loaded and hidden; closing the
     // screen over it (CloseScreen, Escape) shows it again and runs `returned`. Leaving by a
     // bar button, the vehicle menu or the super-user switch unloads both. False when the

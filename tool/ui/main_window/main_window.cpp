@@ -114,6 +114,15 @@ void MainWindow::OpenDataDisplay() {
         dataButton->click();
 }
 
+void MainWindow::RunMainAction(MainAction action) {
+    const BarButton which = action == MainAction::VehicleMenu     ? BarButton::ECUToggle
+                            : action == MainAction::Configuration ? BarButton::Config
+                            : action == MainAction::Help          ? BarButton::Help
+                                                                  : BarButton::Exit;
+    if (QAbstractButton* button = Button(which); button->isEnabled())
+        button->click();
+}
+
 double MainWindow::ConvertUnits(double value, const std::string& from, const std::string& to) {
     return units_->ConvertUnits(value, from, to);
 }

@@ -155,6 +155,7 @@ public:
     void FixAdapterLatency() override;
     const DiagDatabase& VehicleDatabase() const override { return vehicles_; }
     void OpenDataDisplay() override;
+    void RunMainAction(MainAction action) override;
     bool OpenOver(const ScreenWindow& current, const ScreenMaker& make,
                   std::function<void()> returned) override;
     void CloseScreen(ScreenWindow& screen) override;

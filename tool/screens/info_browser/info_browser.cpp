@@ -1,0 +1,606 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "info_browser/info_browser.h"
+
+#include "binding/screen_services.h"
+#include "cases/case_ids.h"
+#include "cases/case_store.h"
+#include "display/window_keys.h"
+#include "ecu_enums.h"
+#include "info_browser/ask_form.h"
+#include "info_browser/browser_page.h"
+#include "info_browser/form_script.h"
+#include "items/item_model.h"
+#include "settings/settings.h"
+#include "windows/screen_context.h"
+#include "windows/screen_memory.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrlQuery>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace tolvar {
+
+namespace {
+
+// How long closing waits for the page to hand over the form.
+constexpr int kCollectTimeoutMs = 3000;
+// How often a page the engine dropped is asked for again, and how long it has to begin.
+constexpr int kNavigationRetries = 2;
+constexpr int kNavigationStartMs = 1500;
+// The exit node ends the tool a moment later, once the click is done.
+constexpr int kExitDelayMs = 150;
+
+struct Node {
+    const char* key;
+    const char* text;
+    const char* parent;
+    const char* icon;
+};
+constexpr Node kNodes[] = {
+    {"qck", "Quick Start", "", "ASKButtonSmall.bmp"},
+    {"cur", "Current Work Order", "qck", ""},
+    {"new", "New Work Order", "qck", ""},
+    {"exist", "Select Existing Order", "qck", ""},
+    {"diag", "Vehicle Home Page", "", "infosmall.jpg"},
+    {"veh", "Vehicle Selection", "", "Norvanevehicles.bmp"},
+    {"case", "Customer Information", "", "motor button.bmp"},
+    {"utl", "Product Utilities", "", "Wrench Button.bmp"},
+    {"cfg", "System Configuration", "utl", ""},
+    {"slcfg", "Tetherix Setup", "utl", ""},
+    {"hlp", "Quarlex Help", "", "Question Button.bmp"},
+    {"shlp", "System Help", "hlp", ""},
+    {"qxhp", "Quarlex Home Page", "hlp", ""},
+    {"qxkb", "Quarlex Knowledge Base", "hlp", ""},
+    {"exit", "Exit", "", "Exit Button.bmp"},
+};
+
+// A text as a script literal.
+QString scriptText(const QString& text) {
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool samePage(const QUrl& a, const QUrl& b) {
+    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
+}
+
+// When a report was made, as the report list shows it.
+std::string reportTime() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+QString page(const QString& heading) {
+    return "<html><body><h3>" + heading.toHtmlEscaped() + "</h3></body></html>";
+}
+
+} // namespace
+
+InfoBrowser::InfoBrowser(ScreenContext& context)
+    : ScreenWindow("frmInfoSys"), context_(context),
+      memory_(context.Memory().Of<InfoBrowserMemory>()),
+      installFolder_(context.CurrentSettings().AppPath), tree_(new QTreeWidget(this)),
+      view_(new QWebEngineView(this)), status_(new QLabel(this)) {
+    setProperty("tag", "Information");
+    casesFolder_ = CasesFolder(installFolder_);
+    notSaved_ = context_.Translated("CaseNotSaved");
+    unsafeId_ = context_.Translated("CaseIdUnsafe");
+    savedAs_ = context_.Translated("CaseSaved");
+
+    auto* layout = new QGridLayout(this);
+    tree_->setObjectName("KeyTreeView1");
+    tree_->setHeaderHidden(true);
+    tree_->setIconSize(QSize(24, 24));
+    tree_->setProperty("nameKey", "Information menu");
+    tree_->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(tree_, 0, 0, 2, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 3);
+
+    QList<QDir> own = {QDir(installFolder_)};
+    if (!casesFolder_.isEmpty())
+        own << QDir(casesFolder_);
+    page_ = new BrowserPage(QWebEngineProfile::defaultProfile(), own,
+                            {[this](const QUrl& url) { toolLink(url); },
+                             [this](const QUrl& url) { return leavingForm(url); }},
+                            this);
+    auto* channel = new QWebChannel(page_);
+    channel->registerObject("tool", new PageBridge(*this, channel));
+    page_->setWebChannel(channel);
+    QWebEngineScript channelScript;
+    channelScript.setName("tolvar-channel");
+    channelScript.setSourceCode(ChannelScript());
+    channelScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    channelScript.setWorldId(QWebEngineScript::MainWorld);
+    channelScript.setRunsOnSubFrames(false);
+    page_->scripts().insert(channelScript);
+    view_->installEventFilter(this);
+    view_->setPage(page_);
+    view_->setObjectName("WebBrowser1");
+    // The page's own menu would offer Reload, which throws away what was typed.
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    view_->setProperty("nameKey", "Information page");
+    view_->setFocusPolicy(Qt::StrongFocus);
+    form_ = new AskForm(*page_);
+    QObject::connect(page_, &QWebEnginePage::loadingChanged, this,
+                     [this](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                             target_.isValid() && samePage(info.url(), target_))
+                             targetStarted_ = true;
+                     });
+    QObject::connect(page_, &QWebEnginePage::loadFinished, this,
+                     [this](bool ok) { pageLoaded(ok); });
+    layout->addWidget(view_, 0, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* version = new QLabel(context_.CurrentSettings().DisplayVersion, this);
+    version->setObjectName("lblVersion");
+    bottom->addWidget(version);
+    status_->setObjectName("lblStatus");
+    status_->setAccessibleName(context_.Translated("Work order status"));
+    bottom->addWidget(status_, 1);
+    auto* close = new QPushButton(this);
+    close->setObjectName("cmdExit");
+    close->setProperty("tag", "[ ]");
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setIconSize(QSize(32, 32));
+    close->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
+    bottom->addWidget(close);
+    layout->addLayout(bottom, 1, 1);
+
+    fillTree();
+    QObject::connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        ClickNode(item->data(0, Qt::UserRole).toString());
+    });
+    QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        ClickNode(item->data(0, Qt::UserRole).toString());
+    });
+    // Leaving the screen for another window saves what was typed.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (ready_ && old && isAncestorOf(old) && !(now && (now == this || isAncestorOf(now))))
+            saveCase({});
+    });
+
+    ItemModel& items = context_.Model();
+    const RequestItem* current = items.HasItems() ? items.FindItemByTag("ReadCurrent") : nullptr;
+    const RequestItem* historic = items.HasItems() ? items.FindItemByTag("ReadHistoric") : nullptr;
+    model_.SetFaultLists(current ? current->ReqID : 0, historic ? historic->ReqID : 0);
+    ShowVehicleManual();
+}
+
+InfoBrowser::~InfoBrowser() {
+    // The page goes before the view that shows it; what it still answers is not heard.
+    closing_ = true;
+    delete page_;
+}
+
+void InfoBrowser::fillTree() {
+    std::map<std::string, QTreeWidgetItem*> made;
+    for (const Node& node : kNodes) {
+        QTreeWidgetItem* parent = node.parent[0] ? made.at(node.parent) : nullptr;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+        item->setText(0, context_.Translated(node.text));
+        item->setData(0, Qt::UserRole, QString(node.key));
+        if (node.icon[0])
+            item->setIcon(0, QIcon(installFolder_ + "/icons/" + node.icon));
+        made[node.key] = item;
+    }
+    tree_->expandAll();
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+}
+
+void InfoBrowser::ClickNode(const QString& key) {
+    using Action = ScreenContext::MainAction;
+    if (key == "qck")
+        navigate(QUrl::fromLocalFile(
+            LanguagePage(installFolder_, context_.CurrentSettings().Language, "Welcome.htm")));
+    else if (key == "cur" || key == "case")
+        CurrentCase("tab1");
+    else if (key == "new")
+        NewCase();
+    else if (key == "exist")
+        SelectedCase("", "tab1");
+    else if (key == "diag")
+        ShowVehicleManual();
+    else if (key == "veh")
+        context_.RunMainAction(Action::VehicleMenu);
+    else if (key == "cfg")
+        context_.RunMainAction(Action::Configuration);
+    else if (key == "shlp" || key == "hlp")
+        context_.RunMainAction(Action::Help);
+    else if (key == "slcfg" || key == "qxhp" || key == "qxkb")
+        showPage(context_.Translated("Not installed."));
+    else if (key == "exit")
+        QTimer::singleShot(kExitDelayMs, qApp,
+                           [&context = context_] { context.RunMainAction(Action::Exit); });
+}
+
+void InfoBrowser::showPage(const QString& html) {
+    // A page made here replaces the form without a navigation to wait for: save it first.
+    saveCase([this, html] {
+        ready_ = false;
+        target_.clear();
+        page_->setHtml(html, QUrl::fromLocalFile(installFolder_ + "/"));
+    });
+}
+
+void InfoBrowser::navigate(const QUrl& url) {
+    target_ = url;
+    targetStarted_ = false;
+    retries_ = 0;
+    load(url);
+}
+
+void InfoBrowser::load(const QUrl& url) {
+    page_->load(url);
+    // The engine drops a request made while the page before is still finishing: one that has
+    // not begun after a while is asked again.
+    QTimer::singleShot(kNavigationStartMs, this, [this, url] {
+        if (target_ == url && !targetStarted_ && retries_++ < kNavigationRetries)
+            load(url);
+    });
+}
+
+void InfoBrowser::ShowVehicleManual() {
+    const std::string& manual = context_.Ecu().Vehicle().Manual;
+    const QString path = context_.CurrentSettings().ManPath + "/" + QString::fromStdString(manual);
+    if (manual.empty() || !QFileInfo(path).isFile()) {
+        showPage(page(context_.Translated("No manual exists.")));
+        return;
+    }
+    showPage(page(context_.Translated("Loading, please wait.")));
+    afterLoadWantsForm_ = false;
+    afterLoad_ = [this, path] { navigate(QUrl::fromLocalFile(path)); };
+}
+
+bool InfoBrowser::AskFormShown() const {
+    return page_->url().path().contains("askform", Qt::CaseInsensitive) ||
+           page_->title().toUpper() == "QUARLEX ASK FORM";
+}
+
+QString InfoBrowser::StatusText() const {
+    return status_->text();
+}
+
+void InfoBrowser::showStatus(const QString& text) {
+    status_->setText(text);
+    status_->setAccessibleDescription(text);
+}
+
+void InfoBrowser::runAfterLoad() {
+    // Taken out first: what runs may set the next step.
+    const std::function<void()> next = std::move(afterLoad_);
+    afterLoad_ = nullptr;
+    if (next)
+        next();
+}
+
+void InfoBrowser::pageLoaded(bool ok) {
+    ready_ = false;
+    const bool form = ok && AskFormShown();
+    if (form) {
+        form_->Prepare(context_.Translated("Select Year"), ModelYears(context_.Vehicles()));
+        ready_ = true;
+    }
+    // A page that finishes after a newer one was asked for is not the one the next step
+    // waits for.
+    if (target_.isValid() && !samePage(page_->url(), target_))
+        return;
+    target_.clear();
+    if (form == afterLoadWantsForm_)
+        runAfterLoad();
+}
+
+bool InfoBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // The view takes the keys through a widget of its own, which a screen reader meets.
+    if (watched == view_ && event->type() == QEvent::ChildAdded)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->setAccessibleName(context_.Translated("Information page"));
+    return ScreenWindow::eventFilter(watched, event);
+}
+
+bool InfoBrowser::leavingForm(const QUrl& target) {
+    if (target == allowed_) {
+        allowed_.clear();
+        return true;
+    }
+    if (!ready_ || !AskFormShown() || target.scheme().toLower() == kToolLinkScheme)
+        return true;
+    // The form is kept first; the page goes on once it is saved, to the last address asked.
+    const bool saving = leavingTo_.isValid();
+    leavingTo_ = target;
+    if (!saving)
+        saveCase([this] {
+            ready_ = false;
+            allowed_ = std::exchange(leavingTo_, QUrl());
+            navigate(allowed_);
+        });
+    return false;
+}
+
+void InfoBrowser::toolLink(const QUrl& url) {
+    const QUrlQuery query(url);
+    const QString operation = url.host().toLower();
+    const QString tab = query.hasQueryItem("tab") ? query.queryItemValue("tab") : "tab1";
+    if (operation == "newcase")
+        NewCase();
+    else if (operation == "currentcase")
+        CurrentCase(tab);
+    else if (operation == "selectedcase")
+        SelectedCase(query.queryItemValue("file"), tab);
+    else if (operation == "showtab")
+        ShowTab(query.queryItemValue("reload") == "true");
+    else if (operation == "node")
+        ClickNode(query.queryItemValue("key"));
+}
+
+std::string InfoBrowser::newCaseId() {
+    const std::string id =
+        NewCaseId(QDateTime::currentDateTime(), [this](const std::string& candidate) {
+            return memory_.issued.count(candidate) > 0 ||
+                   QFileInfo::exists(casesFolder_ + "/" + QString::fromStdString(candidate) +
+                                     ".xml");
+        });
+    memory_.issued.insert(id);
+    return id;
+}
+
+void InfoBrowser::saveCase(const std::function<void()>& then) {
+    if (!ready_ || !AskFormShown()) {
+        if (then)
+            then();
+        return;
+    }
+    // A page that does not answer (it is going) holds nothing more to save: the step after
+    // the save still comes, once.
+    auto done = std::make_shared<bool>(false);
+    auto finish = [this, then, done](const PageSnapshot* snapshot) {
+        if (*done)
+            return;
+        *done = true;
+        if (snapshot)
+            saved(*snapshot);
+        if (then)
+            then();
+    };
+    // The page may answer while the screen is going: then nothing follows.
+    QPointer<InfoBrowser> self(this);
+    form_->Collect([finish, self](const PageSnapshot& snapshot) {
+        if (self && !self->closing_)
+            finish(&snapshot);
+    });
+    QTimer::singleShot(kCollectTimeoutMs, this, [finish] { finish(nullptr); });
+}
+
+void InfoBrowser::saved(const PageSnapshot& snapshot) {
+    if (snapshot.form.empty())
+        return;
+    CopyCustomer(snapshot.form, context_.Memory().Of<CustomerVehicleInfo>());
+    const CaseSaveOutcome outcome = SaveCase(casesFolder_, snapshot.form, snapshot.caseId,
+                                             memory_.caseId, [this] { return newCaseId(); });
+    if (!outcome.caseId.empty() && !outcome.unsafeId)
+        memory_.caseId = outcome.caseId;
+    if (outcome.code == kCaseSaved && outcome.written) {
+        showStatus(savedAs_ + " " + QString::fromStdString(outcome.caseId));
+        return;
+    }
+    if (outcome.code == kCaseSaved)
+        return;
+    const QString text =
+        outcome.unsafeId ? unsafeId_ : notSaved_ + QString(" (%1)").arg(outcome.code);
+    showStatus(text);
+    context_.ShowMessage(text.toStdString(), 0, true);
+}
+
+void InfoBrowser::Unloading() {
+    if (ready_ && AskFormShown())
+        if (const auto snapshot = form_->CollectNow(kCollectTimeoutMs))
+            saved(*snapshot);
+    ready_ = false;
+    for (const std::string& tag : reportTags_)
+        context_.Polling().StopItem(tag, -1);
+    reportTags_.clear();
+}
+
+void InfoBrowser::ShowTab(bool reload) {
+    if (reload || !AskFormShown()) {
+        const QString path =
+            LanguagePage(installFolder_, context_.CurrentSettings().Language, "AskForm.htm");
+        if (!QFileInfo(path).isFile()) {
+            afterLoad_ = nullptr;
+            showPage(page(context_.Translated("Not installed.")));
+            return;
+        }
+        navigate(QUrl::fromLocalFile(path));
+        return;
+    }
+    page_->runJavaScript(QString("if (window.setupPanes) setupPanes('container1', %1);")
+                             .arg(scriptText(memory_.tab)));
+    runAfterLoad();
+}
+
+void InfoBrowser::NewCase() {
+    memory_.tab = "tab1";
+    afterLoadWantsForm_ = true;
+    afterLoad_ = [this] {
+        memory_.caseId = newCaseId();
+        form_->SetCaseId(memory_.caseId);
+        ShowTab(false);
+    };
+    ShowTab(true);
+}
+
+void InfoBrowser::CurrentCase(const QString& tab) {
+    if (inCurrentCase_)
+        return;
+    inCurrentCase_ = true;
+    const QString path = casesFolder_ + "/" + QString::fromStdString(memory_.caseId) + ".xml";
+    if (!memory_.caseId.empty() && QFileInfo(path).isFile())
+        SelectedCase(path, tab);
+    else if (memory_.caseId.empty())
+        NewCase();
+    else {
+        memory_.tab = tab;
+        afterLoadWantsForm_ = true;
+        afterLoad_ = [this] {
+            form_->SetCaseId(memory_.caseId);
+            ShowTab(false);
+        };
+        ShowTab(true);
+    }
+    inCurrentCase_ = false;
+}
+
+void InfoBrowser::SelectedCase(const QString& caseFile, const QString& tab) {
+    memory_.tab = tab.isEmpty() ? QString("tab1") : tab;
+    afterLoadWantsForm_ = true;
+    afterLoad_ = [this, caseFile] {
+        LoadCaseFile(caseFile);
+        ShowTab(false);
+    };
+    ShowTab(true);
+}
+
+int InfoBrowser::LoadCaseFile(const QString& path) {
+    QString file = path;
+    if (file.isEmpty()) {
+        // Escape closes the dialog and typing stays in it; the screen may still go meanwhile
+        // (the vehicle menu, the end of the tool), and with it the dialog.
+        QPointer<InfoBrowser> self(this);
+        QPointer<QFileDialog> dialog =
+            new QFileDialog(this, context_.Translated("Select File to Open"), casesFolder_,
+                            "All Files (*);;XML File (*.xml)");
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->selectNameFilter("XML File (*.xml)");
+        DeclareWindowKeys(*dialog, WindowKeys::EscapeClosesKeepsKeys);
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        if (!self || !dialog)
+            return kCaseLoaded;
+        file = chosen ? dialog->selectedFiles().value(0) : QString();
+        delete dialog;
+        if (file.isEmpty()) {
+            // The empty form shown is a new work order, never one that overwrites the
+            // current case when it is left.
+            memory_.caseId = newCaseId();
+            form_->SetCaseId(memory_.caseId);
+            return kCaseLoaded;
+        }
+    }
+    const CaseLoadOutcome outcome = LoadCase(file);
+    if (outcome.code == kCaseFileMissing || outcome.code == kCaseFileUnreadable ||
+        outcome.unsafeId) {
+        context_.ShowMessage(context_
+                                 .Translated(outcome.unsafeId                   ? "CaseIdUnsafeLoad"
+                                             : outcome.code == kCaseFileMissing ? "CaseFileMissing"
+                                                                                : "CaseNotLoaded")
+                                 .toStdString(),
+                             0, true);
+        return outcome.code;
+    }
+    QPointer<InfoBrowser> self(this);
+    const std::optional<PageSnapshot> snapshot = form_->CollectNow(kCollectTimeoutMs);
+    if (!self || !snapshot || snapshot->form.empty())
+        return kCaseLoadFailed;
+    memory_.caseId = outcome.data.caseId;
+    const FillPlan plan = PlanFill(snapshot->form, outcome.data);
+    form_->Apply(memory_.caseId, plan);
+    CopyCustomer(outcome.data, context_.Memory().Of<CustomerVehicleInfo>());
+    const int code = outcome.code != kCaseLoaded ? outcome.code : plan.code;
+    if (code != kCaseLoaded)
+        context_.ShowMessage(
+            (context_.Translated("CaseLoadedInPart") + QString(" (%1)").arg(code)).toStdString(), 0,
+            true);
+    return code;
+}
+
+void InfoBrowser::SetupReportData(const QString& tag, int index) {
+    const std::string item = tag.toStdString();
+    reportTags_.insert(item);
+    context_.Polling().StartItem(item, -1, static_cast<int16_t>(index));
+}
+
+void InfoBrowser::GotData(const ShownValue& value, RequestItem& item, int32_t /*ts*/) {
+    if (!reportTags_.erase(item.tag))
+        return;
+    context_.Polling().StopItem(item.tag, -1);
+    AddReportData(QString::fromStdString(item.TransText),
+                  QString::fromStdString(ShownText(value, context_.Texts())),
+                  context_.Translated(item.Units));
+}
+
+void InfoBrowser::GotFaultCodes(int position, const std::string& list) {
+    const std::vector<TroubleCodeDef> none;
+    const ItemModel& items = context_.Model();
+    const auto entry =
+        model_.GotFCs(position, list, items.HasTroubleCodes() ? *items.TroubleCodes : none,
+                      context_.Texts(), context_.Polling());
+    if (!entry)
+        return;
+    form_->AddValue(*entry, reportTime());
+}
+
+void InfoBrowser::EcuIdUpdate(const QString& note) {
+    EcuIdStatus(note.toStdString());
+}
+
+void InfoBrowser::EcuIdStatus(const std::string& note) {
+    using Step = InfoBrowserModel::IdStep;
+    Identification& ecu = context_.Ecu();
+    const bool kokusan = ecu.ConnectedDevice() == eculink::ecuKokusan;
+    const auto entries = [&] {
+        return EcuIdEntries(ecu.IdHardware(), ecu.IdSoftware(), ecu.IdCustomer(), context_.Texts());
+    };
+    const bool complete = kokusan && entries().size() == 4;
+    switch (model_.EcuIdUpdate(note, kokusan, complete)) {
+    case Step::AddEntries:
+        for (const ReportValue& entry : entries())
+            form_->AddValue(entry, reportTime());
+        break;
+    case Step::AskAgain:
+        context_.Commands().SendCommand(kReadIdentificationCommand);
+        break;
+    case Step::GiveUp:
+        context_.ShowMessage(context_.Translated("EcuIdNotRead").toStdString(), 0, true);
+        break;
+    case Step::NotOffered:
+        context_.ShowMessage(context_.Translated("EcuIdNotOffered").toStdString(), 0, true);
+        break;
+    case Step::Ignore:
+        break;
+    }
+}
+
+void InfoBrowser::AddReport(const QString& description) {
+    form_->AddReport(reportTime(), description.toStdString());
+}
+
+void InfoBrowser::AddReportData(const QString& label, const QString& value, const QString& units) {
+    form_->AddValue({label.toStdString(), value.toStdString(), units.toStdString()}, reportTime());
+}
+
+} // namespace tolvar
