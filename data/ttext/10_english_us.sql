@@ -576,4 +576,4 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Information menu', 'Information menu'),
   ('Information page', 'Information page'),
   ('Work order status', 'Work order status'),
-  ('cmdExit', 'Close the information browser (Esc)');
+  ('cmdInfoExit', 'Close the information browser (Esc)');

@@ -575,4 +575,4 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('Information menu', 'Informationsmenü'),
   ('Information page', 'Informationsseite'),
   ('Work order status', 'Status des Arbeitsauftrags'),
-  ('cmdExit', 'Informationssystem schließen (Esc)');
+  ('cmdInfoExit', 'Informationssystem schließen (Esc)');

@@ -163,7 +163,7 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     status_->setAccessibleName(context_.Translated("Work order status"));
     bottom->addWidget(status_, 1);
     auto* close = new QPushButton(this);
-    close->setObjectName("cmdExit");
+    close->setObjectName("cmdInfoExit");
     close->setProperty("tag", "[ ]");
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     close->setIconSize(QSize(32, 32));
