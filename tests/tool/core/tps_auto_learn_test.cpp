@@ -46,19 +46,19 @@ struct Procedure {
     // Brings the procedure to a state through the controller's answers.
     void Reach(int state) {
         learn.Start();
-        if (state == kAlChecking)
+        if (state == AlChecking)
             return;
         learn.GotData(TpsAutoLearn::kLearnedId, "AutoLearnDone", 0);
-        if (state == kAlReadingCodes)
+        if (state == AlReadingCodes)
             return;
         learn.GotCodes("");
-        if (state == kAlMonitoringConditions)
+        if (state == AlMonitoringConditions)
             return;
         ReportAll(5);
-        if (state == kAlMonitoringDelays)
+        if (state == AlMonitoringDelays)
             return;
         ReportAll();
-        if (state == kAlLearning)
+        if (state == AlLearning)
             return;
         ReportAll();
     }
@@ -75,21 +75,21 @@ TEST(TpsAutoLearnTest, ValuesMoveTheProcedureAsTheControllerReports) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {"already learned", kAlChecking, 8, "AutoLearnDone", 1, kAlAlreadyLearned,
+        {"already learned", AlChecking, 8, "AutoLearnDone", 1, AlAlreadyLearned,
          "*AutoLearnAlreadyDone*"},
-        {"not learned reads the codes", kAlChecking, 8, "AutoLearnDone", 0, kAlReadingCodes,
+        {"not learned reads the codes", AlChecking, 8, "AutoLearnDone", 0, AlReadingCodes,
          "*AL_MonitorSensors*"},
-        {"a warm-up not done keeps watching", kAlMonitoringConditions, 4, "LamWarmUp", 1,
-         kAlMonitoringConditions, "*AL_MonitorConditions*\n\n*AL_WarmUp*"},
+        {"a warm-up not done keeps watching", AlMonitoringConditions, 4, "LamWarmUp", 1,
+         AlMonitoringConditions, "*AL_MonitorConditions*\n\n*AL_WarmUp*"},
         // The hint follows with the next value of the watched items.
-        {"a failing condition while learning", kAlLearning, 5, "AutoLearnOutOfRange", 1,
-         kAlMonitoringDelays, "*AL_InProgress*\n*AL_AllowIdle*"},
-        {"id 8 outside its states is ignored", kAlLearning, 8, "AutoLearnDone", 1, kAlLearning,
+        {"a failing condition while learning", AlLearning, 5, "AutoLearnOutOfRange", 1,
+         AlMonitoringDelays, "*AL_InProgress*\n*AL_AllowIdle*"},
+        {"id 8 outside its states is ignored", AlLearning, 8, "AutoLearnDone", 1, AlLearning,
          "*AL_InProgress*\n*AL_AllowIdle*"},
-        {"confirming takes id 8 only", kAlConfirming, 5, "AutoLearnOutOfRange", 1, kAlConfirming,
+        {"confirming takes id 8 only", AlConfirming, 5, "AutoLearnOutOfRange", 1, AlConfirming,
          "*AL_InProgress*\n*AL_AllowIdle*"},
-        {"completion", kAlConfirming, 8, "AutoLearnDone", 1, kAlConfirming, "*AL_Complete*"},
-        {"not yet learned goes on learning", kAlConfirming, 8, "AutoLearnDone", 0, kAlLearning,
+        {"completion", AlConfirming, 8, "AutoLearnDone", 1, AlConfirming, "*AL_Complete*"},
+        {"not yet learned goes on learning", AlConfirming, 8, "AutoLearnDone", 0, AlLearning,
          "*AL_InProgress*\n*AL_AllowIdle*"},
     };
     for (const Case& c : cases) {
@@ -105,12 +105,12 @@ TEST(TpsAutoLearnTest, ValuesMoveTheProcedureAsTheControllerReports) {
 
 TEST(TpsAutoLearnTest, TheLearnStartsWithCommand201AndShowsItsLamps) {
     Procedure p;
-    p.Reach(kAlMonitoringConditions);
+    p.Reach(AlMonitoringConditions);
     EXPECT_EQ(p.port.commands, std::vector<int16_t>{TpsAutoLearn::kLearnCommand});
     EXPECT_EQ(p.port.started.at("AfterStrtFlg"), 1);
     EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
     p.ReportAll(5);
-    EXPECT_EQ(p.learn.State(), kAlMonitoringDelays);
+    EXPECT_EQ(p.learn.State(), AlMonitoringDelays);
     EXPECT_EQ(p.port.started.at("O2WakeDelay"), 7);
     const AutoLearnLamps fiveLit{true, true, true, true, true, false};
     EXPECT_EQ(p.learn.Lamps(), fiveLit);
@@ -127,13 +127,13 @@ TEST(TpsAutoLearnTest, OnlyCodesOtherThanTheLearnCodesStopTheProcedure) {
         std::string matched;
         int next;
     };
-    for (const Case& c : std::vector<Case>{{"02151E/02111E/", kAlMonitoringConditions},
-                                           {"02111E/", kAlMonitoringConditions},
-                                           {"02151E/0117/", kAlCodesPresent},
-                                           {"102151E/", kAlCodesPresent}}) {
+    for (const Case& c : std::vector<Case>{{"02151E/02111E/", AlMonitoringConditions},
+                                           {"02111E/", AlMonitoringConditions},
+                                           {"02151E/0117/", AlCodesPresent},
+                                           {"102151E/", AlCodesPresent}}) {
         SCOPED_TRACE(c.matched);
         Procedure p;
-        p.Reach(kAlReadingCodes);
+        p.Reach(AlReadingCodes);
         p.learn.GotCodes(c.matched);
         EXPECT_EQ(p.learn.State(), c.next);
         EXPECT_EQ(p.port.started.count("ReadCurrent"), 0u);
@@ -142,19 +142,19 @@ TEST(TpsAutoLearnTest, OnlyCodesOtherThanTheLearnCodesStopTheProcedure) {
 
 TEST(TpsAutoLearnTest, ALostLinkParksTheLearnAndOnlyAReconnectionResumesIt) {
     Procedure p;
-    p.Reach(kAlLearning);
+    p.Reach(AlLearning);
     // A repeated "connected" with nothing parked leaves the learn where it is.
     p.learn.CommStatus(eculink::ecuCommOK);
-    EXPECT_EQ(p.learn.State(), kAlLearning);
+    EXPECT_EQ(p.learn.State(), AlLearning);
     p.learn.CommStatus(eculink::ecuNoCableOrPower);
-    EXPECT_EQ(p.learn.State(), kAlChecking);
+    EXPECT_EQ(p.learn.State(), AlChecking);
     EXPECT_EQ(p.learn.StatusText(), "*AL_ConnectCableOrGivePower*");
     p.learn.CommStatus(eculink::ecuInitializing);
     EXPECT_EQ(p.learn.StatusText(), "*AL_AllowIdle*");
     p.learn.CommStatus(eculink::ecuCommOK);
-    EXPECT_EQ(p.learn.State(), kAlLearning);
+    EXPECT_EQ(p.learn.State(), AlLearning);
     p.ReportAll();
-    EXPECT_EQ(p.learn.State(), kAlConfirming);
+    EXPECT_EQ(p.learn.State(), AlConfirming);
 }
 
 TEST(TpsAutoLearnDebugTest, TheSelectorReadsOneRawItemAtATimeInDebugModeOnly) {
@@ -170,7 +170,7 @@ TEST(TpsAutoLearnDebugTest, TheSelectorReadsOneRawItemAtATimeInDebugModeOnly) {
     EXPECT_EQ(port.started.count("F87D"), 0u) << "the one before is stopped";
     EXPECT_EQ(port.started.at("F87E"), TpsAutoLearn::kDebugId);
     debug.GotData(TpsAutoLearn::kDebugId, "F87E", 7);
-    EXPECT_EQ(debug.State(), kAlChecking) << "the raw item moves nothing";
+    EXPECT_EQ(debug.State(), AlChecking) << "the raw item moves nothing";
     EXPECT_EQ(debug.DebugLog().front(), "Step #0");
 }
 
@@ -196,10 +196,10 @@ TEST(TpsAutoLearnTest, TheSimulatedControllerLearnsItsSensor) {
         for (int16_t command : p.port.commands)
             ecu.Command(command, now);
         p.port.commands.clear();
-        if (p.learn.State() == kAlLearning && !throttleOpened) {
+        if (p.learn.State() == AlLearning && !throttleOpened) {
             ecu.SetThrottleOpen(true, now);
             throttleOpened = true;
-        } else if (throttleOpened && p.learn.State() == kAlMonitoringDelays) {
+        } else if (throttleOpened && p.learn.State() == AlMonitoringDelays) {
             wentBack = true;
             ecu.SetThrottleOpen(false, now);
         }

@@ -50,7 +50,7 @@ void TpsAutoLearn::Start() {
     savedState_ = 0;
     port_.StartItem("RPM", kRpmId);
     showLamps();
-    enter(kAlChecking);
+    enter(AlChecking);
 }
 
 void TpsAutoLearn::status(const std::string& text, AutoLearnColour colour) {
@@ -71,38 +71,38 @@ void TpsAutoLearn::enter(int state) {
     state_ = state;
     debugLine("Step #" + std::to_string(state));
     switch (state) {
-    case kAlChecking:
+    case AlChecking:
         status(texts_.Translate("Checking status"));
         port_.StartItem(kLearnedTag, kLearnedId);
         break;
-    case kAlReadingCodes:
+    case AlReadingCodes:
         status(texts_.Translate("AL_MonitorSensors"));
         port_.StartItem(kCurrentCodesTag, -1);
         break;
-    case kAlCodesPresent:
+    case AlCodesPresent:
         status(texts_.Translate("AL_TCExists"));
         break;
-    case kAlMonitoringConditions:
+    case AlMonitoringConditions:
         port_.SendCommand(kLearnCommand);
         status(texts_.Translate("AL_MonitorConditions"));
         for (int16_t id = 1; id <= 5; ++id)
             port_.StartItem(kConditionTags[static_cast<std::size_t>(id - 1)], id);
         break;
-    case kAlMonitoringDelays:
+    case AlMonitoringDelays:
         for (int16_t id = 6; id <= 7; ++id)
             port_.StartItem(kConditionTags[static_cast<std::size_t>(id - 1)], id);
         break;
-    case kAlLearning:
+    case AlLearning:
         status(texts_.Translate("AL_InProgress") + "\n" + texts_.Translate("AL_AllowIdle"),
                AutoLearnColour::Yellow);
         break;
-    case kAlConfirming:
+    case AlConfirming:
         port_.StartItem(kLearnedTag, kLearnedId);
         break;
-    case kAlBlank:
+    case AlBlank:
         status("");
         break;
-    case kAlAlreadyLearned:
+    case AlAlreadyLearned:
         status(texts_.Translate("AutoLearnAlreadyDone"), AutoLearnColour::Red);
         break;
     default:
@@ -114,10 +114,10 @@ void TpsAutoLearn::GotCodes(const std::string& matchedCodes) {
     port_.StopItem(kCurrentCodesTag);
     if (!WithoutLearnCodes(matchedCodes).empty()) {
         debugLine("TCs present.");
-        enter(kAlCodesPresent);
+        enter(AlCodesPresent);
     } else {
         debugLine("No TCs.");
-        enter(kAlMonitoringConditions);
+        enter(AlMonitoringConditions);
     }
 }
 
@@ -143,7 +143,7 @@ void TpsAutoLearn::updateFlag(const std::string& tag, double value) {
 
 void TpsAutoLearn::showLamps() {
     lamps_ = {flags_.warmUp,     flags_.afterStart, flags_.lambdaReady,
-              flags_.closedLoop, flags_.tpsRpmOk,   flags_.delaysDone()};
+              flags_.closedLoop, flags_.tpsRpmOk,   flags_.DelaysDone()};
     port_.ShowLamps(lamps_);
 }
 
@@ -151,7 +151,7 @@ void TpsAutoLearn::showConditionHint() {
     std::string text = texts_.Translate("AL_MonitorConditions");
     if (!(flags_.warmUp && flags_.closedLoop && flags_.lambdaReady))
         text += "\n\n" + texts_.Translate("AL_WarmUp");
-    else if (!(flags_.tpsRpmOk && flags_.delaysDone()))
+    else if (!(flags_.tpsRpmOk && flags_.DelaysDone()))
         text += "\n\n" + texts_.Translate("AL_AllowIdle");
     status(text);
 }
@@ -179,10 +179,10 @@ void TpsAutoLearn::GotData(int16_t id, const std::string& tag, double value) {
         return;
     }
     const bool learnedStates =
-        state_ == kAlChecking || state_ == kAlConfirming || state_ == kAlAlreadyLearned;
+        state_ == AlChecking || state_ == AlConfirming || state_ == AlAlreadyLearned;
     if (id == kLearnedId && !learnedStates)
         return;
-    if (state_ == kAlConfirming && id != kLearnedId)
+    if (state_ == AlConfirming && id != kLearnedId)
         return;
     if (id >= 1 && id <= 7) {
         seenMask_ |= 1 << (id - 1);
@@ -190,41 +190,41 @@ void TpsAutoLearn::GotData(int16_t id, const std::string& tag, double value) {
     }
     updateFlag(tag, value);
     showLamps();
-    if (state_ == kAlMonitoringConditions || state_ == kAlMonitoringDelays)
+    if (state_ == AlMonitoringConditions || state_ == AlMonitoringDelays)
         showConditionHint();
     transition(id);
 }
 
 void TpsAutoLearn::transition(int16_t) {
-    const bool six = flags_.fiveConditions() && flags_.delaysDone();
+    const bool six = flags_.FiveConditions() && flags_.DelaysDone();
     switch (state_) {
-    case kAlChecking:
+    case AlChecking:
         if (flags_.learned) {
-            enter(kAlAlreadyLearned);
+            enter(AlAlreadyLearned);
         } else {
             port_.StopItem(kLearnedTag);
-            enter(kAlReadingCodes);
+            enter(AlReadingCodes);
         }
         break;
-    case kAlMonitoringConditions:
-        if (seenMask_ == kFirstFiveSeen && flags_.fiveConditions())
-            enter(kAlMonitoringDelays);
+    case AlMonitoringConditions:
+        if (seenMask_ == kFirstFiveSeen && flags_.FiveConditions())
+            enter(AlMonitoringDelays);
         break;
-    case kAlMonitoringDelays:
+    case AlMonitoringDelays:
         if (seenMask_ == kAllSevenSeen && six) {
             seenMask_ = 0;
-            enter(kAlLearning);
+            enter(AlLearning);
         }
         break;
-    case kAlLearning:
+    case AlLearning:
         if (!six) {
             seenMask_ = 0;
-            enter(kAlMonitoringDelays);
+            enter(AlMonitoringDelays);
         } else if (seenMask_ == kAllSevenSeen) {
-            enter(kAlConfirming);
+            enter(AlConfirming);
         }
         break;
-    case kAlConfirming:
+    case AlConfirming:
         port_.StopItem(kLearnedTag);
         if (flags_.learned) {
             seenMask_ = 0;
@@ -232,16 +232,16 @@ void TpsAutoLearn::transition(int16_t) {
             debugLine("Autolearn done.");
         } else {
             seenMask_ = 0;
-            enter(kAlLearning);
+            enter(AlLearning);
         }
         break;
-    case kAlBlank:
+    case AlBlank:
         status("");
         break;
-    case kAlAlreadyLearned:
+    case AlAlreadyLearned:
         if (!flags_.learned) {
             port_.StopItem(kLearnedTag);
-            enter(kAlReadingCodes);
+            enter(AlReadingCodes);
         }
         break;
     default:
@@ -264,7 +264,7 @@ void TpsAutoLearn::CommStatus(int32_t status) {
     case eculink::ecuNoCableOrPower:
         if (savedState_ == 0)
             savedState_ = state_;
-        enter(kAlChecking);
+        enter(AlChecking);
         this->status(texts_.Translate(
             status == eculink::ecuInitializing ? "AL_AllowIdle" : "AL_ConnectCableOrGivePower"));
         break;

@@ -11,15 +11,15 @@ class TextTable;
 
 // The steps of the TPS auto-learn.
 enum AutoLearnState : int {
-    kAlChecking = 0,
-    kAlReadingCodes = 1,
-    kAlCodesPresent = 2,
-    kAlMonitoringConditions = 3,
-    kAlMonitoringDelays = 4,
-    kAlLearning = 5,
-    kAlConfirming = 6,
-    kAlBlank = 98,
-    kAlAlreadyLearned = 99,
+    AlChecking = 0,
+    AlReadingCodes = 1,
+    AlCodesPresent = 2,
+    AlMonitoringConditions = 3,
+    AlMonitoringDelays = 4,
+    AlLearning = 5,
+    AlConfirming = 6,
+    AlBlank = 98,
+    AlAlreadyLearned = 99,
 };
 
 enum class AutoLearnColour { White, Yellow, Red, Green };
@@ -97,10 +97,10 @@ private:
         bool rangeDelayDone = false;
         bool o2DelayDone = false;
         bool learned = false;
-        bool fiveConditions() const {
+        bool FiveConditions() const {
             return afterStart && lambdaReady && closedLoop && warmUp && tpsRpmOk;
         }
-        bool delaysDone() const { return rangeDelayDone && o2DelayDone; }
+        bool DelaysDone() const { return rangeDelayDone && o2DelayDone; }
     };
 
     void enter(int state);
@@ -114,7 +114,7 @@ private:
     const TextTable& texts_;
     AutoLearnPort& port_;
     bool debug_;
-    int state_ = kAlChecking;
+    int state_ = AlChecking;
     int savedState_ = 0;
     int seenMask_ = 0;
     Flags flags_;
