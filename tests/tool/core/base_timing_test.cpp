@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ecu_enums.h"
-#include "special_tests/base_timing.h"
+#include "engine_procedures/base_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ecu_enums.h"
+#include "engine_procedures/tps_auto_learn.h"
 #include "mse11_controller.h"
-#include "special_tests/tps_auto_learn.h"
 #include "texts/text_table.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "special_tests/base_timing.h"
+#include "engine_procedures/base_timing.h"
 #include "windows/screen_window.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "special_tests/tps_auto_learn.h"
+#include "engine_procedures/tps_auto_learn.h"
 #include "windows/screen_window.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "special_tests/tps_auto_learn.h"
+#include "engine_procedures/tps_auto_learn.h"
 
 #include "ecu_enums.h"
 #include "texts/text_table.h"

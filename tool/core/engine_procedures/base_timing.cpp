@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "special_tests/base_timing.h"
+#include "engine_procedures/base_timing.h"
 
 #include "ecu_enums.h"
 
