@@ -48,6 +48,9 @@ public:
     Bytes commInStr();
     void findAvailablePorts(std::vector<bool>& portOK);
     void waitFor(int ms) override;
+    void pauseBeforeRequest(int ms) override;
+    // The pause asked for and the P3 wait before a request, as one wait.
+    void waitBeforeRequest(int p3Ms);
     void waitForOK(int ms);
     // Waits like waitFor, ending early once done() holds; answers done().
     bool waitUntil(int ms, const std::function<bool()>& done);

@@ -52,6 +52,8 @@ struct MessageState {
     int32_t sentDataPackets = 0;
     // When the request's echo is all back at the earliest (monotonic ns).
     int64_t echoDueNs = 0;
+    // The pause asked for before the next request goes out (ms), not waited yet.
+    int pauseMs = 0;
 };
 
 // The link session as the link start and the family engines keep it: the device, the status

@@ -25,6 +25,9 @@ public:
     // that or stays silent (three times at most).
     virtual Exchange isoSendCommand(const Bytes& packet) = 0;
     virtual void waitFor(int ms) = 0;
+    // The pause before the next request: it runs as one wait with the request's own P3
+    // wait (the same time on the line, one wake-up fewer per exchange).
+    virtual void pauseBeforeRequest(int ms) = 0;
     // The wake-up pattern at 10400 baud, before StartCommunication.
     virtual void doFastInit() = 0;
     virtual void presetTimingParams() = 0;

@@ -100,8 +100,7 @@ Exchange CommThread::isoSendCommand(const Bytes& packet) {
 
 void CommThread::isoSend2kPacket(const Bytes& packet) {
     const bool start = isStartCommunication(packet);
-    if (!start)
-        waitFor(timing.p3Min / 2 + 1);
+    waitBeforeRequest(start ? 0 : timing.p3Min / 2 + 1);
     message.rawPacket = packet;
     message.replyPacket.clear();
     message.outPacket = BuildRequest(packet, targetAddress());
@@ -131,9 +130,9 @@ void CommThread::isoSend2kPacket(const Bytes& packet) {
 }
 
 void CommThread::isoWaitForN(std::size_t n) {
-    // A reply is handed on as soon as its last byte is in. Bytes cannot come faster than
-    // the line carries them, so the wait sleeps through the time in which the missing ones
-    // cannot all be in (all but the last byte's time) instead of waking for every byte.
+    // Bytes under way come at the line's pace, so the wait sleeps through the time the
+    // missing ones take and reads them in one go: one wake-up for the echo, one for the rest
+    // of a reply, instead of one for every byte. Only a line slower than that wakes per byte.
     const int64_t deadline = clock_.monotonicNs() + timing.longWait * kNsPerMs;
     const auto complete = [this, n] { return rx.inPkt.size() >= n; };
     while (!complete()) {
@@ -144,14 +143,15 @@ void CommThread::isoWaitForN(std::size_t n) {
         // Only bytes under way (the echo of the request just sent, a reply begun) come at
         // the line's pace; before a reply starts the wait wakes on its first byte.
         const bool underWay = !rx.inPkt.empty() || now < message.echoDueNs;
-        if (missing > 1 && underWay) {
-            clock_.napUntil(
-                std::min(deadline, now + static_cast<int64_t>(missing - 1) * rx.byteNs));
+        if (underWay) {
+            const int64_t lastByteDue =
+                std::max(now + static_cast<int64_t>(missing) * rx.byteNs, message.echoDueNs);
+            clock_.napUntil(std::min(deadline, lastByteDue));
             clock_.processPending();
             if (n - rx.inPkt.size() < missing)
                 continue;
         }
-        // A stalled line, or the last byte: woken by the next byte as it comes in.
+        // A stalled line: woken by the next byte as it comes in.
         clock_.pumpUntil(deadline, [this, missing, n] {
             return rx.inPkt.size() >= n || n - rx.inPkt.size() < missing;
         });
@@ -198,7 +198,8 @@ bool CommThread::isoWaitForEchoBack() {
 
 bool CommThread::isoWaitForReply() {
     wide.location = "on entry";
-    isoWaitForN(2);
+    // The format byte mostly holds the length: the rest of the reply is waited for at once.
+    isoWaitForN(1);
     if (message.timedOut)
         return false;
     wide.location = "parsing packet format";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comm_thread.h"
 
+#include <algorithm>
+
 namespace eculink {
 
 void CommThread::openCommPort() {
@@ -139,17 +141,34 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
     }
 }
 
+namespace {
+
+// A wait of 1 ms would end anywhere within the current tick: it lasts 2.
+int WaitedMs(int ms) {
+    return ms == 1 ? 2 : std::max(ms, 0);
+}
+
+} // namespace
+
 bool CommThread::waitUntil(int ms, const std::function<bool()>& done) {
     if (ms <= 0)
         return done();
-    if (ms == 1)
-        ms = 2;
-    clock_.pumpUntil(clock_.monotonicNs() + ms * kNsPerMs, done);
+    clock_.pumpUntil(clock_.monotonicNs() + WaitedMs(ms) * kNsPerMs, done);
     return done();
 }
 
 void CommThread::waitFor(int ms) {
     waitUntil(ms, [] { return false; });
+}
+
+void CommThread::pauseBeforeRequest(int ms) {
+    message.pauseMs += WaitedMs(ms);
+}
+
+void CommThread::waitBeforeRequest(int p3Ms) {
+    const int pause = message.pauseMs + WaitedMs(p3Ms);
+    message.pauseMs = 0;
+    waitFor(pause);
 }
 
 void CommThread::waitForOK(int ms) {

@@ -84,7 +84,7 @@ bool RunClearStep(const FamilyParts& parts, const KwpCommands& kwp, std::string&
     note = "about to clear faults";
     parts.watch.nothingPolled = false;
     parts.requests.clearPending = false;
-    parts.link.waitFor(5);
+    parts.link.pauseBeforeRequest(5);
     const Exchange cleared = parts.link.isoSendCommand(kwp.ClearTroubleCodes);
     const bool success = cleared.positive();
     if (cleared.replied())
@@ -94,7 +94,7 @@ bool RunClearStep(const FamilyParts& parts, const KwpCommands& kwp, std::string&
 }
 
 void ServeTroubleCodes(const FamilyParts& parts, const KwpCommands& kwp) {
-    parts.link.waitFor(5);
+    parts.link.pauseBeforeRequest(5);
     const Exchange codes = parts.link.isoSendCommand(kwp.ReadTroubleCodes);
     if (!codes.positive())
         return;
@@ -139,7 +139,7 @@ void DirectMemoryRead(const FamilyParts& parts, const WatchEntry& entry, bool mo
                                " Error in CommServer");
         return;
     }
-    parts.link.waitFor(5);
+    parts.link.pauseBeforeRequest(5);
     Bytes request{static_cast<char>(kReadMemoryByAddress),
                   static_cast<char>((address >> 16) & 0xFF),
                   static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),

@@ -115,7 +115,7 @@ void KokusanFamily::tableRead(const WatchEntry& entry) {
     stepNote = "dataFrame access at Table#=" + std::to_string(table);
     auto cached = parts_.frames.find(table);
     if (cached == parts_.frames.end()) {
-        parts_.link.waitFor(5);
+        parts_.link.pauseBeforeRequest(5);
         const Exchange read =
             parts_.link.isoSendCommand(MakeBytes({kReadDataByLocalIdentifier, table}));
         if (!read.positive() || read.reply.size() < 2)

@@ -124,7 +124,7 @@ bool WeberFamily::followBaseTimingMode() {
     const bool wanted = parts_.server.BaseTimingMode;
     if (wanted == baseTimingOn_ || parts_.session.device == ecuDelphi)
         return false;
-    parts_.link.waitFor(5);
+    parts_.link.pauseBeforeRequest(5);
     const Exchange routine = parts_.link.isoSendCommand(
         MakeBytes({wanted ? kStartRoutine : kStopRoutine, kRoutineBaseTiming}));
     if (routine.positive())
@@ -189,7 +189,7 @@ void WeberFamily::frameRead(const WatchEntry& entry) {
     auto cached = parts_.frames.find(frame);
     if (cached == parts_.frames.end()) {
         // Only an exchange needs the pause before it; a cached value goes out at once.
-        parts_.link.waitFor(5);
+        parts_.link.pauseBeforeRequest(5);
         const bool weberId =
             parts_.session.device == ecuWeber7A || parts_.session.device == ecuWeber11;
         const Exchange read = parts_.link.isoSendCommand(
