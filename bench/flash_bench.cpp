@@ -79,10 +79,12 @@ void measure(const char* name, ecuDevices device, ecusim::ControllerState state,
     const double tookS = static_cast<double>(writeEnd - writeStart) / 1e9;
     std::printf("%s: %zu KiB in %.0f messages at %d baud, %d failed steps\n", name,
                 image.size() / 1024, messages, baud, failures);
+    const double gapMs = bench::TesterPauseMs(0, thread.timing.p3Min);
+    const double limitWithGapsS = limitS + messages * gapMs / 1000.0;
     std::printf("  programming %.1f s, line limit of the transfers %.1f s (P2 %d ms), ratio "
-                "%.2f; tester %.1f ms per message (P3 gap %.0f ms)\n",
-                tookS, limitS, ecu.replyDelayMs(), limitS / tookS, testerMs,
-                bench::TesterPauseMs(0, thread.timing.p3Min));
+                "%.2f; tester %.1f ms per message (P3 gap %.0f ms); ratio with the gaps %.2f\n",
+                tookS, limitS, ecu.replyDelayMs(), limitS / tookS, testerMs, gapMs,
+                limitWithGapsS / tookS);
 }
 
 } // namespace

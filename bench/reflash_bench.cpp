@@ -139,9 +139,13 @@ int main() {
     const double writeS = static_cast<double>(writeEnd - writeStart) / 1000.0;
     std::printf("Weber-11 reflash through the tool's workflow: %s\n",
                 flow.View().Instruction.c_str());
+    // The message layer's P3 gap before every request is required, as in the engine's bench.
+    const double limitWithGapsS =
+        limitS + messages * bench::TesterPauseMs(0, bench.thread.timing.p3Min) / 1000.0;
     std::printf("  writing %.1f s for %.0f transfer messages, line limit %.1f s (P2 %d ms), "
-                "ratio %.3f\n",
-                writeS, messages, limitS, ecu.replyDelayMs(), limitS / writeS);
+                "ratio %.3f; with the P3 gaps %.1f s, ratio %.3f\n",
+                writeS, messages, limitS, ecu.replyDelayMs(), limitS / writeS, limitWithGapsS,
+                limitWithGapsS / writeS);
     std::printf("  whole run from the choice to the report %.1f s\n",
                 static_cast<double>(ended - started) / 1000.0);
     return 0;
