@@ -99,7 +99,7 @@ int main() {
     const tolvar::TextTable texts;
     BenchHost host(flash);
     const auto nowMs = [&clock] { return clock.monotonicNs() / kNsPerMs; };
-    tolvar::ReflashWorkflow flow(info, flash, texts, host, nowMs, false);
+    tolvar::ReflashWorkflow flow(info, flash, texts, host, nowMs, 0);
     using tolvar::ReflashStep;
     // The engine's request loop pumps the clock until it is told to end: the technician's
     // presses and the workflow's tick run as events inside it.

@@ -115,7 +115,7 @@ protected:
     }
     ReflashWorkflow& Start() {
         flow = std::make_unique<ReflashWorkflow>(
-            info, server, texts, host, [this] { return now; }, false);
+            info, server, texts, host, [this] { return now; }, debugBits);
         flow->Start();
         return *flow;
     }
@@ -150,6 +150,7 @@ protected:
     FakeHost host;
     TextTable texts;
     int64_t now = 0;
+    uint32_t debugBits = 0;
     std::unique_ptr<ReflashWorkflow> flow;
 };
 
@@ -171,6 +172,23 @@ TEST_F(ReflashRun, WritesEveryBlockInOrderAndVerifiesWithTheChosenUpdatesValue) 
     EXPECT_EQ(server.calls.back(), "FlashAbort");
     flow->Continue();
     EXPECT_TRUE(host.left);
+}
+
+TEST_F(ReflashRun, InDebugModeTheTitleFollowsTheBlocksAndTheWaits) {
+    debugBits = 1u << 20;
+    Prepared();
+    Pass(50);
+    EXPECT_EQ(flow->View().DebugTitle, "Waiting for CheckBusyWaitOK; " + std::to_string(flashBusy));
+    server.Note(flashReady);
+    Pass(25);
+    EXPECT_EQ(flow->View().DebugTitle, "Done writing block #001");
+    for (int block = 2; block <= 4; ++block) {
+        Pass(block == 3 ? 500 : 0);
+        server.Note(flashReady);
+        Pass(25);
+    }
+    // The third block waited longest: 500 ms before its note, and the tick that saw it.
+    EXPECT_EQ(flow->View().DebugTitle, "Done w/ Reflash.  MaxBusyWait: 525");
 }
 
 TEST_F(ReflashRun, ACallThatReturnsBeforeItsBusyNoteIsStillAwaited) {

@@ -6,6 +6,7 @@
 #include "ecu_enums.h"
 #include "reflash/image_check.h"
 #include "reflash/run_length.h"
+#include "settings/debug_bits.h"
 #include "texts/text_table.h"
 
 #include <algorithm>
@@ -37,9 +38,9 @@ int labelOf(ReflashStep step) {
 } // namespace
 
 ReflashWorkflow::ReflashWorkflow(ReflashInfo info, FlashService& flash, const TextTable& texts,
-                                 ReflashHost& host, Clock clock, bool debugMode)
+                                 ReflashHost& host, Clock clock, uint32_t debugBits)
     : info_(std::move(info)), flash_(flash), texts_(texts), host_(host), clock_(std::move(clock)),
-      debug_(debugMode) {
+      debug_(DebugAny(debugBits)), showsWaits_(DebugExtraDisplays(debugBits)) {
     view_.ContinueCaption = texts_.Translate("Continue");
 }
 
@@ -285,6 +286,7 @@ void ReflashWorkflow::startWriting() {
     view_.ClockVisible = true;
     writeStart_ = clock_();
     lastClockSecond_ = -1;
+    longestBlockWait_ = 0;
     updateClock();
     block_ = info_.StartBlock;
     allWritten_ = false;
@@ -309,6 +311,11 @@ void ReflashWorkflow::blockDone() {
         writingEnded();
         return;
     }
+    if (debug_) {
+        char title[32];
+        std::snprintf(title, sizeof title, "Done writing block #%03d", block_);
+        view_.DebugTitle = title;
+    }
     // The step picture blinks while blocks go out.
     view_.PictureVisible = block_ % 2 != 0;
     if (block_ >= info_.EndBlock) {
@@ -323,6 +330,9 @@ void ReflashWorkflow::blockDone() {
 
 void ReflashWorkflow::writingEnded() {
     view_.ClockVisible = false;
+    if (debug_)
+        view_.DebugTitle = std::string(allWritten_ ? "Done w/ Reflash.  " : "") +
+                           "MaxBusyWait: " + std::to_string(longestBlockWait_);
     view_.PictureVisible = true;
     // Also after a failed block: the verification step reports it.
     show(ReflashStep::StartVerify);
@@ -470,6 +480,14 @@ void ReflashWorkflow::await(Wait wait, int limitMs) {
     waitLimit_ = limitMs;
 }
 
+void ReflashWorkflow::waited(Wait wait, int64_t elapsed) {
+    if (wait == Wait::Block)
+        longestBlockWait_ = std::max(longestBlockWait_, elapsed);
+    if (showsWaits_)
+        view_.DebugTitle =
+            "Done waiting for CheckBusyWaitOK; waited " + std::to_string(elapsed) + "mS";
+}
+
 void ReflashWorkflow::updateClock() {
     const auto seconds = static_cast<int>((clock_() - writeStart_) / 1000);
     if (seconds == lastClockSecond_)
@@ -531,6 +549,7 @@ void ReflashWorkflow::Tick() {
         if (answered) {
             const Wait done = wait_;
             wait_ = Wait::None;
+            waited(done, elapsed);
             if (done == Wait::Prepare) {
                 if (flash_.FlashStatus() == flashReady)
                     show(ReflashStep::Write);
@@ -543,6 +562,10 @@ void ReflashWorkflow::Tick() {
             }
         } else if (elapsed > waitLimit_) {
             timedOut(elapsed);
+        } else if (showsWaits_) {
+            view_.DebugTitle =
+                "Waiting for CheckBusyWaitOK; " + std::to_string(flash_.FlashStatus());
+            changed();
         } else if (wait_ == Wait::Verify && view_.ProgressVisible) {
             view_.ProgressValue =
                 static_cast<int>(std::min<int64_t>(100, elapsed * 100 / waitLimit_));

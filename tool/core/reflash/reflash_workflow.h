@@ -54,6 +54,8 @@ struct ReflashView {
     bool ContinueEnabled = false;
     std::string ContinueCaption; // translated
     bool CancelEnabled = true;
+    // In debug mode the title follows the writing: blocks done, waits, the longest wait.
+    std::string DebugTitle;
 };
 
 // What the workflow needs of the screen and the rest of the tool.
@@ -95,7 +97,7 @@ public:
     static constexpr int kUnsentWeberM7Blocks = 4;
 
     ReflashWorkflow(ReflashInfo info, FlashService& flash, const TextTable& texts,
-                    ReflashHost& host, Clock clock, bool debugMode);
+                    ReflashHost& host, Clock clock, uint32_t debugBits);
 
     const ReflashView& View() const { return view_; }
     const ReflashInfo& Info() const { return info_; }
@@ -146,6 +148,8 @@ private:
     void abortFlash();
     void timedOut(int64_t elapsed);
     void await(Wait wait, int limitMs);
+    // A flash step's wait ended (debug titles, the longest block wait).
+    void waited(Wait wait, int64_t elapsed);
     void updateClock();
     std::string failureKey(int status) const;
 
@@ -155,6 +159,7 @@ private:
     ReflashHost& host_;
     Clock clock_;
     bool debug_;
+    bool showsWaits_;
 
     ReflashView view_;
     ReflashDatabase database_;
@@ -175,6 +180,7 @@ private:
     int waitLimit_ = 0;
     int64_t writeStart_ = 0;
     int lastClockSecond_ = -1;
+    int64_t longestBlockWait_ = 0;
     bool ticking_ = false;
 };
 

@@ -77,7 +77,7 @@ ReflashScreen::ReflashScreen(SystemContext& context)
     elapsed_.start();
     workflow_ = std::make_unique<ReflashWorkflow>(
         *info_, context_.Flash(), context_.Texts(), static_cast<ReflashHost&>(*this),
-        [this] { return elapsed_.elapsed(); }, context_.DebugBits() != 0);
+        [this] { return elapsed_.elapsed(); }, context_.DebugBits());
     connect(continue_, &QPushButton::clicked, this, [this] { workflow_->Continue(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { workflow_->Cancel(); });
     connect(update_, &QPushButton::clicked, this, [this] { workflow_->UpdateArchive(); });
@@ -241,6 +241,8 @@ void ReflashScreen::render() {
     if (!workflow_)
         return;
     const ReflashView& v = workflow_->View();
+    if (!v.DebugTitle.empty())
+        title_->setText(QString::fromStdString(v.DebugTitle));
     frame_->setVisible(v.StepsVisible);
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const int label = static_cast<int>(i) + 1;
