@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole Weber-11 reflash as the tool runs it: the reflash workflow, its 25 ms tick and
-// the demo's update set, over the comm engine and a paced simulated controller on the virtual
-// clock at 57600 baud. Prints the writing time against the line limit of its transfer
-// messages (the model of flash_bench), and how long the whole run took.
+// The whole Weber-11 and Weber-M7 reflash as the tool runs it: the reflash workflow, its 25 ms
+// tick and the demo's update sets, over the comm engine and a paced simulated controller on the
+// virtual clock at 57600 baud. Prints the writing time against the line limit of its transfer
+// messages (the model of flash_bench), how long the whole run took, and whether the
+// controller's flash now holds the chosen image.
 #include "bench_support.h"
 #include "binding/screen_services.h"
 #include "controllers.h"
@@ -69,7 +70,8 @@ public:
         return folders_.Read(name);
     }
     std::string ControllerPartNumber() override { return flash_.server->idCustomer(); }
-    bool PartNumberListed(const std::string& partNo) override { return partNo == "ME744-OTP"; }
+    bool PartNumberListed(const std::string& partNo) override { return partNo == partNo_; }
+    std::string partNo_;
     void Leave() override {}
 
 private:
@@ -77,27 +79,36 @@ private:
     tolvar::ReflashFolders folders_{{}, TOLVAR_DATA_DIR "/reflash"};
 };
 
-} // namespace
+// A demo vehicle's reflash as its ReflashInfo row gives it.
+struct DemoReflash {
+    const char* name;
+    ecuDevices device;
+    int vehicle;
+    const char* database;
+    const char* partNo;
+};
 
-int main() {
+void measure(const DemoReflash& demo) {
     VirtualClock clock;
     ecusim::VirtualKLine line(clock);
     ecusim::VirtualEcu ecu(line,
-                           ecusim::MakeController(ecuWeber11, ecusim::ControllerState::Normal));
+                           ecusim::MakeController(demo.device, ecusim::ControllerState::Normal));
     line.attach(&ecu);
     EngineFlash flash;
-    bench::BenchServer bench(clock, line, flash, ecuWeber11);
+    bench::BenchServer bench(clock, line, flash, demo.device);
     flash.server = &bench.server;
     bench.server.InitComm(1);
 
     tolvar::ReflashInfo info;
-    info.VehicleID = 2;
+    info.VehicleID = demo.vehicle;
     info.EndBlock = 32;
     info.ChecksumMethod = 3;
     info.VerifyTimeout = 30000;
-    info.ReflashDatabase = "weber11.rfd";
+    info.ReflashDevice = demo.device;
+    info.ReflashDatabase = demo.database;
     const tolvar::TextTable texts;
     BenchHost host(flash);
+    host.partNo_ = demo.partNo;
     const auto nowMs = [&clock] { return clock.monotonicNs() / kNsPerMs; };
     tolvar::ReflashWorkflow flow(info, flash, texts, host, nowMs, 0);
     using tolvar::ReflashStep;
@@ -137,8 +148,17 @@ int main() {
     const bench::ExchangeLimit transfer{kTransferBytes, 5, 57600, ecu.replyDelayMs()};
     const double limitS = messages * transfer.ms() / 1000.0;
     const double writeS = static_cast<double>(writeEnd - writeStart) / 1000.0;
-    std::printf("Weber-11 reflash through the tool's workflow: %s\n",
-                flow.View().Instruction.c_str());
+    const Bytes flashed = ecu.controller().flashMemory();
+    // The Weber image files hold the last 64 KiB page after the first: the flash in address
+    // order is the first page, the last page, then the pages between.
+    constexpr std::size_t kPage = 64 * 1024;
+    const std::string& image = flow.Image();
+    const std::string inAddressOrder = image.substr(0, kPage) + image.substr(image.size() - kPage) +
+                                       image.substr(kPage, image.size() - 2 * kPage);
+    std::printf("%s reflash through the tool's workflow: %s; the flash %s the chosen image\n",
+                demo.name, flow.View().Instruction.c_str(),
+                flashed == Bytes(inAddressOrder.begin(), inAddressOrder.end()) ? "holds"
+                                                                               : "does NOT hold");
     // The message layer's P3 gap before every request is required, as in the engine's bench.
     const double limitWithGapsS =
         limitS + messages * bench::TesterPauseMs(0, bench.thread.timing.p3Min) / 1000.0;
@@ -148,5 +168,12 @@ int main() {
                 limitWithGapsS / writeS);
     std::printf("  whole run from the choice to the report %.1f s\n",
                 static_cast<double>(ended - started) / 1000.0);
+}
+
+} // namespace
+
+int main() {
+    measure({"Weber-11", ecuWeber11, 2, "weber11.rfd", "ME744-OTP"});
+    measure({"Weber-M7", ecuWeberM7, 4, "weberm7.rfd", "CAL-M7-0042"});
     return 0;
 }
