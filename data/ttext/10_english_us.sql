@@ -568,6 +568,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('CaseSaved', 'Work order saved:'),
   ('CaseIdUnsafeLoad', 'This case file was not loaded: its work order number is no safe file name.'),
   ('CaseFileMissing', 'The case file does not exist.'),
+  ('InfoBrowserAsRoot', 'The information browser cannot run as the system administrator (root). Start the tool as a normal user.'),
   ('CaseNotLoaded', 'This file is no work order the tool can read; nothing was loaded.'),
   ('CaseLoadedInPart', 'The work order was loaded only in part. Error'),
   ('EcuIdNotRead', 'The ECU identification could not be read.'),

@@ -567,6 +567,7 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('CaseSaved', 'Arbeitsauftrag gespeichert:'),
   ('CaseIdUnsafeLoad', 'Diese Datei wurde nicht geladen: ihre Auftragsnummer ist kein sicherer Dateiname.'),
   ('CaseFileMissing', 'Die Auftragsdatei existiert nicht.'),
+  ('InfoBrowserAsRoot', 'Das Informationssystem kann nicht als Systemverwalter (root) laufen. Starten Sie das Programm als normaler Benutzer.'),
   ('CaseNotLoaded', 'Diese Datei ist kein lesbarer Arbeitsauftrag; nichts wurde geladen.'),
   ('CaseLoadedInPart', 'Der Arbeitsauftrag wurde nur teilweise geladen. Fehler'),
   ('EcuIdNotRead', 'Die Kennung des Steuergeräts konnte nicht gelesen werden.'),

@@ -163,6 +163,24 @@ TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
     EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
 }
 
+// A screen that cannot open (it said why) leaves the shown screen and its button as they were.
+TEST_F(MainWindowTest, AScreenThatCannotOpenLeavesTheShownOneAsItWas) {
+    Start();
+    main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
+    main->SetScreenFactory(BarButton::Snapshot,
+                           [](SystemContext&) -> ScreenWindow* { return nullptr; });
+    main->HandleCommStatus(7);
+    main->Button(BarButton::Data)->click();
+    ScreenWindow* shown = main->CurrentScreenWindow();
+    main->Button(BarButton::Snapshot)->click();
+    EXPECT_EQ(main->CurrentScreenWindow(), shown);
+    EXPECT_TRUE(main->Button(BarButton::Data)->isChecked());
+    EXPECT_FALSE(main->Button(BarButton::Snapshot)->isChecked());
+    EXPECT_TRUE(Enabled(BarButton::Snapshot)) << "it may be tried again";
+    EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false));
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow()) << "Escape still leaves F2";
+}
+
 // A screen that declares recording controls gets X, comma, full stop and E, whatever its
 // name; one that declares none gets them as its own keys.
 TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {

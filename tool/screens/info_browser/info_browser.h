@@ -38,6 +38,8 @@ struct InfoBrowserMemory {
 class InfoBrowser final : public ScreenWindow, public PageOperations {
 public:
     explicit InfoBrowser(ScreenContext& context);
+    // The screen, or none when its web engine cannot start here (said in a message).
+    static ScreenWindow* Open(ScreenContext& context);
     ~InfoBrowser() override;
 
     // PageOperations: what the pages call.

@@ -403,12 +403,14 @@ void MainWindow::openSpecialTests() {
     if (menu.ChosenKey().empty())
         return;
     const auto test = specialTests_.find(menu.ChosenKey());
-    if (test != specialTests_.end())
-        ShowScreen(test->second(*this));
-    else
+    if (test == specialTests_.end()) {
         ShowMessage(texts_.Translate(menu.ChosenKey()) + "\n" +
                         texts_.Translate("ScreenNotAvailable"),
                     0, true);
+        return;
+    }
+    if (ScreenWindow* screen = test->second(*this))
+        ShowScreen(screen);
 }
 
 void MainWindow::printReport() {

@@ -89,6 +89,7 @@ public:
     bool Startup();
 
     // A screen for a navigation button; the screens register theirs.
+    // Makes the screen; a screen that cannot open now says why and gives none.
     using ScreenFactory = std::function<ScreenWindow*(SystemContext&)>;
     void SetScreenFactory(BarButton button, ScreenFactory factory);
     // A special test's screen, by the text key of its menu entry.

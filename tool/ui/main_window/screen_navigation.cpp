@@ -180,6 +180,18 @@ void MainWindow::navigationToggled(BarButton which, bool pressed) {
         EnableButton(buttons_.key(previous), true);
     }
     ScreenWindow* screen = (*factory)(*this);
+    if (!screen) {
+        // The screen said why it cannot open: the shown one stays, its button lit again.
+        currentButton_ = previous;
+        if (previous) {
+            const QSignalBlocker block(previous);
+            previous->setChecked(true);
+        }
+        const QSignalBlocker block(nav);
+        nav->setChecked(false);
+        EnableButton(which, true);
+        return;
+    }
     screen->navigationButton = nav;
     ShowScreen(screen);
 }
