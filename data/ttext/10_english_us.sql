@@ -501,6 +501,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagStep', 'Diagnostic step'),
   ('DiagLive', 'Live value'),
   ('DiagInRange', 'within the expected range'),
+  ('DiagExpectedRange', 'range %1'),
   ('DiagOutOfRange', 'outside the expected range'),
   ('DiagCodeWaiting', 'Reading the trouble codes...'),
   ('DiagCodePresent', '%1 is set.'),
@@ -521,7 +522,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagFixed', 'The codes are cleared. Run the engine, then read the codes again (F1) to confirm the repair.'),
   ('DiagNotCleared', 'The codes could not be cleared. Check the link to the ECU and the ignition, then try again.'),
   ('DiagEctStart', 'Start the engine and let it idle. Press Next to read the coolant temperature.'),
-  ('DiagEctPlausible', 'Is the coolant reading plausible for the engine (between -30 °C and 130 °C)?'),
+  ('DiagEctPlausible', 'Is the coolant reading plausible for the engine (within the expected range)?'),
   ('DiagEctWarming', 'Watch the reading for a few minutes. Does it rise steadily while the engine warms up?'),
   ('DiagEctCode', 'The tool reads whether the coolant sensor code is set. Press Next when it has read the codes.'),
   ('DiagEctConnector', 'The reading is good but the code is set: the signal drops out. Check the sensor connector and the green/white signal wire (wiring diagram).'),
@@ -577,3 +578,21 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Information page', 'Information page'),
   ('Work order status', 'Work order status'),
   ('cmdInfoExit', 'Close the information browser (Esc)');
+-- The Visteon generator controller: its items, the freeze frame it stores, its codes
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('OutputVoltage', 'Generator Output Voltage'),
+  ('OutputFrequency', 'Output Frequency'),
+  ('GenLoad', 'Generator Load'),
+  ('EngineHours', 'Engine Hours'),
+  ('FFEngineSpeed', 'Engine Speed'),
+  ('FFCoolantTemp', 'Coolant Temperature'),
+  ('FFBattery', 'Battery Voltage'),
+  ('FFOutputVoltage', 'Generator Output Voltage'),
+  ('FFOutputFrequency', 'Output Frequency'),
+  ('FFGenLoad', 'Generator Load'),
+  ('FFEngineHours', 'Engine Hours'),
+  ('Hz', 'Hz'),
+  ('TC_OverTemp', 'Engine over temperature'),
+  ('TC_GenOverload', 'Generator overload'),
+  ('TCD_OverTemp', 'The coolant temperature rose above 115 °C while the generator ran; the controller reduced the load. Check the coolant level, the radiator and the fan.'),
+  ('TCD_GenOverload', 'The generator load stayed above its rating for more than 10 seconds. Reduce the connected load.');

@@ -500,6 +500,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagStep', 'Prüfschritt'),
   ('DiagLive', 'Aktueller Wert'),
   ('DiagInRange', 'im erwarteten Bereich'),
+  ('DiagExpectedRange', 'Bereich %1'),
   ('DiagOutOfRange', 'außerhalb des erwarteten Bereichs'),
   ('DiagCodeWaiting', 'Fehlercodes werden gelesen...'),
   ('DiagCodePresent', '%1 ist gesetzt.'),
@@ -520,7 +521,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagFixed', 'Die Codes sind gelöscht. Motor laufen lassen und die Codes erneut lesen (F1), um die Reparatur zu bestätigen.'),
   ('DiagNotCleared', 'Die Codes konnten nicht gelöscht werden. Verbindung zum Steuergerät und Zündung prüfen, dann erneut versuchen.'),
   ('DiagEctStart', 'Motor starten und im Leerlauf laufen lassen. Weiter drücken, um die Kühlmitteltemperatur zu lesen.'),
-  ('DiagEctPlausible', 'Ist die Kühlmitteltemperatur für den Motor plausibel (zwischen -30 °C und 130 °C)?'),
+  ('DiagEctPlausible', 'Ist die Kühlmitteltemperatur für den Motor plausibel (im erwarteten Bereich)?'),
   ('DiagEctWarming', 'Den Wert einige Minuten beobachten. Steigt er gleichmäßig, während der Motor warm wird?'),
   ('DiagEctCode', 'Das Gerät liest, ob der Code des Kühlmittelsensors gesetzt ist. Weiter drücken, wenn die Codes gelesen sind.'),
   ('DiagEctConnector', 'Der Wert ist gut, aber der Code ist gesetzt: das Signal setzt aus. Sensorstecker und die grün/weiße Signalleitung prüfen (Schaltplan).'),
@@ -576,3 +577,21 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('Information page', 'Informationsseite'),
   ('Work order status', 'Status des Arbeitsauftrags'),
   ('cmdInfoExit', 'Informationssystem schließen (Esc)');
+-- The Visteon generator controller: its items, the freeze frame it stores, its codes
+INSERT INTO Deutsch (Tag, Text) VALUES
+  ('OutputVoltage', 'Generatorspannung'),
+  ('OutputFrequency', 'Ausgangsfrequenz'),
+  ('GenLoad', 'Generatorlast'),
+  ('EngineHours', 'Betriebsstunden'),
+  ('FFEngineSpeed', 'Motordrehzahl'),
+  ('FFCoolantTemp', 'Kühlmitteltemperatur'),
+  ('FFBattery', 'Batteriespannung'),
+  ('FFOutputVoltage', 'Generatorspannung'),
+  ('FFOutputFrequency', 'Ausgangsfrequenz'),
+  ('FFGenLoad', 'Generatorlast'),
+  ('FFEngineHours', 'Betriebsstunden'),
+  ('Hz', 'Hz'),
+  ('TC_OverTemp', 'Motor überhitzt'),
+  ('TC_GenOverload', 'Generator überlastet'),
+  ('TCD_OverTemp', 'Die Kühlmitteltemperatur stieg bei laufendem Generator über 115 °C; das Steuergerät hat die Last verringert. Kühlmittelstand, Kühler und Lüfter prüfen.'),
+  ('TCD_GenOverload', 'Die Generatorlast lag länger als 10 Sekunden über der Nennlast. Angeschlossene Verbraucher verringern.');

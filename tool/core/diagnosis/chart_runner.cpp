@@ -219,7 +219,10 @@ std::string ChartRunner::LiveText() const {
     switch (step->Kind) {
     case StepKind::Measure: {
         const std::string value = display_.empty() ? "---" : display_ + " " + units_;
-        std::string line = text(step->Signal) + ": " + value;
+        std::string line = text(step->Signal) + ": " + value + " (" +
+                           replaced(text("DiagExpectedRange"),
+                                    host_.ExpectedRange(step->Signal, step->Low, step->High)) +
+                           ")";
         if (const std::optional<bool> inRange = InRange())
             line += " - " + text(*inRange ? "DiagInRange" : "DiagOutOfRange");
         return line;
