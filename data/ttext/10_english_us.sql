@@ -200,7 +200,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Diagnostic Trouble Codes', 'Diagnostic Trouble Codes'),
   ('Freeze Frame', 'Freeze Frame'),
   ('Blink Code', 'Blink Code'),
-  ('TCTimeStamp', 'Time Stamp'),
+  ('TCTimeStamp', 'Time'),
   ('Manual', 'Manual'),
   ('cmdTCodesClose', 'Close (Esc)'),
   ('Clear codes?', 'Clear all trouble codes?'),

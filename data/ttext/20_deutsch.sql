@@ -204,7 +204,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
 INSERT INTO Deutsch (Tag, Text) VALUES
   ('Freeze Frame', 'Umgebungsdaten'),
   ('Blink Code', 'Blinkcode'),
-  ('TCTimeStamp', 'Zeitstempel'),
+  ('TCTimeStamp', 'Zeit'),
   ('Manual', 'Handbuch'),
   ('cmdTCodesClose', 'Schließen (Esc)'),
   ('Clear codes?', 'Alle Fehlercodes löschen?'),

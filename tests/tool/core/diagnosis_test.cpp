@@ -227,7 +227,9 @@ TEST_F(Diagnosis, TheExpectedRangeIsGivenInTheUnitsInUse) {
         ect.Units = c.units;
         EXPECT_EQ(session.ExpectedRange("ECT", 0, 120), c.range) << c.units;
     }
-    EXPECT_EQ(conversions, (std::vector<std::pair<std::string, std::string>>{{"C", "F"}}));
+    EXPECT_EQ(conversions,
+              (std::vector<std::pair<std::string, std::string>>{{"C", "F"}, {"C", "F"}}))
+        << "both ends, from metric to the units in use";
 }
 
 TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {

@@ -53,6 +53,9 @@ protected:
         if (main)
             main->close();
         main.reset();
+        // The stand-in ends itself once its client is gone; the next test's tool gives its
+        // own the same bus name.
+        EXPECT_TRUE(WaitFor([] { return ServerPid() == 0; }, 10000));
         ::close(master);
         ::close(slave);
     }
@@ -133,6 +136,7 @@ TEST_F(VisteonEndToEnd, CodesAndTheirFreezeFrameComeAndGoTogether) {
 TEST_F(VisteonEndToEnd, APulledCableIsReportedAndTheLinkComesBackWhenPlugged) {
     TroubleCodesScreen* screen = OpenCodes();
     ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return screen->RowCount() == 3; }, 5000));
     const pid_t server = ServerPid();
     ASSERT_GT(server, 0);
     ::kill(server, SIGUSR2);

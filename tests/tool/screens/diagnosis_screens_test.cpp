@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace tolvar {
 namespace {
@@ -185,6 +186,17 @@ TEST_F(DiagnosisScreens, WiringDiagramsFitZoomAndReturn) {
     view.ZoomBy(0.1);
     EXPECT_DOUBLE_EQ(view.Scale(), fitted) << "never smaller than the window";
     view.SetTool(DiagramView::Tool::Pan);
+    EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
+
+    // The tool buttons: one chosen at a time, and the chosen one stays chosen.
+    auto* rectangle = wiring->findChild<QToolButton*>("BtnZRect");
+    auto* pan = wiring->findChild<QToolButton*>("BtnPan");
+    ASSERT_TRUE(rectangle->isChecked());
+    pan->click();
+    EXPECT_TRUE(pan->isChecked());
+    EXPECT_FALSE(rectangle->isChecked());
+    pan->click();
+    EXPECT_TRUE(pan->isChecked()) << "pressed again it stays the tool";
     EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
     main->CloseScreen(*wiring);
     Pump();

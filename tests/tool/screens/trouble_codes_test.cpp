@@ -234,7 +234,7 @@ TEST_F(VisteonFreezeFrameTest, TheCaptionNamesTheStoredCodeOrSaysTheVehicleLacks
 
 TEST_F(VisteonFreezeFrameTest, EachStoredValueGoesIntoItsOwnRow) {
     OpenFreezeFrame();
-    const ItemModel& model = main->Model();
+    ItemModel& model = main->Model();
     int rows = 0;
     for (const RequestItem& item : *model.Items)
         if (item.FreezeFrame) {

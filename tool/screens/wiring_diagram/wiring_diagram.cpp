@@ -27,7 +27,10 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
     title->setFont(big);
     auto* top = new QHBoxLayout;
     top->addWidget(title, 1);
+    // One tool at a time, kept by hand: Qt's exclusive group would let Tab reach only the
+    // chosen tool's button.
     auto* tools = new QButtonGroup(this);
+    tools->setExclusive(false);
     // Each tool's button shows the text of its own name; the chosen tool stays lit.
     auto button = [this, top](const char* name) {
         auto* b = new QToolButton(this);
@@ -55,9 +58,16 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
         b->setCheckable(true);
         b->setChecked(tool == DiagramView::Tool::ZoomRectangle);
         tools->addButton(b);
-        connect(b, &QToolButton::toggled, this, [this, tool](bool on) {
-            if (on)
-                view_->SetTool(tool);
+        connect(b, &QToolButton::toggled, this, [this, tools, b, tool](bool on) {
+            if (!on) {
+                if (!tools->checkedButton())
+                    b->setChecked(true); // the chosen tool stays chosen
+                return;
+            }
+            for (QAbstractButton* other : tools->buttons())
+                if (other != b)
+                    other->setChecked(false);
+            view_->SetTool(tool);
         });
     }
     QToolButton* exit = button("cmdExit");
