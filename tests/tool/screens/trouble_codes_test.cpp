@@ -51,7 +51,7 @@ using Rows = std::vector<std::pair<QString, QString>>;
 
 // The header row is h × headerFactor and every code row h × 2.25, h the height of "$$$" in
 // the grid's font, whatever size the screen (and so the font) has.
-void ExpectRowHeights(TroubleCodesScreen& screen, double headerFactor) {
+void expectRowHeights(TroubleCodesScreen& screen, double headerFactor) {
     auto* grid = screen.findChild<QTableWidget*>("TcodesGrid");
     ASSERT_NE(grid, nullptr);
     for (const QSize size : {QSize(800, 452), QSize(1000, 600)}) {
@@ -130,7 +130,7 @@ TEST_F(TroubleCodesTest, FreezeFrameRowsFollowTheUnitsSwitch) {
 TEST_F(TroubleCodesTest, RowsAreTallerWhereTheHeaderNamesTheBlinkCode) {
     Open();
     Faults("C1202/H3501/");
-    ExpectRowHeights(*screen, 2.25);
+    expectRowHeights(*screen, 2.25);
 }
 
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
@@ -212,7 +212,7 @@ TEST_F(VisteonFreezeFrameTest, WithoutBlinkCodesTheHeaderIsOneLineAndAHalf) {
     OpenFreezeFrame();
     screen->findChild<QPushButton*>("BtnTC")->click();
     Faults("C0217 @1204.3 h#1/");
-    ExpectRowHeights(*screen, 1.25);
+    expectRowHeights(*screen, 1.25);
 }
 
 TEST_F(VisteonFreezeFrameTest, TheCaptionNamesTheStoredCodeOrSaysTheVehicleLacksIt) {

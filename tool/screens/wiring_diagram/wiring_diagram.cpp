@@ -4,13 +4,16 @@
 #include "windows/screen_context.h"
 #include "wiring_diagram/diagram_view.h"
 
-#include <QButtonGroup>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tolvar {
 
@@ -27,10 +30,9 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
     title->setFont(big);
     auto* top = new QHBoxLayout;
     top->addWidget(title, 1);
-    // One tool at a time, kept by hand: Qt's exclusive group would let Tab reach only the
-    // chosen tool's button.
-    auto* tools = new QButtonGroup(this);
-    tools->setExclusive(false);
+    // One tool at a time, kept by hand: in a button group Tab would reach only the chosen
+    // tool's button.
+    auto tools = std::make_shared<std::vector<QToolButton*>>();
     // Each tool's button shows the text of its own name; the chosen tool stays lit.
     auto button = [this, top](const char* name) {
         auto* b = new QToolButton(this);
@@ -57,14 +59,15 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
         QToolButton* b = button(entry.first);
         b->setCheckable(true);
         b->setChecked(tool == DiagramView::Tool::ZoomRectangle);
-        tools->addButton(b);
+        tools->push_back(b);
         connect(b, &QToolButton::toggled, this, [this, tools, b, tool](bool on) {
             if (!on) {
-                if (!tools->checkedButton())
+                if (std::none_of(tools->begin(), tools->end(),
+                                 [](const QToolButton* t) { return t->isChecked(); }))
                     b->setChecked(true); // the chosen tool stays chosen
                 return;
             }
-            for (QAbstractButton* other : tools->buttons())
+            for (QToolButton* other : *tools)
                 if (other != b)
                     other->setChecked(false);
             view_->SetTool(tool);
