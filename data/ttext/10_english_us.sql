@@ -497,6 +497,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('WiringDiagramMissing', 'The wiring diagram could not be found:'),
   ('ManualPageMissing', 'The manual page could not be found:'),
   ('ChartNotAvailable', 'This diagnostic chart is not available for this vehicle.'),
+  ('ChartWithoutSteps', 'The chart "%1" has no steps to walk yet. Use the code''s details, its wiring diagram and the manual instead.'),
   ('SignalNotAvailable', 'The signal %1 is not available on this vehicle.'),
   ('DiagStep', 'Diagnostic step'),
   ('DiagLive', 'Live value'),

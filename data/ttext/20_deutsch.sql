@@ -496,6 +496,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('WiringDiagramMissing', 'Der Schaltplan wurde nicht gefunden:'),
   ('ManualPageMissing', 'Die Handbuchseite wurde nicht gefunden:'),
   ('ChartNotAvailable', 'Dieser Prüfplan ist für dieses Fahrzeug nicht verfügbar.'),
+  ('ChartWithoutSteps', 'Der Prüfplan "%1" hat noch keine Schritte. Stattdessen die Code-Details, den Schaltplan und das Handbuch verwenden.'),
   ('SignalNotAvailable', 'Das Signal %1 ist bei diesem Fahrzeug nicht verfügbar.'),
   ('DiagStep', 'Prüfschritt'),
   ('DiagLive', 'Aktueller Wert'),

@@ -243,9 +243,17 @@ TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
     EXPECT_FALSE(model.FindItemByTag("ECT")->Requested) << "the signal is released";
     EXPECT_FALSE(Runner().CanGoBack());
 
-    for (const char* chart : {"Broken", "Empty", "NoSuchChart", ""}) {
+    // A chart the database lists without steps it can walk is named; one it lacks is not.
+    const std::pair<const char*, const char*> unusable[] = {{"Broken", "*ChartWithoutSteps*"},
+                                                            {"Empty", "*ChartWithoutSteps*"},
+                                                            {"NoSuchChart", "*ChartNotAvailable*"},
+                                                            {"", "*ChartNotAvailable*"}};
+    for (const auto& [chart, said] : unusable) {
         EXPECT_FALSE(Runner().StartChart(chart, charts)) << chart;
-        EXPECT_EQ(Runner().StepText(), "*ChartNotAvailable*");
+        EXPECT_EQ(Runner().StepText(), said) << chart;
+        EXPECT_EQ(Runner().Title().empty(), std::string(said) == "*ChartNotAvailable*") << chart;
+        EXPECT_FALSE(Runner().CanAnswer());
+        EXPECT_FALSE(Runner().CanGoOn());
     }
     for (int slot = 0; slot < DiagnoseSession::kSignalSlots; ++slot)
         session.RequestSignal("RPM");

@@ -167,7 +167,13 @@ TEST_F(DiagnosisScreens, AMissingChartOrPictureIsSaidAndNothingHangs) {
     auto* diagnose = Current<DiagnoseScreen>();
     ASSERT_NE(diagnose, nullptr);
     EXPECT_EQ(diagnose->Control().StepText(),
-              "This diagnostic chart is not available for this vehicle.");
+              "The chart \"Oxygen sensor response\" has no steps to walk yet. Use the code's "
+              "details, its wiring diagram and the manual instead.");
+    EXPECT_FALSE(diagnose->Control().NextButton()->isEnabled()) << "nothing to wait for";
+    EXPECT_FALSE(diagnose->Control().YesButton()->isEnabled());
+    main->CloseScreen(*diagnose);
+    Pump();
+    EXPECT_EQ(Current<CodeDetailsScreen>(), details) << "and back to the details";
 }
 
 TEST_F(DiagnosisScreens, WiringDiagramsFitZoomAndReturn) {

@@ -112,6 +112,8 @@ private:
     // Answers of a clearing begun on a step since left are not this step's.
     int clearRound_ = 0;
     bool chartMissing_ = false;
+    // The title of a chart the database lists but cannot be walked (no or broken steps).
+    std::string unusableTitle_;
 };
 
 } // namespace tolvar
