@@ -220,8 +220,8 @@ TEST_F(Diagnosis, TheExpectedRangeIsGivenInTheUnitsInUse) {
         const char* units;
         std::string range;
     } cases[] = {
-        {"C", "0 - 120 " + texts.Translate("C")},
-        {"F", "0 - 1200 " + texts.Translate("F")},
+        {"C", "0 – 120 " + texts.Translate("C")},
+        {"F", "0 – 1200 " + texts.Translate("F")},
     };
     for (const auto& c : cases) {
         ect.Units = c.units;

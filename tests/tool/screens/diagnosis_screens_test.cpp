@@ -82,7 +82,7 @@ TEST_F(DiagnosisScreens, ACodeIsDiagnosedFromItsDetailsToTheChartsConclusion) {
     EXPECT_TRUE(main->Model().FindItemByTag("Throttle")->Requested);
     Throttle(5);
     EXPECT_EQ(control.LiveText(),
-              "Throttle Position: 2.0 % (range 0.0 - 5.0 %) - within the expected range");
+              "Throttle Position: 2.0 % (range 0.0 – 5.0 %) - within the expected range");
     control.YesButton()->click();
     Throttle(128);
     control.YesButton()->click();
