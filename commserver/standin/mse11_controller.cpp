@@ -25,8 +25,8 @@ constexpr double kOpenThrottleRpm = 2400;
 
 } // namespace
 
-const std::vector<Mse11Controller::Field>& Mse11Controller::Layout() {
-    static const std::vector<Field> fields = {
+const std::vector<StandInField>& Mse11Controller::Layout() {
+    static const std::vector<StandInField> fields = {
         {"RPM", 0x0100, 2},
         {"CoolantTemp", 0x0102, 1},
         {"Throttle", 0x0103, 1},
@@ -51,9 +51,12 @@ void Mse11Controller::Connect(int64_t nowMs) {
     throttleClosedMs_ = nowMs;
 }
 
-void Mse11Controller::Command(int16_t command, int64_t nowMs) {
-    if (command == kLearnCommand && !commandMs_)
+bool Mse11Controller::Command(int16_t command, int64_t nowMs) {
+    if (command != kLearnCommand)
+        return false;
+    if (!commandMs_)
         commandMs_ = nowMs;
+    return true;
 }
 
 void Mse11Controller::SetThrottleOpen(bool open, int64_t nowMs) {
@@ -116,14 +119,14 @@ double Mse11Controller::value(const std::string& name, int64_t nowMs) const {
 }
 
 std::optional<double> Mse11Controller::ValueOf(const std::string& name, int64_t nowMs) const {
-    for (const Field& field : Layout())
+    for (const StandInField& field : Layout())
         if (name == field.name)
             return value(name, nowMs);
     return std::nullopt;
 }
 
 std::optional<double> Mse11Controller::ValueAt(int32_t address, int64_t nowMs) const {
-    for (const Field& field : Layout())
+    for (const StandInField& field : Layout())
         if (address == field.address)
             return value(field.name, nowMs);
     return std::nullopt;
@@ -133,6 +136,16 @@ std::string Mse11Controller::StoredCodes() const {
     if (learnedForGood_ || codesCleared_)
         return "";
     return "02151E/02111E/";
+}
+
+std::string Mse11Controller::FaultList(int64_t nowMs) const {
+    const std::string stamp = " @" + std::to_string(nowMs / 1000) + "#1/";
+    std::string list;
+    const std::string codes = StoredCodes();
+    for (std::size_t start = 0, end; (end = codes.find('/', start)) != std::string::npos;
+         start = end + 1)
+        list += "C" + codes.substr(start, end - start) + stamp;
+    return list;
 }
 
 } // namespace eculink

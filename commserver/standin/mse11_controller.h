@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "simulated_controller.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,34 +13,31 @@ namespace eculink {
 // The MSE 1.1 outboard controller behind the older server's stand-in: an idling engine that
 // warms up after its start, and a throttle-sensor learn that command 201 starts. Time is
 // given by the caller in milliseconds, so tests run it on their own clock.
-class Mse11Controller {
+class Mse11Controller final : public SimulatedController {
 public:
     static constexpr int16_t kLearnCommand = 201;
 
-    // Where each value sits (the items' addresses), by the item tag it is read as.
-    struct Field {
-        const char* name;
-        int32_t address;
-        int16_t size;
-    };
-    static const std::vector<Field>& Layout();
+    // Where each value sits, by the item tag it is read as.
+    static const std::vector<StandInField>& Layout();
 
-    static constexpr const char* kIdHardware = "MSE1.1";
-    static constexpr const char* kIdSoftware = "MSE1.1 TPS-AL 2.03";
-
+    std::string IdHardware() const override { return "MSE1.1"; }
+    std::string IdSoftware() const override { return "MSE1.1 TPS-AL 2.03"; }
+    std::string IdCustomer() const override { return {}; }
     // The engine was (re)started: the warm-up begins again; a finished learn is kept.
-    void Connect(int64_t nowMs);
-    void Command(int16_t command, int64_t nowMs);
+    void Connect(int64_t nowMs) override;
+    bool Command(int16_t command, int64_t nowMs) override;
     // An opened throttle leaves the learning window; closing it starts the delays again.
     void SetThrottleOpen(bool open, int64_t nowMs);
     bool ThrottleOpen() const { return throttleOpen_; }
-    void ClearCodes() { codesCleared_ = true; }
+    void ClearCodes() override { codesCleared_ = true; }
 
-    std::optional<double> ValueAt(int32_t address, int64_t nowMs) const;
+    std::optional<double> ValueAt(int32_t address, int64_t nowMs) const override;
     std::optional<double> ValueOf(const std::string& name, int64_t nowMs) const;
     // The stored codes as "code/" entries: the two the controller sets until its sensor is
     // learned.
     std::string StoredCodes() const;
+    // The stored codes as current ones, stamped with the seconds since the server started.
+    std::string FaultList(int64_t nowMs) const override;
 
 private:
     double value(const std::string& name, int64_t nowMs) const;

@@ -13,6 +13,8 @@ constexpr int kClientCheckMs = 2000;
 constexpr int kConnectMs = 1500;
 // One item read every 100 ms, in turn, as the older server's slow link does.
 constexpr int kPollMs = 100;
+// A pulled cable is found silent first; the link start that follows finds no cable.
+constexpr int kCableCheckMs = 2000;
 } // namespace
 
 StandInServer::StandInServer(DbusServerHost& host) : host_(host) {
@@ -29,23 +31,64 @@ void StandInServer::RunTask(bool) {
     emit CommStatus(ecuReady);
 }
 
+SimulatedController& StandInServer::controller() {
+    if (device_ == ecuVisteon)
+        return visteon_;
+    return mse11_;
+}
+
+const SimulatedController& StandInServer::controller() const {
+    if (device_ == ecuVisteon)
+        return visteon_;
+    return mse11_;
+}
+
+QString StandInServer::identification(std::string (SimulatedController::*part)() const) const {
+    return connected_ ? QString::fromStdString((controller().*part)()) : QString();
+}
+
 void StandInServer::InitComm(short portNum) {
     port_ = portNum;
     poll_.stop();
     connected_ = false;
     if (portNum <= 0)
         return;
+    if (cablePulled_) {
+        emit CommStatus(ecuNoCableOrPower);
+        return;
+    }
     emit CommStatus(ecuInitializing);
     QTimer::singleShot(kConnectMs, this, [this] { connectController(); });
 }
 
 void StandInServer::connectController() {
-    if (port_ <= 0)
+    if (port_ <= 0 || cablePulled_ || connected_)
         return;
-    controller_.Connect(nowMs());
+    controller().Connect(nowMs());
     connected_ = true;
     emit CommStatus(ecuCommOK);
     poll_.start();
+}
+
+void StandInServer::ToggleCable() {
+    cablePulled_ = !cablePulled_;
+    if (!cablePulled_) {
+        InitComm(port_);
+        return;
+    }
+    if (port_ <= 0)
+        return;
+    poll_.stop();
+    if (!connected_) {
+        emit CommStatus(ecuNoCableOrPower);
+        return;
+    }
+    connected_ = false;
+    emit CommStatus(ecuCommLost);
+    QTimer::singleShot(kCableCheckMs, this, [this] {
+        if (cablePulled_ && port_ > 0)
+            emit CommStatus(ecuNoCableOrPower);
+    });
 }
 
 void StandInServer::AddItem(short itemNum, int addr, short, int kind) {
@@ -63,22 +106,19 @@ void StandInServer::ClearItems() {
     watched_.clear();
 }
 
+// Without a link the controller never hears the request: its codes stay.
 void StandInServer::ClearFaults() {
-    controller_.ClearCodes();
+    if (connected_)
+        controller().ClearCodes();
     emit FaultsCleared(connected_);
 }
 
 void StandInServer::command(short cmdOp) {
-    if (!connected_) {
-        emit CommandComplete(false);
-        return;
-    }
-    controller_.Command(cmdOp, nowMs());
-    emit CommandComplete(cmdOp == Mse11Controller::kLearnCommand);
+    emit CommandComplete(connected_ && controller().Command(cmdOp, nowMs()));
 }
 
 void StandInServer::ToggleThrottle() {
-    controller_.SetThrottleOpen(!controller_.ThrottleOpen(), nowMs());
+    mse11_.SetThrottleOpen(!mse11_.ThrottleOpen(), nowMs());
 }
 
 void StandInServer::pollNext() {
@@ -89,20 +129,16 @@ void StandInServer::pollNext() {
     const Item item = items_.value(itemNum);
     const int32_t now = nowMs();
     if (item.kind == ecuFaults) {
-        // Current codes, each with the time stamp and count this server adds.
-        QString list;
-        const QString stamp = QString(" @%1#1/").arg(now / 1000);
-        for (const QString& code :
-             QString::fromStdString(controller_.StoredCodes()).split('/', Qt::SkipEmptyParts))
-            list += "C" + code + stamp;
-        emit NewFaults(itemNum, now, list);
-    } else if (const auto value = controller_.ValueAt(item.addr, now)) {
+        emit NewFaults(itemNum, now, QString::fromStdString(controller().FaultList(now)));
+    } else if (const auto value = controller().ValueAt(item.addr, now)) {
         emit NewData(itemNum, now, QDBusVariant(static_cast<int>(*value)));
     }
 }
 
 QString StandInServer::GetInfo(short index) {
-    return QString("EcuLinkServer_T stand-in: simulated MSE 1.1 controller (page %1)").arg(index);
+    return QString("EcuLinkServer_T stand-in: simulated %1 controller (page %2)")
+        .arg(device_ == ecuVisteon ? "Visteon" : "MSE 1.1")
+        .arg(index);
 }
 
 void StandInServer::checkClient() {

@@ -4,6 +4,7 @@
 #include "dbus_server_host.h"
 #include "live_values.h"
 #include "mse11_controller.h"
+#include "visteon_controller.h"
 
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -15,9 +16,10 @@
 namespace eculink {
 
 // The older comm server's stand-in: the same interface as clsEcu2000, with no port behind
-// it. A started link reaches a simulated MSE 1.1 controller: the items the client watches
-// are read from it in turn, and command 201 starts its throttle-sensor learn. Like the real
-// server it ends itself once its client is gone.
+// it. A started link reaches a simulated controller of the client's Device: the Visteon
+// generator controller, or else an MSE 1.1 whose throttle-sensor learn command 201 starts.
+// The items the client watches are read from it in turn. Like the real server it ends
+// itself once its client is gone.
 class StandInServer final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Ready READ ready)
@@ -41,12 +43,14 @@ public:
     void setDevice(int device) { device_ = device; }
     QString clientName() const { return clientName_; }
     void setClientName(const QString& name) { clientName_ = name; }
-    QString idHardware() const { return connected_ ? Mse11Controller::kIdHardware : ""; }
-    QString idSoftware() const { return connected_ ? Mse11Controller::kIdSoftware : ""; }
-    QString idCustomer() const { return {}; }
+    QString idHardware() const { return identification(&SimulatedController::IdHardware); }
+    QString idSoftware() const { return identification(&SimulatedController::IdSoftware); }
+    QString idCustomer() const { return identification(&SimulatedController::IdCustomer); }
     short portNum() const { return port_; }
-    // Opens or closes the simulated throttle (a condition of the learn fails while open).
+    // Opens or closes the MSE 1.1's throttle (a condition of the learn fails while open).
     void ToggleThrottle();
+    // Pulls the cable, or plugs it in again: the link is lost, and comes back once plugged.
+    void ToggleCable();
 
 public slots:
     void RunTask(bool asynch);
@@ -86,6 +90,9 @@ private:
     };
     void checkClient();
     void connectController();
+    SimulatedController& controller();
+    const SimulatedController& controller() const;
+    QString identification(std::string (SimulatedController::*part)() const) const;
     // Reads the next watched item from the controller and sends its value or fault list.
     void pollNext();
     int32_t nowMs() const { return static_cast<int32_t>(clock_.elapsed()); }
@@ -94,11 +101,13 @@ private:
     QTimer clientCheck_;
     QTimer poll_;
     QElapsedTimer clock_;
-    Mse11Controller controller_;
+    Mse11Controller mse11_;
+    VisteonController visteon_;
     QMap<short, Item> items_;
     QList<short> watched_;
     qsizetype next_ = 0;
     bool connected_ = false;
+    bool cablePulled_ = false;
     bool ready_ = false;
     bool pullup_ = true;
     bool debug_ = false;

@@ -128,6 +128,39 @@ FROM Mse11Def d JOIN Layout l ON l.Family = 'MSE11' AND l.Name = d.Field
 ORDER BY d.Seq;
 DROP TABLE Mse11Def;
 
+-- The Visteon generator controller behind the stand-in (eculinkserver --layout-sql): its
+-- live values from 601, the freeze frame it stores with a code from 620 (the code first).
+CREATE TABLE VisteonDef (
+  Seq INTEGER PRIMARY KEY, Field TEXT, Tag TEXT, ConversionType TEXT, ConversionName TEXT,
+  EnglishUnits TEXT, MetricUnits TEXT, Multiplier REAL, Offset REAL, GraphHigh REAL,
+  GraphLow REAL, Live INTEGER, FreezeFrame INTEGER, FormatString TEXT);
+INSERT INTO VisteonDef VALUES
+  (1, 'EngineSpeed', 'EngineSpeed', 'Equation', '', 'rpm', 'rpm', 1, 0, 4000, 0, 1, 0, '0'),
+  (2, 'CoolantTemp', 'CoolantTemp', 'Equation', '', '°F', '°C', 1, -40, 140, -40, 1, 0, '0'),
+  (3, 'Battery', 'Battery', 'Equation', '', 'V', 'V', 0.1, 0, 16, 8, 1, 0, '0.0'),
+  (4, 'OutputVoltage', 'OutputVoltage', 'Equation', '', 'V', 'V', 1, 0, 300, 0, 1, 0, '0'),
+  (5, 'OutputFrequency', 'OutputFrequency', 'Equation', '', 'Hz', 'Hz', 1, 0, 70, 0, 1, 0, '0'),
+  (6, 'GenLoad', 'GenLoad', 'Equation', '', '%', '%', 1, 0, 100, 0, 1, 0, '0'),
+  (7, 'EngineHours', 'EngineHours', 'Equation', '', 'h', 'h', 0.1, 0, 100000, 0, 1, 0, '0.0'),
+  (20, 'FreezeFrameCode', 'FFTC', 'BCD', 'BCD1', '', '', 1, 0, 0, 0, 0, 0, ''),
+  (21, 'FFEngineSpeed', 'FFEngineSpeed', 'Equation', '', 'rpm', 'rpm', 1, 0, 4000, 0, 0, 1, '0'),
+  (22, 'FFCoolantTemp', 'FFCoolantTemp', 'Equation', '', '°F', '°C', 1, -40, 140, -40, 0, 1, '0'),
+  (23, 'FFBattery', 'FFBattery', 'Equation', '', 'V', 'V', 0.1, 0, 16, 8, 0, 1, '0.0'),
+  (24, 'FFOutputVoltage', 'FFOutputVoltage', 'Equation', '', 'V', 'V', 1, 0, 300, 0, 0, 1, '0'),
+  (25, 'FFOutputFrequency', 'FFOutputFrequency', 'Equation', '', 'Hz', 'Hz', 1, 0, 70, 0, 0, 1, '0'),
+  (26, 'FFGenLoad', 'FFGenLoad', 'Equation', '', '%', '%', 1, 0, 100, 0, 0, 1, '0'),
+  (27, 'FFEngineHours', 'FFEngineHours', 'Equation', '', 'h', 'h', 0.1, 0, 100000, 0, 0, 1, '0.0');
+INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionType,
+  ConversionName, BitPos, EnglishUnits, MetricUnits, SignedValue, Multiplier, Offset,
+  TwoStepConversion, GraphHigh, GraphLow, DataGrid, SensorData, FreezeFrame, FormatString,
+  DefaultGrid, ManufOnly)
+SELECT 600 + d.Seq, d.Tag, 'RAM', l.Size, l.Address, d.ConversionType, d.ConversionName, 0,
+  d.EnglishUnits, d.MetricUnits, 0, d.Multiplier, d.Offset, 0, d.GraphHigh, d.GraphLow,
+  d.Live, d.Live, d.FreezeFrame, d.FormatString, d.Live, 0
+FROM VisteonDef d JOIN Layout l ON l.Family = 'Visteon' AND l.Name = d.Field
+ORDER BY d.Seq;
+DROP TABLE VisteonDef;
+
 -- Each vehicle's items in the order they get their positions.
 CREATE TABLE RequestMap (VehicleID INTEGER, RequestID INTEGER);
 INSERT INTO RequestMap
@@ -143,6 +176,10 @@ ORDER BY v.VehicleID, r.RequestID;
 INSERT INTO RequestMap
 SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
 WHERE v.SystemID = 7 AND (r.RequestID BETWEEN 500 AND 599 OR r.RequestID IN (10, 11))
+ORDER BY v.VehicleID, r.RequestID;
+INSERT INTO RequestMap
+SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
+WHERE v.Device = 4 AND (r.RequestID BETWEEN 600 AND 699 OR r.RequestID IN (10, 11, 13))
 ORDER BY v.VehicleID, r.RequestID;
 
 -- Conversion tables: raw byte to value, straight lines between the points.

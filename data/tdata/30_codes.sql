@@ -18,7 +18,10 @@ INSERT INTO CodeDef VALUES
   ('Kokusan', 'TC_InjectorCircuit', '2105', 'P2105', '21', 'TCD_InjectorCircuit', 'wd_injector.svg', 'TC2105_Injector', 'codes.htm#P2105'),
   ('Kokusan', 'TC_BatteryLow', '0562', 'P0562', '56', 'TCD_BatteryLow', '', 'TC0562_Battery', ''),
   ('MSE11', 'TC_TpsNotLearned', '02151E', 'P2151', '', 'TCD_TpsNotLearned', '', '', ''),
-  ('MSE11', 'TC_IdleNotLearned', '02111E', 'P2111', '', 'TCD_IdleNotLearned', '', '', '');
+  ('MSE11', 'TC_IdleNotLearned', '02111E', 'P2111', '', 'TCD_IdleNotLearned', '', '', ''),
+  ('Visteon', 'TC_OverTemp', '0217', 'P0217', '', 'TCD_OverTemp', '', '', ''),
+  ('Visteon', 'TC_BatteryLow', '0562', 'P0562', '', 'TCD_BatteryLow', '', '', ''),
+  ('Visteon', 'TC_GenOverload', '1520', 'P1520', '', 'TCD_GenOverload', '', '', '');
 INSERT INTO TCs
 SELECT v.VehicleID, c.Phrase, c.CSTag, c.PCode, c.BlinkCode, c.DetailTag, c.WDFileName,
   c.ChartID, c.ManualLink
@@ -26,7 +29,8 @@ FROM Vehicles v JOIN CodeDef c ON c.Family = CASE
   WHEN v.Device IN (16, 32) THEN 'Weber'
   WHEN v.Device IN (128, 16384) THEN 'Weber7'
   WHEN v.Device = 64 THEN 'Kokusan'
-  WHEN v.SystemID = 7 THEN 'MSE11' END
+  WHEN v.SystemID = 7 THEN 'MSE11'
+  WHEN v.Device = 4 THEN 'Visteon' END
 ORDER BY v.VehicleID, c.rowid;
 DROP TABLE CodeDef;
 

@@ -178,17 +178,22 @@ TEST_F(DemoData, ChartsPicturesAndManualPagesTheDataNamesExist) {
     std::set<std::string> pages;
     for (const auto& column : {"Manual", "NoCodesLink", "QuickstartLink"})
         pages.merge(Column("Vehicles", column));
-    std::ifstream codesPage(TOLVAR_DATA_DIR "/Manuals/codes.htm");
-    const std::string codesHtml{std::istreambuf_iterator<char>(codesPage), {}};
-    for (const auto& link : Column("TCs", "ManualLink")) {
-        const auto hash = link.find('#');
-        pages.insert(link.substr(0, hash));
-        const std::string anchor = hash == std::string::npos ? "" : link.substr(hash + 1);
-        EXPECT_TRUE(anchor.empty() || codesHtml.find("id=\"" + anchor + "\"") != std::string::npos)
-            << link;
+    // The English pages, and the German ones a tool running in German shows instead.
+    for (const char* folder : {"Manuals", "Manuals/Deutsch"}) {
+        const fs::path manuals = fs::path(TOLVAR_DATA_DIR) / folder;
+        std::ifstream codesPage(manuals / "codes.htm");
+        const std::string codesHtml{std::istreambuf_iterator<char>(codesPage), {}};
+        for (const auto& link : Column("TCs", "ManualLink")) {
+            const auto hash = link.find('#');
+            pages.insert(link.substr(0, hash));
+            const std::string anchor = hash == std::string::npos ? "" : link.substr(hash + 1);
+            EXPECT_TRUE(anchor.empty() ||
+                        codesHtml.find("id=\"" + anchor + "\"") != std::string::npos)
+                << folder << ": " << link;
+        }
+        for (const auto& page : pages)
+            EXPECT_TRUE(fs::is_regular_file(manuals / page)) << folder << ": " << page;
     }
-    for (const auto& page : pages)
-        EXPECT_TRUE(fs::is_regular_file(fs::path(TOLVAR_DATA_DIR) / "Manuals" / page)) << page;
 }
 
 TEST_F(DemoData, TextDatabaseShipsEnglishAndGerman) {

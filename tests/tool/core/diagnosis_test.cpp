@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace tolvar {
 namespace {
 
@@ -14,13 +17,13 @@ using testing::ServerCall;
 
 // Charts: "Walk" reads a code, measures ECT (0..120 °C), clears the codes; "W…" charts only
 // read a code and end in "y" (present) or "n"; "Alias" runs Walk's steps; "Broken" leads to
-// a step it lacks.
+// a step it lacks; "Empty" has no steps.
 constexpr const char* kCharts = R"sql(
 CREATE TABLE Charts (ChartID TEXT, Type TEXT, Title TEXT);
 INSERT INTO Charts VALUES ('VERSION', '4', 'Test charts'), ('Walk', 'Code', 'Walk'),
   ('Alias', 'Procedure', 'Walk'), ('Broken', 'Code', 'Broken'), ('W1202', 'Code', 'W1202'),
   ('W3501', 'Code', 'W3501'), ('W3501Current', 'Code', 'W3501Current'),
-  ('WAny', 'Code', 'WAny'), ('WNoList', 'Code', 'WNoList');
+  ('WAny', 'Code', 'WAny'), ('WNoList', 'Code', 'WNoList'), ('Empty', 'Code', 'Empty');
 CREATE TABLE Steps (ChartID TEXT, StepID TEXT, Kind TEXT, TextTag TEXT, Signal TEXT,
   Low REAL, High REAL, Code TEXT, StatusMask INTEGER, YesStep TEXT, NoStep TEXT,
   Picture TEXT);
@@ -210,6 +213,25 @@ TEST_F(Diagnosis, MeasuredNumbersAreConvertedToMetricAndTextsShownAsTheyAre) {
     EXPECT_FALSE(rpm.Requested) << "a value for no slot stops its item";
 }
 
+// The chart keeps its range in metric units; the technician reads it in the units in use.
+TEST_F(Diagnosis, TheExpectedRangeIsGivenInTheUnitsInUse) {
+    RequestItem& ect = *model.FindItemByTag("ECT");
+    const struct {
+        const char* units;
+        std::string range;
+    } cases[] = {
+        {"C", "0 – 120 " + texts.Translate("C")},
+        {"F", "0 – 1200 " + texts.Translate("F")},
+    };
+    for (const auto& c : cases) {
+        ect.Units = c.units;
+        EXPECT_EQ(session.ExpectedRange("ECT", 0, 120), c.range) << c.units;
+    }
+    EXPECT_EQ(conversions,
+              (std::vector<std::pair<std::string, std::string>>{{"C", "F"}, {"C", "F"}}))
+        << "both ends, from metric to the units in use";
+}
+
 TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
     ASSERT_TRUE(Runner().StartChart("Alias", charts)) << "a chart running another's steps";
     Faults("C1202/");
@@ -221,9 +243,17 @@ TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
     EXPECT_FALSE(model.FindItemByTag("ECT")->Requested) << "the signal is released";
     EXPECT_FALSE(Runner().CanGoBack());
 
-    for (const char* chart : {"Broken", "NoSuchChart", ""}) {
+    // A chart the database lists without steps it can walk is named; one it lacks is not.
+    const std::pair<const char*, const char*> unusable[] = {{"Broken", "*ChartWithoutSteps*"},
+                                                            {"Empty", "*ChartWithoutSteps*"},
+                                                            {"NoSuchChart", "*ChartNotAvailable*"},
+                                                            {"", "*ChartNotAvailable*"}};
+    for (const auto& [chart, said] : unusable) {
         EXPECT_FALSE(Runner().StartChart(chart, charts)) << chart;
-        EXPECT_EQ(Runner().StepText(), "*ChartNotAvailable*");
+        EXPECT_EQ(Runner().StepText(), said) << chart;
+        EXPECT_EQ(Runner().Title().empty(), std::string(said) == "*ChartNotAvailable*") << chart;
+        EXPECT_FALSE(Runner().CanAnswer());
+        EXPECT_FALSE(Runner().CanGoOn());
     }
     for (int slot = 0; slot < DiagnoseSession::kSignalSlots; ++slot)
         session.RequestSignal("RPM");
@@ -289,6 +319,34 @@ TEST_F(Diagnosis, ProceduresListCodesAndChartsSortedWithTheirVersion) {
         EXPECT_FALSE(list.chartsEnabled);
         EXPECT_EQ(list.version, "???");
     }
+}
+
+// A page in German where the manuals have one; the English page where they do not, and for
+// a language that names no folder of its own.
+TEST(ManualTarget, TheLanguagesOwnPageWhereThereIsOne) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "manual-target-language-test";
+    fs::create_directories(folder / "Deutsch" / "TS125");
+    for (const char* page : {"Deutsch/codes.htm", "Deutsch/TS125/index.htm", "codes.htm"})
+        std::ofstream(folder / page) << "<p></p>";
+    const std::string m = folder.string();
+    const struct {
+        std::string page, language, file;
+    } cases[] = {
+        {"codes.htm#P1202", "Deutsch", m + "/Deutsch/codes.htm"},
+        {"TS125/index.htm", "Deutsch", m + "/Deutsch/TS125/index.htm"},
+        {"quickstart.htm", "Deutsch", m + "/quickstart.htm"},
+        {"codes.htm", "English US", m + "/codes.htm"},
+        {"codes.htm", "../Deutsch", m + "/codes.htm"},
+        {"codes.htm", "", m + "/codes.htm"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ManualTarget> target = ResolveManualTarget(m, c.page, "", c.language);
+        ASSERT_TRUE(target.has_value()) << c.page;
+        EXPECT_EQ(target->file, c.file) << c.page << " in " << c.language;
+    }
+    EXPECT_EQ(ResolveManualTarget(m, "codes.htm#P1202", "", "Deutsch")->anchor, "P1202");
+    fs::remove_all(folder);
 }
 
 TEST(ManualTarget, LinksStayInTheManualsFolder) {

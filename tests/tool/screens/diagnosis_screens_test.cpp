@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace tolvar {
 namespace {
@@ -80,7 +81,8 @@ TEST_F(DiagnosisScreens, ACodeIsDiagnosedFromItsDetailsToTheChartsConclusion) {
     control.NextButton()->click();
     EXPECT_TRUE(main->Model().FindItemByTag("Throttle")->Requested);
     Throttle(5);
-    EXPECT_EQ(control.LiveText(), "Throttle Position: 2.0 % - within the expected range");
+    EXPECT_EQ(control.LiveText(),
+              "Throttle Position: 2.0 % (range 0.0 – 5.0 %) - within the expected range");
     control.YesButton()->click();
     Throttle(128);
     control.YesButton()->click();
@@ -165,7 +167,13 @@ TEST_F(DiagnosisScreens, AMissingChartOrPictureIsSaidAndNothingHangs) {
     auto* diagnose = Current<DiagnoseScreen>();
     ASSERT_NE(diagnose, nullptr);
     EXPECT_EQ(diagnose->Control().StepText(),
-              "This diagnostic chart is not available for this vehicle.");
+              "The chart \"Oxygen sensor response\" has no steps to walk yet. Use the code's "
+              "details, its wiring diagram and the manual instead.");
+    EXPECT_FALSE(diagnose->Control().NextButton()->isEnabled()) << "nothing to wait for";
+    EXPECT_FALSE(diagnose->Control().YesButton()->isEnabled());
+    main->CloseScreen(*diagnose);
+    Pump();
+    EXPECT_EQ(Current<CodeDetailsScreen>(), details) << "and back to the details";
 }
 
 TEST_F(DiagnosisScreens, WiringDiagramsFitZoomAndReturn) {
@@ -184,6 +192,17 @@ TEST_F(DiagnosisScreens, WiringDiagramsFitZoomAndReturn) {
     view.ZoomBy(0.1);
     EXPECT_DOUBLE_EQ(view.Scale(), fitted) << "never smaller than the window";
     view.SetTool(DiagramView::Tool::Pan);
+    EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
+
+    // The tool buttons: one chosen at a time, and the chosen one stays chosen.
+    auto* rectangle = wiring->findChild<QToolButton*>("BtnZRect");
+    auto* pan = wiring->findChild<QToolButton*>("BtnPan");
+    ASSERT_TRUE(rectangle->isChecked());
+    pan->click();
+    EXPECT_TRUE(pan->isChecked());
+    EXPECT_FALSE(rectangle->isChecked());
+    pan->click();
+    EXPECT_TRUE(pan->isChecked()) << "pressed again it stays the tool";
     EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
     main->CloseScreen(*wiring);
     Pump();

@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+
+#include <cmath>
 
 namespace tolvar {
 namespace {
@@ -45,6 +48,21 @@ protected:
 };
 
 using Rows = std::vector<std::pair<QString, QString>>;
+
+// The header row is h × headerFactor and every code row h × 2.25, h the height of "$$$" in
+// the grid's font, whatever size the screen (and so the font) has.
+void expectRowHeights(TroubleCodesScreen& screen, double headerFactor) {
+    auto* grid = screen.findChild<QTableWidget*>("TcodesGrid");
+    ASSERT_NE(grid, nullptr);
+    for (const QSize size : {QSize(800, 452), QSize(1000, 600)}) {
+        screen.resize(size);
+        Pump();
+        const int h = QFontMetrics(grid->font()).size(Qt::TextSingleLine, "$$$").height();
+        EXPECT_EQ(grid->rowHeight(0), std::lround(h * headerFactor)) << size.width();
+        for (int row = 1; row < grid->rowCount(); ++row)
+            EXPECT_EQ(grid->rowHeight(row), std::lround(h * 2.25)) << row;
+    }
+}
 
 TEST_F(TroubleCodesTest, RowsPerCodeAndItemComeAndGo) {
     Open();
@@ -109,6 +127,12 @@ TEST_F(TroubleCodesTest, FreezeFrameRowsFollowTheUnitsSwitch) {
     EXPECT_EQ(screen->CellText(coolant.ID, 2), "°F");
 }
 
+TEST_F(TroubleCodesTest, RowsAreTallerWhereTheHeaderNamesTheBlinkCode) {
+    Open();
+    Faults("C1202/H3501/");
+    expectRowHeights(*screen, 2.25);
+}
+
 TEST_F(TroubleCodesTest, DeleteAsksToClearOnlyWhileTheButtonIsEnabled) {
     Open();
     QString asked;
@@ -153,6 +177,86 @@ TEST_F(TroubleCodesTest, ReturnOnTheClearQuestionKeepsTheCodes) {
     EXPECT_TRUE(screen->KeyHandler(Qt::Key_Delete, false));
     EXPECT_EQ(focused, "cmdNo");
     EXPECT_TRUE(screen->ClearButton()->isEnabled()) << "not cleared: nothing to wait for";
+}
+
+// The Visteon generator keeps a freeze frame: its caption names the stored code, and each
+// stored value goes into its own row.
+class VisteonFreezeFrameTest : public TroubleCodesTest {
+protected:
+    void OpenFreezeFrame() {
+        options.vehicle = 7;
+        Start();
+        server->hardware = "Visteon Controller";
+        server->software = "PVM-100 (10 04 00 23)";
+        main->SetUnits("Metric");
+        main->SetScreenFactory(BarButton::DTC,
+                               [](SystemContext& m) { return new TroubleCodesScreen(m); });
+        main->HandleCommStatus(7);
+        main->Button(BarButton::DTC)->click();
+        Pump();
+        screen = dynamic_cast<TroubleCodesScreen*>(main->CurrentScreenWindow());
+        ASSERT_NE(screen, nullptr);
+        auto* freezeFrame = screen->findChild<QPushButton*>("BtnFF");
+        ASSERT_FALSE(freezeFrame->isHidden()) << "shown for a Visteon controller only";
+        freezeFrame->click();
+        ASSERT_EQ(screen->ColumnCount(), 3);
+    }
+    void Sent(const char* tag, int32_t raw) {
+        main->Binding().OnNewData(static_cast<int16_t>(main->Model().FindItemByTag(tag)->ReqID),
+                                  1000, raw);
+        main->Binding().ProcessEvents();
+    }
+};
+
+TEST_F(VisteonFreezeFrameTest, WithoutBlinkCodesTheHeaderIsOneLineAndAHalf) {
+    OpenFreezeFrame();
+    screen->findChild<QPushButton*>("BtnTC")->click();
+    Faults("C0217 @1204.3 h#1/");
+    expectRowHeights(*screen, 1.25);
+}
+
+TEST_F(VisteonFreezeFrameTest, TheCaptionNamesTheStoredCodeOrSaysTheVehicleLacksIt) {
+    OpenFreezeFrame();
+    EXPECT_EQ(screen->FreezeFrameCode(), "") << "no caption before the code is read";
+    const struct {
+        int32_t raw;
+        const char* caption;
+    } cases[] = {
+        {0x0217, "P0217 - Engine over temperature"},
+        {0x0562, "P0562 - System voltage low"},
+        {0x1202, "The freeze frame was stored for a code this vehicle does not list."},
+    };
+    for (const auto& c : cases) {
+        Sent("FFTC", c.raw);
+        EXPECT_EQ(screen->FreezeFrameCode(), c.caption) << c.raw;
+    }
+}
+
+TEST_F(VisteonFreezeFrameTest, EachStoredValueGoesIntoItsOwnRow) {
+    OpenFreezeFrame();
+    ItemModel& model = main->Model();
+    int rows = 0;
+    for (const RequestItem& item : *model.Items)
+        if (item.FreezeFrame) {
+            ++rows;
+            EXPECT_EQ(screen->CellText(item.ID, 0),
+                      main->Translate(QString::fromStdString(item.tag)));
+            EXPECT_EQ(screen->CellText(item.ID, 1), "---") << item.tag;
+        }
+    EXPECT_EQ(screen->RowCount(), rows + 1) << "a row per freeze-frame item under the header";
+    EXPECT_EQ(screen->CellText(0, 0), "Data Item");
+
+    Sent("FFBattery", 136);
+    Sent("FFCoolantTemp", 158);
+    Sent("EngineSpeed", 3600); // live, not part of the frame
+    const int battery = model.FindItemByTag("FFBattery")->ID;
+    const int coolant = model.FindItemByTag("FFCoolantTemp")->ID;
+    EXPECT_EQ(screen->CellText(battery, 1), "13.6");
+    EXPECT_EQ(screen->CellText(battery, 2), "V");
+    EXPECT_EQ(screen->CellText(coolant, 1), "118");
+    EXPECT_EQ(screen->CellText(coolant, 2), "°C");
+    for (int row = 1; row < screen->RowCount(); ++row)
+        EXPECT_NE(screen->CellText(row, 1), "3600") << "row " << row;
 }
 
 } // namespace

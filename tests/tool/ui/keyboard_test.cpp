@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool without a mouse: each screen family by its keys, as a table of keys and what
 // they do.
+#include "code_details/code_details.h"
+#include "diag_procs/diag_procs.h"
 #include "display/text_meter.h"
 #include "forms/message_box.h"
 #include "screen_table.h"
 #include "sensor_data/sensor_data.h"
+#include "support/accessible_names.h"
 #include "support/live_screens.h"
+#include "trouble_codes/trouble_codes.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -150,6 +155,91 @@ TEST_F(KeyboardTest, SensorDataByKeys) {
         Pump();
         EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QLineEdit*>("txtNewName"));
     });
+}
+
+// The controls of a window a user can press or type into that Tab, from its first one
+// round the chain, never reaches; each by its object name.
+QStringList unreachedByTab(QWidget& window) {
+    QList<QWidget*> controls;
+    for (QWidget* control : window.findChildren<QWidget*>())
+        if (control->isVisibleTo(&window) && control->isEnabled() &&
+            ((control->focusPolicy() & Qt::TabFocus) ||
+             qobject_cast<QAbstractButton*>(control) != nullptr))
+            controls << control;
+    if (controls.isEmpty())
+        return {"no control at all"};
+    controls.front()->setFocus(Qt::TabFocusReason);
+    Pump(10);
+    QSet<QWidget*> reached;
+    for (int step = 0; step < 3 * controls.size() + 20; ++step) {
+        if (QWidget* focused = QApplication::focusWidget())
+            reached.insert(focused);
+        press(Qt::Key_Tab);
+        Pump(5);
+    }
+    QStringList missed;
+    for (QWidget* control : controls)
+        if (!reached.contains(control))
+            missed << QString("%1 %2").arg(control->metaObject()->className(),
+                                           control->objectName());
+    return missed;
+}
+
+// The diagnosis screens in German, without a mouse: Tab reaches every control of the code
+// details, the wiring diagram, the guided diagnosis and the procedures list, and each says
+// what it does in the language in use.
+class GermanKeyboardTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        QSettings(config.path() + "/VKT/Tolvar Diagnostic System.ini", QSettings::IniFormat)
+            .setValue("Language", "Deutsch");
+        Start();
+        RegisterScreens(*main);
+        main->HandleCommStatus(7);
+    }
+    void Check(QWidget& window, const QString& what) {
+        window.activateWindow();
+        Pump();
+        for (const QString& control : unreachedByTab(window))
+            problems << what + ": Tab misses " + control;
+        for (const QString& control : testing::UnnamedControls(window))
+            problems << what + ": unnamed " + control;
+    }
+    void Faults() {
+        main->Binding().OnNewFaults(
+            static_cast<int16_t>(main->Model().FindItemByTag("ReadCurrent")->ReqID), 1000,
+            "C1202/");
+        main->Binding().ProcessEvents();
+    }
+    QStringList problems;
+};
+
+TEST_F(GermanKeyboardTest, TabReachesEveryControlOfTheDiagnosisScreens) {
+    ASSERT_EQ(main->Translate("Close"), "Schließen") << "the tool runs in German";
+    main->Button(BarButton::DTC)->click();
+    Pump();
+    auto* codes = dynamic_cast<TroubleCodesScreen*>(main->CurrentScreenWindow());
+    ASSERT_NE(codes, nullptr);
+    Faults();
+    codes->CellClicked(1, 6);
+    Pump();
+    auto* details = dynamic_cast<CodeDetailsScreen*>(main->CurrentScreenWindow());
+    ASSERT_NE(details, nullptr);
+    Check(*details, "code details");
+    details->DiagramButton()->click();
+    Pump();
+    Check(*main->CurrentScreenWindow(), "wiring diagram");
+    main->CloseScreen(*main->CurrentScreenWindow());
+    Pump();
+    details->DiagnoseButton()->click();
+    Pump();
+    Faults();
+    Check(*main->CurrentScreenWindow(), "diagnosis");
+    auto* procs = new DiagProcsScreen(*main);
+    main->ShowScreen(procs);
+    Pump();
+    Check(*procs, "procedures");
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 } // namespace

@@ -23,6 +23,7 @@ bool ChartRunner::StartChart(const std::string& chartId, const DiagDatabase& dia
     StopChart();
     chart_ = LoadChart(diagnostics, chartId);
     chartMissing_ = !chart_;
+    unusableTitle_ = chart_ ? std::string() : ChartTitle(diagnostics, chartId);
     if (chart_)
         enter(0);
     changed();
@@ -198,12 +199,15 @@ void ChartRunner::Back() {
 }
 
 std::string ChartRunner::Title() const {
-    return chart_ ? ChartName(text(chart_->TitleTag)) : std::string();
+    if (chart_)
+        return ChartName(text(chart_->TitleTag));
+    return unusableTitle_.empty() ? std::string() : ChartName(text(unusableTitle_));
 }
 
 std::string ChartRunner::StepText() const {
     if (chartMissing_)
-        return text("ChartNotAvailable");
+        return unusableTitle_.empty() ? text("ChartNotAvailable")
+                                      : replaced(text("ChartWithoutSteps"), Title());
     const ChartStep* step = Step();
     return step ? text(step->TextTag) : std::string();
 }
@@ -219,7 +223,10 @@ std::string ChartRunner::LiveText() const {
     switch (step->Kind) {
     case StepKind::Measure: {
         const std::string value = display_.empty() ? "---" : display_ + " " + units_;
-        std::string line = text(step->Signal) + ": " + value;
+        std::string line = text(step->Signal) + ": " + value + " (" +
+                           replaced(text("DiagExpectedRange"),
+                                    host_.ExpectedRange(step->Signal, step->Low, step->High)) +
+                           ")";
         if (const std::optional<bool> inRange = InRange())
             line += " - " + text(*inRange ? "DiagInRange" : "DiagOutOfRange");
         return line;

@@ -28,6 +28,9 @@ public:
     virtual std::string TranslateText(const std::string& key) = 0;
     virtual bool QueryConnected() = 0;
     virtual int32_t QueryCommStatus() = 0;
+    // A Measure step's expected range (low and high in metric units) as the technician
+    // reads it: in the signal's units in use, with their text.
+    virtual std::string ExpectedRange(const std::string& signal, double low, double high) = 0;
 };
 
 // The answer of the code watch a Code step waits for.
@@ -109,6 +112,8 @@ private:
     // Answers of a clearing begun on a step since left are not this step's.
     int clearRound_ = 0;
     bool chartMissing_ = false;
+    // The title of a chart the database lists but cannot be walked (no or broken steps).
+    std::string unusableTitle_;
 };
 
 } // namespace tolvar

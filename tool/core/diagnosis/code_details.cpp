@@ -60,8 +60,8 @@ ProcedureList BuildProcedureList(const ItemModel& model, const TextTable& texts,
 }
 
 std::optional<ManualTarget> ResolveManualTarget(const std::string& manualsFolder,
-                                                const std::string& page,
-                                                const std::string& anchor) {
+                                                const std::string& page, const std::string& anchor,
+                                                const std::string& language) {
     std::string link = page;
     std::string mark = anchor;
     if (const auto hash = link.find('#'); hash != std::string::npos) {
@@ -76,6 +76,14 @@ std::optional<ManualTarget> ResolveManualTarget(const std::string& manualsFolder
     const fs::path relative = fs::path(link).lexically_normal();
     if (relative.is_absolute() || relative.empty() || *relative.begin() == "..")
         return std::nullopt;
+    // The language names one folder of its own, never a path.
+    if (!language.empty() && language.find_first_of("/\\") == std::string::npos &&
+        language.front() != '.') {
+        const fs::path translated = folder / language / relative;
+        std::error_code error;
+        if (fs::is_regular_file(translated, error))
+            return ManualTarget{translated.string(), mark};
+    }
     return ManualTarget{(folder / relative).string(), mark};
 }
 

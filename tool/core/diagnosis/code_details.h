@@ -48,8 +48,10 @@ struct ManualTarget {
     std::string anchor;
 };
 // Nothing when the link is empty, too long, or leads out of the manuals folder: a link is
-// data of the vehicle database and never chooses a file elsewhere.
+// data of the vehicle database and never chooses a file elsewhere. The language's own copy
+// of the page (manuals folder/language/page) is taken where it has one.
 std::optional<ManualTarget> ResolveManualTarget(const std::string& manualsFolder,
-                                                const std::string& page, const std::string& anchor);
+                                                const std::string& page, const std::string& anchor,
+                                                const std::string& language = {});
 
 } // namespace tolvar

@@ -53,21 +53,27 @@ int DiagChart::Find(const std::string& stepId) const {
     return -1;
 }
 
+std::string ChartTitle(const DiagDatabase& diagnostics, const std::string& chartId) {
+    if (chartId.empty() || !diagnostics.IsOpen() || !diagnostics.HasTable("Charts"))
+        return {};
+    try {
+        for (DiagRecordset charts = diagnostics.Query("Charts"); !charts.Eof(); charts.MoveNext())
+            if (FieldText(charts.Field("ChartID")) == chartId)
+                return FieldText(charts.Field("Title"));
+    } catch (const DiagError&) {
+        return {}; // a table without the columns of the charts
+    }
+    return {};
+}
+
 namespace {
 
 std::optional<DiagChart> loadChart(const DiagDatabase& diagnostics, const std::string& chartId) {
-    if (chartId.empty() || !diagnostics.IsOpen() || !diagnostics.HasTable("Charts") ||
-        !diagnostics.HasTable("Steps"))
+    if (!diagnostics.IsOpen() || !diagnostics.HasTable("Steps"))
         return std::nullopt;
     DiagChart chart;
     chart.ChartID = chartId;
-    std::string stepsOf;
-    for (DiagRecordset charts = diagnostics.Query("Charts"); !charts.Eof(); charts.MoveNext()) {
-        if (FieldText(charts.Field("ChartID")) == chartId) {
-            stepsOf = FieldText(charts.Field("Title"));
-            break;
-        }
-    }
+    const std::string stepsOf = ChartTitle(diagnostics, chartId);
     if (stepsOf.empty())
         return std::nullopt;
     chart.TitleTag = stepsOf;

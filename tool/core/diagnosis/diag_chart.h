@@ -48,6 +48,9 @@ struct DiagChart {
 // last "_", a text without one whole.
 std::string ChartName(std::string text);
 
+// The Title of a chart's "Charts" row (the name of its steps); empty when it has none.
+std::string ChartTitle(const DiagDatabase& diagnostics, const std::string& chartId);
+
 // The chart of a "Charts" row (a row may name another chart's steps by its Title); nothing
 // when the chart or its steps are missing, or a step names a kind or a next step the chart
 // lacks, so that a damaged chart is refused before the technician follows it.

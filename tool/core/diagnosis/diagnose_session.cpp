@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagnosis/diagnose_session.h"
 
+#include "conversion/value_conversion.h"
 #include "ecu_enums.h"
 
 #include <algorithm>
@@ -67,6 +68,21 @@ void DiagnoseSession::GotData(const ShownValue& value, RequestItem& item) {
                      : services_.convertUnits(*number, item.Units, item.MetricUnits);
     runner_.SignalValue(slots_[static_cast<std::size_t>(slot - 1)], metric,
                         ShownText(value, services_.texts), services_.texts.Translate(item.Units));
+}
+
+// An en dash between the ends, so that a negative low end reads as one ("-22 – 266 °F").
+std::string DiagnoseSession::ExpectedRange(const std::string& signal, double low, double high) {
+    const RequestItem* item =
+        services_.model.HasItems() ? services_.model.FindItemByTag(signal) : nullptr;
+    if (!item)
+        return FormatNumber(low, "0") + " – " + FormatNumber(high, "0");
+    auto shown = [&](double metric) {
+        const double value = item->Units == item->MetricUnits
+                                 ? metric
+                                 : services_.convertUnits(metric, item->MetricUnits, item->Units);
+        return FormatNumber(value, item->FormatString.empty() ? "0" : item->FormatString);
+    };
+    return shown(low) + " – " + shown(high) + " " + services_.texts.Translate(item->Units);
 }
 
 void DiagnoseSession::WatchCode(const std::string& code, int32_t statusMask) {

@@ -50,6 +50,7 @@ public:
     std::string TranslateText(const std::string& key) override;
     bool QueryConnected() override;
     int32_t QueryCommStatus() override;
+    std::string ExpectedRange(const std::string& signal, double low, double high) override;
 
     // What the tool delivers while the screen is open.
     void GotData(const ShownValue& value, RequestItem& item);

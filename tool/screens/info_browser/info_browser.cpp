@@ -267,7 +267,10 @@ void InfoBrowser::load(const QUrl& url) {
 
 void InfoBrowser::ShowVehicleManual() {
     const std::string& manual = context_.Ecu().Vehicle().Manual;
-    const QString path = context_.CurrentSettings().ManPath + "/" + QString::fromStdString(manual);
+    // The manual in the language in use where it has been translated.
+    const QString path =
+        LanguagePage(context_.CurrentSettings().ManPath, context_.CurrentSettings().Language,
+                     QString::fromStdString(manual));
     if (manual.empty() || !QFileInfo(path).isFile()) {
         showPage(page(context_.Translated("No manual exists.")));
         return;

@@ -138,7 +138,7 @@ QString TroubleCodesScreen::FreezeFrameCode() const {
 }
 
 void TroubleCodesScreen::setRowHeight(int row, double factor) {
-    const int h = QFontMetrics(grid_->font()).height();
+    const int h = QFontMetrics(grid_->font()).size(Qt::TextSingleLine, "$$$").height();
     grid_->setRowHeight(row, static_cast<int>(std::lround(h * factor)));
 }
 
@@ -177,7 +177,10 @@ void TroubleCodesScreen::SetupGridTCodes() {
         grid_->setColumnHidden(column, widths[column] == 0);
         grid_->setColumnWidth(column, static_cast<int>(std::lround(width * widths[column])));
     }
+    // The header is taller where it has to wrap "Blink Code"; the rows follow a new font.
     setRowHeight(0, system.TCBlinkCode ? 2.25 : 1.25);
+    for (int row = 1; row < grid_->rowCount(); ++row)
+        setRowHeight(row, 2.25);
     FFDisplayed = false;
 }
 

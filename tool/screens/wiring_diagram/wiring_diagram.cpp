@@ -4,13 +4,16 @@
 #include "windows/screen_context.h"
 #include "wiring_diagram/diagram_view.h"
 
-#include <QButtonGroup>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tolvar {
 
@@ -27,7 +30,9 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
     title->setFont(big);
     auto* top = new QHBoxLayout;
     top->addWidget(title, 1);
-    auto* tools = new QButtonGroup(this);
+    // One tool at a time, kept by hand: in a button group Tab would reach only the chosen
+    // tool's button.
+    auto tools = std::make_shared<std::vector<QToolButton*>>();
     // Each tool's button shows the text of its own name; the chosen tool stays lit.
     auto button = [this, top](const char* name) {
         auto* b = new QToolButton(this);
@@ -54,10 +59,18 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
         QToolButton* b = button(entry.first);
         b->setCheckable(true);
         b->setChecked(tool == DiagramView::Tool::ZoomRectangle);
-        tools->addButton(b);
-        connect(b, &QToolButton::toggled, this, [this, tool](bool on) {
-            if (on)
-                view_->SetTool(tool);
+        tools->push_back(b);
+        connect(b, &QToolButton::toggled, this, [this, tools, b, tool](bool on) {
+            if (!on) {
+                if (std::none_of(tools->begin(), tools->end(),
+                                 [](const QToolButton* t) { return t->isChecked(); }))
+                    b->setChecked(true); // the chosen tool stays chosen
+                return;
+            }
+            for (QToolButton* other : *tools)
+                if (other != b)
+                    other->setChecked(false);
+            view_->SetTool(tool);
         });
     }
     QToolButton* exit = button("cmdExit");

@@ -18,8 +18,8 @@ constexpr char kManualBrowserName[] = "frmManualBrowser";
 
 void MainWindow::OpenManual(const std::string& page, const std::string& anchor) {
     // The link is data: it only ever names a file inside the manuals folder.
-    const std::optional<ManualTarget> target =
-        ResolveManualTarget(values_.AppPath.toStdString() + "/Manuals", page, anchor);
+    const std::optional<ManualTarget> target = ResolveManualTarget(
+        values_.AppPath.toStdString() + "/Manuals", page, anchor, values_.Language.toStdString());
     auto* browser = dynamic_cast<HtmlWindow*>(manualBrowser_.data());
     const bool opened = browser != nullptr;
     if (!browser) {
