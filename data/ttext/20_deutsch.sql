@@ -406,7 +406,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Checking status', 'Prüfe den Status');
 -- Reports, customer information and cases
 INSERT INTO Deutsch (Tag, Text) VALUES
-  ('PrintConfirmMsg', 'Einen Bericht dieser Anzeige drucken?'),
+  ('PrintConfirmMsg', 'Bericht an den Drucker gesendet:'),
   ('NoPrinters', 'Es ist kein Drucker installiert; der Bericht wird als PDF-Datei gespeichert.'),
   ('Vehicle Information', 'Fahrzeugdaten'),
   ('System Controller ID', 'Steuergeräte-ID'),
@@ -576,3 +576,23 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('Information page', 'Informationsseite'),
   ('Work order status', 'Status des Arbeitsauftrags'),
   ('cmdInfoExit', 'Informationssystem schließen (Esc)');
+-- Printed reports and the customer screen
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('frmTCodes', 'Fehlercodes'),
+  ('frmDetails', 'Fehlercode-Information'),
+  ('frmDataDisplay', 'Datenanzeige'),
+  ('frmSensorData', 'Sensordaten'),
+  ('frmBigMeter', 'Diagramme und Anzeigen'),
+  ('HWPartNo', 'Hardware-Teilenummer'),
+  ('DelphiEndModel', 'Endmodell'),
+  ('DelphiBaseModel', 'Basismodell'),
+  ('Page', 'Seite'),
+  ('PrintFailed', 'Unerwarteter Fehler #%1 beim Drucken.'),
+  ('PrintJobFailed', 'der Drucker hat den Druckauftrag nicht angenommen.'),
+  ('ReportSavedPdf', 'Der Bericht ist als PDF-Datei gespeichert:'),
+  ('City', 'Ort'),
+  ('State', 'Bundesland'),
+  ('ZIP code', 'Postleitzahl'),
+  ('Printed reports', 'Gedruckte Berichte'),
+  ('Printer', 'Drucker'),
+  ('PDF file', 'PDF-Datei');
