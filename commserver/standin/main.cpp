@@ -29,6 +29,9 @@ void printLayoutSql() {
     for (const auto& field : eculink::Mse11Controller::Layout())
         std::printf("INSERT INTO Layout VALUES ('MSE11', '%s', %d, %d, 0);\n", field.name,
                     field.address, field.size);
+    for (const auto& field : eculink::Mse11Controller::IdentificationLayout())
+        std::printf("INSERT INTO Layout VALUES ('MSE11', '%s', %d, %zu, 0);\n", field.name,
+                    field.address, field.text.size());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eculink {
@@ -22,6 +23,16 @@ public:
         int16_t size;
     };
     static const std::vector<Field>& Layout();
+    // The controller's identification texts, read as items like the values: its name, part
+    // number, serial number and check value. The serial carries the control byte and the
+    // zero padding the controller stores with it.
+    struct TextField {
+        const char* name;
+        int32_t address;
+        std::string_view text;
+    };
+    static const std::vector<TextField>& IdentificationLayout();
+    std::optional<std::string> TextAt(int32_t address) const;
 
     static constexpr const char* kIdHardware = "MSE1.1";
     static constexpr const char* kIdSoftware = "MSE1.1 TPS-AL 2.03";

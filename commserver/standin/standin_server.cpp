@@ -96,6 +96,9 @@ void StandInServer::pollNext() {
              QString::fromStdString(controller_.StoredCodes()).split('/', Qt::SkipEmptyParts))
             list += "C" + code + stamp;
         emit NewFaults(itemNum, now, list);
+    } else if (const auto text = controller_.TextAt(item.addr)) {
+        emit NewData(itemNum, now,
+                     QDBusVariant(QByteArray(text->data(), static_cast<qsizetype>(text->size()))));
     } else if (const auto value = controller_.ValueAt(item.addr, now)) {
         emit NewData(itemNum, now, QDBusVariant(static_cast<int>(*value)));
     }

@@ -11,7 +11,7 @@ namespace tolvar {
 
 namespace {
 
-constexpr double kWidth = ReportSheet::kScaleWidth;
+constexpr double kWidth = ReportSheet::kPageWidth;
 constexpr int kTablePoints = 16;
 // Between two columns, and from a column's rule to its text.
 constexpr double kGap = 200;

@@ -58,7 +58,7 @@ void ReportSheet::Print(const QString& text, bool lineFeed) {
 }
 
 void ReportSheet::Centred(const QString& text) {
-    x = (kScaleWidth - TextWidth(text)) / 2;
+    x = (kPageWidth - TextWidth(text)) / 2;
     Print(text);
 }
 
@@ -76,7 +76,7 @@ void ReportSheet::PrintWrapped(const QString& text, int maxChars) {
 }
 
 void ReportSheet::Rule() {
-    Line(0, y, kScaleWidth, y);
+    Line(0, y, kPageWidth, y);
 }
 
 void ReportSheet::Line(double x1, double y1, double x2, double y2, double width) {

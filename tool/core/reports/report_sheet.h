@@ -21,6 +21,9 @@ public:
     static constexpr double kScaleWidth = 12240;
     static constexpr double kScaleHeight = 15840;
     static constexpr double kOrigin = -720;
+    // The width between the half-inch margins: rules end and texts centre within it, so
+    // that the page is as wide on the right of its text as on the left.
+    static constexpr double kPageWidth = kScaleWidth + 2 * kOrigin;
     // Where the footer's rule stands: nothing of the body goes below it.
     static constexpr double kFooterRule = 0.9 * kScaleHeight;
     static constexpr double kTwipsPerPoint = 20;

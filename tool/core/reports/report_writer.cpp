@@ -14,9 +14,7 @@ namespace tolvar {
 
 namespace {
 
-constexpr double kRightColumn = 0.6 * ReportSheet::kScaleWidth;
-// The date ends this far inside the scale's right edge.
-constexpr double kDateInset = 720;
+constexpr double kRightColumn = 0.6 * ReportSheet::kPageWidth;
 constexpr double kFooterLift = 1500;
 constexpr int kCommentsWrap = 75;
 // An identification line longer than this goes on in the next line.
@@ -140,7 +138,7 @@ void PrintFooter(ReportSheet& sheet, const ReportHeading& heading, const TextTab
     sheet.x = 0;
     sheet.Print(heading.product);
     sheet.RightAligned(QLocale().toString(heading.printed, QLocale::ShortFormat),
-                       ReportSheet::kScaleWidth + ReportSheet::kOrigin - kDateInset);
+                       ReportSheet::kPageWidth);
     sheet.paging = true;
 }
 
@@ -156,7 +154,7 @@ int WriteReport(QPagedPaintDevice& device, const Report& report, const ReportHea
         s.SetFont(kBodyPoints, true);
         s.Print(title, false);
         s.RightAligned(page + " " + QString::number(s.Page()),
-                       ReportSheet::kScaleWidth + ReportSheet::kOrigin - kDateInset);
+                       ReportSheet::kPageWidth);
         s.Rule();
         s.LineFeed();
     };

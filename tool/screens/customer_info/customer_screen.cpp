@@ -176,6 +176,8 @@ void CustomerScreen::showEvent(QShowEvent* event) {
 void CustomerScreen::open() {
     showRecord();
     showController();
+    // The technician types straight away, starting with the name.
+    boxes_[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void CustomerScreen::showController() {
@@ -213,6 +215,8 @@ void CustomerScreen::showRows() {
         const QString caption = context_.Translated(row.labelKey);
         label->setText(caption);
         text->setText(row.text);
+        // A long id shows its beginning.
+        text->setCursorPosition(0);
         text->setAccessibleName(caption);
         label->setVisible(row.shown);
         text->setVisible(row.shown);
@@ -220,8 +224,10 @@ void CustomerScreen::showRows() {
 }
 
 void CustomerScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    if (rows_.Take(item.ID, ShownText(value, context_.Texts())))
+    if (rows_.Take(item.ID, ShownText(value, context_.Texts()))) {
         IdText(item.ID)->setText(rows_.Row(item.ID).text);
+        IdText(item.ID)->setCursorPosition(0);
+    }
 }
 
 void CustomerScreen::ConnectionRestored() {
