@@ -582,7 +582,7 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('frmDetails', 'Fehlercode-Information'),
   ('frmDataDisplay', 'Datenanzeige'),
   ('frmSensorData', 'Sensordaten'),
-  ('frmBigMeter', 'Diagramme und Anzeigen'),
+  ('frmBigMeter', 'Diagramme und Instrumente'),
   ('HWPartNo', 'Hardware-Teilenummer'),
   ('DelphiEndModel', 'Endmodell'),
   ('DelphiBaseModel', 'Basismodell'),

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, WrapTextTest,
     ::testing::Values(WrapCase{"", 10, {""}}, WrapCase{"fits", 10, {"fits"}},
                       WrapCase{"exactly 10", 10, {"exactly 10"}},
-                      WrapCase{"the oxygen sensor is slow", 12, {"the oxygen", "sensor is", "slow"}},
+                      WrapCase{
+                          "the oxygen sensor is slow", 12, {"the oxygen", "sensor is", "slow"}},
                       // A blank at the start cuts nothing; the word goes on as one.
                       WrapCase{" leading blank", 8, {" leading", "blank"}},
                       WrapCase{"   ", 1, {" ", ""}},
@@ -59,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IdCase{"ME744-11 1106", "ME744-11 1106"},
                       IdCase{std::string("7A2401 TOLVAR\0\0\0   ", 19), "7A2401 TOLVAR"},
                       IdCase{std::string("\x12\x07", 2), "<12><07>"},
-                      IdCase{"M7" + std::string(40, ' ') + "M74", "M7 M74"},
-                      IdCase{"", ""}));
+                      IdCase{"M7" + std::string(40, ' ') + "M74", "M7 M74"}, IdCase{"", ""}));
 
 TEST(CustomerIdRows, FollowTheDevice) {
     const CustomerIdRows weber(32, "APP", std::string("ME744\0", 6), "SW 1");
@@ -206,8 +206,7 @@ TEST_P(ReportHeader, PrintsWhatTheCustomerAndControllerHave) {
     ASSERT_EQ(Write(dataDisplay(2), heading), 1);
     const QString text = Text();
     for (const QString& present : GetParam().present)
-        EXPECT_TRUE(text.contains(present)) << present.toStdString() << "\n"
-                                            << text.toStdString();
+        EXPECT_TRUE(text.contains(present)) << present.toStdString() << "\n" << text.toStdString();
     for (const QString& absent : GetParam().absent)
         EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
     const auto& [first, second] = GetParam().adjacent;
@@ -256,9 +255,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Tolvar"},
                    {"Tolvar,"},
                    {}},
-        HeaderCase{"Weber-7A", [](ReportHeading& h) { h.device = 16; }, {"Hardware:"}, {"Application:"}, {}},
-        HeaderCase{"Weber-11", [](ReportHeading& h) { h.device = 32; }, {"Hardware:"}, {"Application:"}, {}},
-        HeaderCase{"Kokusan", [](ReportHeading& h) { h.device = 64; }, {"Hardware:"}, {"Application:"}, {}},
+        HeaderCase{"Weber-7A",
+                   [](ReportHeading& h) { h.device = 16; },
+                   {"Hardware:"},
+                   {"Application:"},
+                   {}},
+        HeaderCase{"Weber-11",
+                   [](ReportHeading& h) { h.device = 32; },
+                   {"Hardware:"},
+                   {"Application:"},
+                   {}},
+        HeaderCase{"Kokusan",
+                   [](ReportHeading& h) { h.device = 64; },
+                   {"Hardware:"},
+                   {"Application:"},
+                   {}},
         HeaderCase{"control bytes in an id",
                    [](ReportHeading& h) { h.idCustomer = std::string("\x12\x07", 2); },
                    {"Application: <12><07>"},
@@ -266,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& test) {
         std::string name = test.param.what;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
 
@@ -279,9 +291,8 @@ TEST_F(ReportPdf, ALongGridGoesOnOverPagesAboveTheFooter) {
     const QStringList text = Text().split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(text.size(), pages);
     for (int i = 1; i <= kItems; ++i)
-        EXPECT_TRUE(Text().contains(QRegularExpression(QString(R"(\bItem%1\s+%2\s+rpm)")
-                                                           .arg(i)
-                                                           .arg(i * 10))))
+        EXPECT_TRUE(Text().contains(
+            QRegularExpression(QString(R"(\bItem%1\s+%2\s+rpm)").arg(i).arg(i * 10))))
             << i;
     for (int page = 2; page <= pages; ++page) {
         const QString sheet = text[page - 1];

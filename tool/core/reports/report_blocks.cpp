@@ -164,6 +164,8 @@ void printMeterGrid(ReportSheet& sheet, const ReportMeterGrid& grid) {
         meterLine(sheet, kMeterCaptionPoints, a.units, b.units);
     }
     const double bottom = sheet.y;
+    // Closed at the top as well, so the four meters read as one table.
+    sheet.Line(kWidth / 6, top, 5 * kWidth / 6, top);
     sheet.Line(kWidth / 6, (top + bottom) / 2, 5 * kWidth / 6, (top + bottom) / 2);
     sheet.Line(kWidth / 6, bottom, 5 * kWidth / 6, bottom);
     for (const double x : {kWidth / 6, kWidth / 2, 5 * kWidth / 6})

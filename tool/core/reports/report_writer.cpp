@@ -153,8 +153,7 @@ int WriteReport(QPagedPaintDevice& device, const Report& report, const ReportHea
     sheet.continued = [title, page = tr(texts, "Page")](ReportSheet& s) {
         s.SetFont(kBodyPoints, true);
         s.Print(title, false);
-        s.RightAligned(page + " " + QString::number(s.Page()),
-                       ReportSheet::kPageWidth);
+        s.RightAligned(page + " " + QString::number(s.Page()), ReportSheet::kPageWidth);
         s.Rule();
         s.LineFeed();
     };

@@ -107,8 +107,7 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
     customerLayout->setColumnStretch(1, 3);
     customerLayout->setColumnStretch(2, 1);
     customerLayout->setColumnStretch(3, 1);
-    customerLayout->addWidget(caption(customer, "Comments", boxes_[kComments]), 4, 0,
-                              Qt::AlignTop);
+    customerLayout->addWidget(caption(customer, "Comments", boxes_[kComments]), 4, 0, Qt::AlignTop);
     customerLayout->addWidget(boxes_[kComments], 4, 1, 1, 3);
     customerLayout->setRowStretch(4, 1);
     layout->addWidget(customer, 1, 0, 2, 1);
@@ -186,8 +185,7 @@ void CustomerScreen::showController() {
     const int32_t device = ecu.ConnectedDevice();
     // Ids are read only from a controller that answers: the rows show what it said.
     const bool connected = context_.CommStatus() == eculink::ecuCommOK;
-    rows_ = connected ? CustomerIdRows(device, ecu.IdCustomer(), ecu.IdHardware(),
-                                       ecu.IdSoftware())
+    rows_ = connected ? CustomerIdRows(device, ecu.IdCustomer(), ecu.IdHardware(), ecu.IdSoftware())
                       : CustomerIdRows(device, {}, {}, {});
     showRows();
     for (int n = 1; n <= CustomerIdRows::kRows; ++n)

@@ -23,25 +23,23 @@ constexpr int kPrintJobFailed = 482;
 
 // The paper of the technician's country: Letter where US units are the custom, else A4.
 QPageSize localPaper() {
-    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
-                         ? QPageSize::Letter
-                         : QPageSize::A4);
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
 }
 
 // A name no earlier report has: the title and the time, numbered when taken.
 QString freshPdfName(const QString& folder, const QString& title) {
     QString stem = title;
     stem.replace(QRegularExpression("[^A-Za-z0-9_-]+"), "_");
-    stem += QDateTime::currentDateTime().toString("_yyyy-MM-dd_HHmmss");
+    stem += QDateTime::currentDateTime().toString("_yyyyMMdd-HHmmss");
     QString name = QDir(folder).filePath(stem + ".pdf");
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = QDir(folder).filePath(QString("%1_%2.pdf").arg(stem).arg(n));
     return name;
 }
 
-ReportOutcome writePdf(const Report& report, const ReportHeading& heading,
-                       const TextTable& texts, const QString& folder,
-                       ReportOutcome::Kind kind) {
+ReportOutcome writePdf(const Report& report, const ReportHeading& heading, const TextTable& texts,
+                       const QString& folder, ReportOutcome::Kind kind) {
     ReportOutcome outcome;
     if (!QDir().mkpath(folder)) {
         outcome.error = kPathFileAccessError;
@@ -72,8 +70,7 @@ ReportOutcome writePdf(const Report& report, const ReportHeading& heading,
 ReportOutcome OutputReport(const Report& report, const ReportHeading& heading,
                            const TextTable& texts, bool toPdf, const QString& documentsFolder) {
     if (toPdf)
-        return writePdf(report, heading, texts, documentsFolder,
-                        ReportOutcome::Kind::SavedAsAsked);
+        return writePdf(report, heading, texts, documentsFolder, ReportOutcome::Kind::SavedAsAsked);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter().isNull()
                                   ? (QPrinterInfo::availablePrinters().isEmpty()
                                          ? QPrinterInfo()
@@ -107,13 +104,16 @@ ReportOutcome OutputReport(const Report& report, const ReportHeading& heading,
 
 QString OutcomeMessage(const ReportOutcome& outcome, const TextTable& texts) {
     auto tr = [&texts](const char* key) { return QString::fromStdString(texts.Translate(key)); };
+    // The file's name on a line of its own, its folder below: a path breaks badly.
+    const QFileInfo file(outcome.where);
+    const QString saved = file.fileName() + "\r\n" + QDir::toNativeSeparators(file.path());
     switch (outcome.kind) {
     case ReportOutcome::Kind::Printed:
         return tr("PrintConfirmMsg") + "  " + outcome.where;
     case ReportOutcome::Kind::SavedNoPrinter:
-        return tr("NoPrinters") + "\r\n\r\n" + outcome.where;
+        return tr("NoPrinters") + "\r\n\r\n" + saved;
     case ReportOutcome::Kind::SavedAsAsked:
-        return tr("ReportSavedPdf") + "\r\n\r\n" + outcome.where;
+        return tr("ReportSavedPdf") + "\r\n\r\n" + saved;
     case ReportOutcome::Kind::Failed:
         break;
     }
