@@ -4,10 +4,12 @@
 // printed on the reports.
 #include "customer_info/customer_screen.h"
 #include "data_display/data_display.h"
+#include "main_window/report_output.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -134,6 +136,38 @@ TEST_F(CustomerScreenTest, PrintedReportCarriesTheCustomer) {
                                  "Engine Speed", "Software Part Number: ME744-11"})
         EXPECT_TRUE(printed.contains(expected)) << expected << "\n" << printed.toStdString();
     EXPECT_FALSE(printed.contains("Application:")) << "a Weber-11 has no application id";
+}
+
+// A report that cannot be written says why, with the printer object's number, and no
+// confirmation; nothing half-written is left.
+TEST_F(CustomerScreenTest, AReportThatCannotBeWrittenSaysWhy) {
+    QTemporaryDir parent;
+    QFile blocker(parent.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    main->SetDocumentsFolder(parent.filePath("not-a-folder/Documents"));
+    main->CurrentSettings().ReportToPdf = true;
+    main->Button(BarButton::Data)->click();
+    Pump();
+    QString said;
+    CloseNextModal(&said);
+    main->Button(BarButton::Print)->click();
+    Pump(200);
+    EXPECT_TRUE(said.startsWith("Unexpected error #75 when printing.\r\n\r\n"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("printer:"));
+}
+
+TEST(ReportOutcomeMessage, SaysWhereTheReportWent) {
+    DiagDatabase db;
+    DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", db);
+    const TextTable texts(db, "English US");
+    ReportOutcome printed{ReportOutcome::Kind::Printed, "Workshop-Laser", 0, {}};
+    EXPECT_EQ(OutcomeMessage(printed, texts), "Report sent to the printer:  Workshop-Laser");
+    ReportOutcome saved{ReportOutcome::Kind::SavedNoPrinter, "/home/ada/Documents/r.pdf", 0, {}};
+    EXPECT_EQ(OutcomeMessage(saved, texts),
+              "No printer is installed; the report is saved as a PDF file.\r\n\r\nr.pdf\r\n"
+              "/home/ada/Documents");
 }
 
 } // namespace
