@@ -191,9 +191,9 @@ TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
 TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
     Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
-    const BarButton missing[] = {
-        BarButton::DTC,    BarButton::SensorData, BarButton::Snapshot,     BarButton::TPSInit,
-        BarButton::Config, BarButton::CustomerInfo, BarButton::Manuals};
+    const BarButton missing[] = {BarButton::DTC,     BarButton::SensorData, BarButton::Snapshot,
+                                 BarButton::TPSInit, BarButton::Config,     BarButton::CustomerInfo,
+                                 BarButton::Manuals};
     EXPECT_FALSE(Enabled(BarButton::SensorData)) << "grey from the start";
     for (int32_t status : {7, 4, 8, 10, 7}) {
         main->HandleCommStatus(status);

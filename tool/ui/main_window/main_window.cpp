@@ -11,8 +11,8 @@
 #include "main_window/comm_status.h"
 #include "main_window/key_filter.h"
 #include "main_window/port_probe.h"
-#include "main_window/verify_system.h"
 #include "main_window/report_output.h"
+#include "main_window/verify_system.h"
 #include "presence/presence_service.h"
 #include "reports/report.h"
 #include "reports/report_writer.h"
@@ -447,8 +447,7 @@ void MainWindow::printReport() {
     QApplication::restoreOverrideCursor();
     // A printed report is confirmed briefly; a file's name stays until it is read.
     const bool printed = outcome.kind == ReportOutcome::Kind::Printed;
-    ShowMessage(OutcomeMessage(outcome, texts_).toStdString(), printed ? kPrintedNoteMs : 0,
-                false);
+    ShowMessage(OutcomeMessage(outcome, texts_).toStdString(), printed ? kPrintedNoteMs : 0, false);
 }
 
 void MainWindow::clearCustomer() {
