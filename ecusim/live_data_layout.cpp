@@ -2,6 +2,7 @@
 #include "live_data_layout.h"
 
 #include <array>
+#include <utility>
 
 namespace ecusim {
 
@@ -153,6 +154,17 @@ std::string LayoutSql() {
         .append(", ")
         .append(std::to_string(-static_cast<int64_t>(kWeberCalibrationMemory)))
         .append(");\n");
+    for (const auto& [name, address] : {std::pair{"DelphiEndModel", kDelphiEndModelMemory},
+                                        std::pair{"DelphiBaseModel", kDelphiBaseModelMemory}})
+        sql.append("INSERT INTO Layout VALUES ('Weber', '")
+            .append(name)
+            .append("', ")
+            .append(std::to_string(-static_cast<int64_t>(address)))
+            .append(", ")
+            .append(std::to_string(kDelphiModelSize))
+            .append(", ")
+            .append(std::to_string(-static_cast<int64_t>(address)))
+            .append(");\n");
     return sql;
 }
 

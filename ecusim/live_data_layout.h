@@ -64,6 +64,10 @@ constexpr uint32_t kWeberFrame1Memory = 0x0100;
 constexpr uint32_t kWeberFrame2Memory = 0x0120;
 constexpr uint32_t kWeberCalibrationMemory = 0x0300;
 constexpr int kWeberCalibrationSize = 16;
+// The Delphi controller's end model and base model, zero-padded texts in its memory.
+constexpr uint32_t kDelphiEndModelMemory = 0x0340;
+constexpr uint32_t kDelphiBaseModelMemory = 0x0350;
+constexpr int kDelphiModelSize = 16;
 
 // The item address the comm server reads a field by: Weber frame items carry the frame in
 // bits 16..23 and the position from 1 below; Kokusan table items the offset from 0.

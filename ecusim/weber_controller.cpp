@@ -6,6 +6,7 @@
 #include "live_data_layout.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ecusim {
 
@@ -20,6 +21,8 @@ Bytes padded(std::string text, std::size_t size) {
 }
 
 const char* const kCalibrationId = "TOLVAR-SIM-CAL01";
+const std::string_view kDelphiEndModel = "TM650-E3";
+const std::string_view kDelphiBaseModel = "DLP-MT05 BASE";
 
 } // namespace
 
@@ -98,6 +101,12 @@ Bytes WeberController::readMemory(uint32_t address, int count, int64_t nowMs) co
     std::copy(f2.begin(), f2.end(), memory.begin() + kWeberFrame2Memory);
     std::copy(kCalibrationId, kCalibrationId + kWeberCalibrationSize,
               memory.begin() + kWeberCalibrationMemory);
+    if (model_ == ecuDelphi) {
+        std::copy(kDelphiEndModel.begin(), kDelphiEndModel.end(),
+                  memory.begin() + kDelphiEndModelMemory);
+        std::copy(kDelphiBaseModel.begin(), kDelphiBaseModel.end(),
+                  memory.begin() + kDelphiBaseModelMemory);
+    }
     return memory.substr(address, static_cast<std::size_t>(count));
 }
 

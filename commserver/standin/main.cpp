@@ -36,6 +36,9 @@ void printLayoutSql() {
         for (const auto& field : layout)
             std::printf("INSERT INTO Layout VALUES ('%s', '%s', %d, %d, 0);\n", family, field.name,
                         field.address, field.size);
+    for (const auto& field : eculink::Mse11Controller::IdentificationLayout())
+        std::printf("INSERT INTO Layout VALUES ('MSE11', '%s', %d, %zu, 0);\n", field.name,
+                    field.address, field.text.size());
 }
 
 } // namespace

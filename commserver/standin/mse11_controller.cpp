@@ -43,6 +43,24 @@ const std::vector<StandInField>& Mse11Controller::Layout() {
     return fields;
 }
 
+const std::vector<Mse11Controller::TextField>& Mse11Controller::IdentificationLayout() {
+    using namespace std::string_view_literals;
+    static const std::vector<TextField> fields = {
+        {"ECU1.1Name", 0x0200, "MSE 1.1 OUTBOARD"sv},
+        {"ECU1.1PartNum", 0x0210, "0261.S04.115"sv},
+        {"ECU1.1SerialNum", 0x0220, "\x02TW115-00731\0\0\0"sv},
+        {"ECU1.1CRC", 0x0230, "3FA9C2E1"sv},
+    };
+    return fields;
+}
+
+std::optional<std::string> Mse11Controller::TextAt(int32_t address) const {
+    for (const TextField& field : IdentificationLayout())
+        if (address == field.address)
+            return std::string(field.text);
+    return std::nullopt;
+}
+
 void Mse11Controller::Connect(int64_t nowMs) {
     learnedForGood_ = learned(nowMs);
     startMs_ = nowMs;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eculink {
@@ -19,6 +20,16 @@ public:
 
     // Where each value sits, by the item tag it is read as.
     static const std::vector<StandInField>& Layout();
+    // The controller's identification texts, read as items like the values: its name, part
+    // number, serial number and check value. The serial carries the control byte and the
+    // zero padding the controller stores with it.
+    struct TextField {
+        const char* name;
+        int32_t address;
+        std::string_view text;
+    };
+    static const std::vector<TextField>& IdentificationLayout();
+    std::optional<std::string> TextAt(int32_t address) const override;
 
     std::string IdHardware() const override { return "MSE1.1"; }
     std::string IdSoftware() const override { return "MSE1.1 TPS-AL 2.03"; }

@@ -31,6 +31,8 @@ public:
     virtual bool Command(int16_t command, int64_t nowMs) = 0;
     // The value at an item's address; none where the controller keeps nothing.
     virtual std::optional<double> ValueAt(int32_t address, int64_t nowMs) const = 0;
+    // A text the controller keeps at an item's address (its identification); none elsewhere.
+    virtual std::optional<std::string> TextAt(int32_t /*address*/) const { return std::nullopt; }
     // The stored codes as the older server lists them: state letter ("C" current, "H"
     // historic), code, " @" time stamp, "#" count, "/".
     virtual std::string FaultList(int64_t nowMs) const = 0;

@@ -130,6 +130,9 @@ void StandInServer::pollNext() {
     const int32_t now = nowMs();
     if (item.kind == ecuFaults) {
         emit NewFaults(itemNum, now, QString::fromStdString(controller().FaultList(now)));
+    } else if (const auto text = controller().TextAt(item.addr)) {
+        emit NewData(itemNum, now,
+                     QDBusVariant(QByteArray(text->data(), static_cast<qsizetype>(text->size()))));
     } else if (const auto value = controller().ValueAt(item.addr, now)) {
         emit NewData(itemNum, now, QDBusVariant(static_cast<int>(*value)));
     }

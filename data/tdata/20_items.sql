@@ -87,6 +87,15 @@ UNION ALL
 SELECT 152, 'CalibrationWord', 'RAM', 4, MemoryAddress, 'RevHex', '', 0, '', '', 0, 1,
   0, 0, NULL, NULL, 1, 0, 0, '', 0, 1 FROM Layout WHERE Family = 'Weber' AND Name = 'CalibrationId';
 
+-- The Delphi controller's model texts (its customer screen rows), from 160.
+INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionType,
+  ConversionName, BitPos, EnglishUnits, MetricUnits, SignedValue, Multiplier, Offset,
+  TwoStepConversion, GraphHigh, GraphLow, DataGrid, SensorData, FreezeFrame, FormatString,
+  DefaultGrid, ManufOnly)
+SELECT CASE Name WHEN 'DelphiEndModel' THEN 160 ELSE 161 END, Name, 'RAM', Size,
+  MemoryAddress, 'Special', 'String', 0, '', '', 0, 1, 0, 0, NULL, NULL, 0, 0, 0, '', 0, 0
+FROM Layout WHERE Family = 'Weber' AND Name IN ('DelphiEndModel', 'DelphiBaseModel');
+
 -- Fault-list items (one bit each in a code's StatusBits) and the groups.
 INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionType, BitPos,
   Multiplier, Offset, TwoStepConversion, DataGrid, SensorData, FreezeFrame, GroupList,
@@ -127,6 +136,17 @@ SELECT 500 + d.Seq, d.Field, 'RAM', l.Size, l.Address, 'Equation', '', 0, d.Engl
 FROM Mse11Def d JOIN Layout l ON l.Family = 'MSE11' AND l.Name = d.Field
 ORDER BY d.Seq;
 DROP TABLE Mse11Def;
+-- Its identification texts, from 513: the customer screen's rows 4 to 7.
+INSERT INTO Requests (RequestID, Tag, Type, DataBytes, AddressLow, ConversionType,
+  ConversionName, BitPos, EnglishUnits, MetricUnits, SignedValue, Multiplier, Offset,
+  TwoStepConversion, GraphHigh, GraphLow, DataGrid, SensorData, FreezeFrame, FormatString,
+  DefaultGrid, ManufOnly)
+SELECT 513 + v.Seq, l.Name, 'RAM', l.Size, l.Address, 'Special', 'String', 0, '', '', 0, 1, 0,
+  0, NULL, NULL, 0, 0, 0, '', 0, 0
+FROM Layout l JOIN (SELECT 'ECU1.1Name' AS Name, 0 AS Seq UNION ALL
+  SELECT 'ECU1.1PartNum', 1 UNION ALL SELECT 'ECU1.1SerialNum', 2 UNION ALL
+  SELECT 'ECU1.1CRC', 3) v ON v.Name = l.Name
+WHERE l.Family = 'MSE11';
 
 -- The Visteon generator controller behind the stand-in (eculinkserver --layout-sql): its
 -- live values from 601, the freeze frame it stores with a code from 620 (the code first).
@@ -168,6 +188,7 @@ SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r
 WHERE v.Device IN (16, 32, 128, 16384, 1) AND v.SystemID <> 7
   AND (r.RequestID BETWEEN 100 AND 199 OR r.RequestID BETWEEN 10 AND 19)
   AND NOT (v.Device IN (16384, 1) AND r.RequestID BETWEEN 150 AND 159)
+  AND NOT (v.Device <> 16384 AND r.RequestID BETWEEN 160 AND 169)
 ORDER BY v.VehicleID, r.RequestID;
 INSERT INTO RequestMap
 SELECT v.VehicleID, r.RequestID FROM Vehicles v, Requests r

@@ -404,7 +404,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Checking status', 'Checking status');
 -- Reports, customer information and cases
 INSERT INTO "English US" (Tag, Text) VALUES
-  ('PrintConfirmMsg', 'Print a report of this screen?'),
+  ('PrintConfirmMsg', 'Report sent to the printer:'),
   ('NoPrinters', 'No printer is installed; the report is saved as a PDF file.'),
   ('Vehicle Information', 'Vehicle Information'),
   ('System Controller ID', 'System Controller ID'),
@@ -598,3 +598,23 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('TC_GenOverload', 'Generator overload'),
   ('TCD_OverTemp', 'The coolant temperature rose above 115 °C while the generator ran; the controller reduced the load. Check the coolant level, the radiator and the fan.'),
   ('TCD_GenOverload', 'The generator load stayed above its rating for more than 10 seconds. Reduce the connected load.');
+-- Printed reports and the customer screen
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('frmTCodes', 'Diagnostic Trouble Codes'),
+  ('frmDetails', 'Trouble Code Information'),
+  ('frmDataDisplay', 'Data Display'),
+  ('frmSensorData', 'Sensor Data'),
+  ('frmBigMeter', 'Charts and Meters'),
+  ('HWPartNo', 'Hardware Part Number'),
+  ('DelphiEndModel', 'End Model'),
+  ('DelphiBaseModel', 'Base Model'),
+  ('Page', 'Page'),
+  ('PrintFailed', 'Unexpected error #%1 when printing.'),
+  ('PrintJobFailed', 'the printer did not take the print job.'),
+  ('ReportSavedPdf', 'The report is saved as a PDF file:'),
+  ('City', 'City'),
+  ('State', 'State'),
+  ('ZIP code', 'ZIP code'),
+  ('Printed reports', 'Printed reports'),
+  ('Printer', 'Printer'),
+  ('PDF file', 'PDF file');

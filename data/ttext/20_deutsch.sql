@@ -406,7 +406,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Checking status', 'Prüfe den Status');
 -- Reports, customer information and cases
 INSERT INTO Deutsch (Tag, Text) VALUES
-  ('PrintConfirmMsg', 'Einen Bericht dieser Anzeige drucken?'),
+  ('PrintConfirmMsg', 'Bericht an den Drucker gesendet:'),
   ('NoPrinters', 'Es ist kein Drucker installiert; der Bericht wird als PDF-Datei gespeichert.'),
   ('Vehicle Information', 'Fahrzeugdaten'),
   ('System Controller ID', 'Steuergeräte-ID'),
@@ -597,3 +597,23 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('TC_GenOverload', 'Generator überlastet'),
   ('TCD_OverTemp', 'Die Kühlmitteltemperatur stieg bei laufendem Generator über 115 °C; das Steuergerät hat die Last verringert. Kühlmittelstand, Kühler und Lüfter prüfen.'),
   ('TCD_GenOverload', 'Die Generatorlast lag länger als 10 Sekunden über der Nennlast. Angeschlossene Verbraucher verringern.');
+-- Printed reports and the customer screen
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('frmTCodes', 'Fehlercodes'),
+  ('frmDetails', 'Fehlercode-Information'),
+  ('frmDataDisplay', 'Datenanzeige'),
+  ('frmSensorData', 'Sensordaten'),
+  ('frmBigMeter', 'Diagramme und Instrumente'),
+  ('HWPartNo', 'Hardware-Teilenummer'),
+  ('DelphiEndModel', 'Endmodell'),
+  ('DelphiBaseModel', 'Basismodell'),
+  ('Page', 'Seite'),
+  ('PrintFailed', 'Unerwarteter Fehler #%1 beim Drucken.'),
+  ('PrintJobFailed', 'der Drucker hat den Druckauftrag nicht angenommen.'),
+  ('ReportSavedPdf', 'Der Bericht ist als PDF-Datei gespeichert:'),
+  ('City', 'Ort'),
+  ('State', 'Bundesland'),
+  ('ZIP code', 'Postleitzahl'),
+  ('Printed reports', 'Gedruckte Berichte'),
+  ('Printer', 'Drucker'),
+  ('PDF file', 'PDF-Datei');

@@ -5,11 +5,14 @@
 #include "charts_meters/charts_meters.h"
 #include "data_display/data_display.h"
 #include "display/text_meter.h"
+#include "reports/report.h"
 #include "sensor_data/sensor_data.h"
 #include "support/live_screens.h"
 
 #include <QCategoryAxis>
+#include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <QPushButton>
@@ -269,6 +272,53 @@ TEST_F(ChartsMetersTest, ALostLinkBreaksTheLine) {
     main->ToggleUnits();
     Pump();
     EXPECT_EQ(segments(), split) << "drawn again from the recording";
+}
+
+// The printed chart is the charts themselves drawn black on white, never a copy of the
+// screen; their screen colours are back once the report has them.
+TEST_F(ChartsMetersTest, PrintedChartsAreDrawnInPrintColoursAndGiveTheirsBack) {
+    OpenData();
+    ChartsMeters* charts = OpenCharts(Item("EngineSpeed").ID, 5);
+    ASSERT_NE(charts, nullptr);
+    Send("EngineSpeed", 1000, 2400);
+    Send("EngineSpeed", 2000, 3000);
+    QChart* chart = charts->Chart(0)->chart();
+    const QBrush background = chart->backgroundBrush();
+    const QPen line = charts->Chart(0)->Series()->pen();
+    Report report;
+    charts->ComposeReport(report);
+    ASSERT_EQ(report.titleKey, "frmBigMeter");
+    ASSERT_EQ(report.blocks.size(), 1u);
+    const auto* picture = std::get_if<ReportPicture>(&report.blocks.front());
+    ASSERT_NE(picture, nullptr);
+    QImage page(600, static_cast<int>(600 * picture->aspect), QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        picture->paint(painter, QRectF(page.rect()));
+    }
+    int screenLine = 0;
+    int black = 0;
+    int white = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            screenLine += page.pixelColor(x, y) == line.color() ? 1 : 0;
+            black += page.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+            white += page.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+        }
+    EXPECT_GT(white, page.width() * page.height() / 2) << "drawn on white";
+    EXPECT_EQ(screenLine, 0) << "the line is printed black";
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(chart->backgroundBrush(), background);
+    EXPECT_EQ(charts->Chart(0)->Series()->pen(), line);
+
+    charts->ToggleView();
+    Pump();
+    report = {};
+    charts->ComposeReport(report);
+    const auto* box = std::get_if<ReportMeterBox>(&report.blocks.front());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->panes.front().value, charts->Meter(0)->ValueText());
 }
 
 } // namespace

@@ -64,6 +64,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenAndDialogHasAName) {
                                        {BarButton::Data, "F2"},
                                        {BarButton::SensorData, "F3"},
                                        {BarButton::Snapshot, "F4"},
+                                       {BarButton::CustomerInfo, "F6"},
                                        {BarButton::Config, "F7"},
                                        {BarButton::Manuals, "F9"}}) {
         QWidget* screen = Open(button);

@@ -70,7 +70,6 @@ void registerEveryScreen(MainWindow& main) {
     for (BarButton b : kScreenButtons)
         main.SetScreenFactory(b, standIn("frmStandIn"));
     main.SetSpecialTestFactory("Diag Procs", standIn("frmDiagProcs"));
-    main.SetReportPrinter([](ScreenWindow&) {});
 }
 
 QWidget* topLevel(const char* name) {
@@ -205,14 +204,14 @@ TEST_F(MainWindowTest, TheRecordingKeysFollowWhatAScreenDeclares) {
     EXPECT_EQ(keys.acts.size(), 4u);
 }
 
-// Buttons whose screen (or report) this version lacks stay grey through every comm status
+// Buttons whose screen this version lacks stay grey through every comm status
 // and their balloons say why; registering the screen is all it takes to offer them.
 TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
     Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
-    const BarButton missing[] = {
-        BarButton::DTC,    BarButton::SensorData, BarButton::Snapshot,     BarButton::TPSInit,
-        BarButton::Config, BarButton::Print,      BarButton::CustomerInfo, BarButton::Manuals};
+    const BarButton missing[] = {BarButton::DTC,     BarButton::SensorData, BarButton::Snapshot,
+                                 BarButton::TPSInit, BarButton::Config,     BarButton::CustomerInfo,
+                                 BarButton::Manuals};
     EXPECT_FALSE(Enabled(BarButton::SensorData)) << "grey from the start";
     for (int32_t status : {7, 4, 8, 10, 7}) {
         main->HandleCommStatus(status);
@@ -228,9 +227,8 @@ TEST_F(MainWindowTest, ButtonsWithoutTheirScreenStayDisabled) {
     EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow()) << "F3 does nothing";
 
     main->Button(BarButton::Data)->click();
-    EXPECT_FALSE(Enabled(BarButton::Print)) << "a printable screen, but no report yet";
+    EXPECT_FALSE(Enabled(BarButton::Print)) << "a screen that declares no report";
     main->HandleKey(Qt::Key_Escape, false);
-    main->SetReportPrinter([](ScreenWindow&) {});
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay", true));
     main->SetScreenFactory(BarButton::SensorData, standIn("frmSensorData"));
     main->HandleCommStatus(7);

@@ -9,6 +9,8 @@
 
 namespace tolvar {
 
+struct Report;
+
 // The recording screens' keys: X marks, comma stops, full stop resumes, E exports.
 enum class RecordingAction { Mark, Stop, Resume, Export };
 
@@ -51,6 +53,8 @@ public:
     virtual RecordingControls* Recording() { return nullptr; }
     // Print is offered while the screen is shown.
     virtual bool HasReport() const { return false; }
+    // The printed report of what the screen shows now; left empty, nothing is printed.
+    virtual void ComposeReport(Report&) {}
     // Escape belongs to the screen rather than closing it.
     virtual bool KeepsEscape() const { return false; }
     // The screen may not be left now (a controller being programmed).

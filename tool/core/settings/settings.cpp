@@ -160,6 +160,10 @@ bool Settings::Load(SettingsValues& v) {
     v.ShopCityStateZip = text("ShopCityStateZip");
     v.Balloons = onOff("Balloons");
     v.Quickstart = onOff("Quickstart");
+    // Not written at start-up: reports go to the printer until the technician asks for PDF.
+    v.ReportToPdf = checked("ReportOutput", "Printer", [](const QVariant& value) {
+                        return oneOf(value, {"Printer", "PDF"});
+                    }).toString() == "PDF";
     v.AutoUpdate = checked("AutoUpdate", 0, [](const QVariant& value) {
                        return inRange(value, 0, INT32_MAX);
                    }).toInt();

@@ -34,6 +34,8 @@ struct SettingsValues {
     QString ShopName, ShopAddr1, ShopAddr2, ShopCityStateZip;
     bool Balloons = true;
     bool Quickstart = true;
+    // Printed reports are written as PDF files even where a printer exists.
+    bool ReportToPdf = false;
     int AutoUpdate = 0;
     int Port = 0;
     uint32_t DebugMode = 0;

@@ -22,6 +22,61 @@ constexpr double kShownMargin = 1;
 constexpr int kChartMargin = 4;
 const QColor kLine(0, 90, 200);
 
+// Black on white for the printed report: the chart's colours are switched while it draws
+// and given back when the guard goes, also when drawing throws.
+class PrintColours {
+public:
+    PrintColours(QChart& chart, const std::vector<QLineSeries*>& segments)
+        : chart_(chart), segments_(segments), background_(chart.backgroundBrush()),
+          plotArea_(chart.plotAreaBackgroundBrush()),
+          plotAreaShown_(chart.isPlotAreaBackgroundVisible()) {
+        chart.setBackgroundBrush(Qt::white);
+        chart.setPlotAreaBackgroundBrush(Qt::white);
+        chart.setPlotAreaBackgroundVisible(true);
+        for (QLineSeries* segment : segments) {
+            pens_.push_back(segment->pen());
+            QPen black = segment->pen();
+            black.setColor(Qt::black);
+            segment->setPen(black);
+        }
+        for (QAbstractAxis* axis : chart.axes()) {
+            axes_.push_back({axis, axis->labelsBrush(), axis->linePen(), axis->titleBrush()});
+            axis->setLabelsBrush(Qt::black);
+            axis->setLinePen(QPen(Qt::black));
+            axis->setTitleBrush(Qt::black);
+        }
+    }
+    ~PrintColours() {
+        chart_.setBackgroundBrush(background_);
+        chart_.setPlotAreaBackgroundBrush(plotArea_);
+        chart_.setPlotAreaBackgroundVisible(plotAreaShown_);
+        for (std::size_t k = 0; k < pens_.size() && k < segments_.size(); ++k)
+            segments_[k]->setPen(pens_[k]);
+        for (const Axis& axis : axes_) {
+            axis.axis->setLabelsBrush(axis.labels);
+            axis.axis->setLinePen(axis.line);
+            axis.axis->setTitleBrush(axis.title);
+        }
+    }
+    PrintColours(const PrintColours&) = delete;
+    PrintColours& operator=(const PrintColours&) = delete;
+
+private:
+    struct Axis {
+        QAbstractAxis* axis;
+        QBrush labels;
+        QPen line;
+        QBrush title;
+    };
+    QChart& chart_;
+    const std::vector<QLineSeries*>& segments_;
+    QBrush background_;
+    QBrush plotArea_;
+    bool plotAreaShown_;
+    std::vector<QPen> pens_;
+    std::vector<Axis> axes_;
+};
+
 // How many points at the front are older than the time.
 qsizetype olderThan(const QList<QPointF>& points, double x) {
     qsizetype n = 0;
@@ -198,6 +253,13 @@ double ChartPane::PlotLeft() const {
 
 void ChartPane::showTime(const TimeSpan& span) {
     timeAxis_->setRange(span.from, span.to);
+}
+
+void ChartPane::RenderForPrint(QPainter& painter, const QRectF& target) {
+    Flush();
+    const PrintColours colours(*chart_, segments_);
+    // The chart's own scene, not the screen: a window over it is never printed.
+    scene()->render(&painter, target, chart_->sceneBoundingRect(), Qt::IgnoreAspectRatio);
 }
 
 } // namespace tolvar

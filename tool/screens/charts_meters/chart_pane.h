@@ -43,6 +43,9 @@ public:
     // Extra room left of the value axis, so that a stacked pane's plot starts where this
     // one's does; PlotLeft is where the plot would start without it.
     void SetLeftIndent(double pixels);
+    // The chart drawn black on white into a rectangle of a printed page; its screen colours
+    // come back before it returns, whatever happens while it draws.
+    void RenderForPrint(QPainter& painter, const QRectF& target);
     double PlotLeft() const;
 
     // For tests and the benchmark: the line's segments, oldest first (at least one).

@@ -9,6 +9,7 @@
 #include "ecu_enums.h"
 #include "forms/balloons.h"
 #include "recording/recording_bar.h"
+#include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -417,6 +418,38 @@ void ChartsMeters::Unloading() {
     if (continued_)
         continued_->Continue(session_);
     context_.Polling().StopAllItems();
+}
+
+void ChartsMeters::ComposeReport(Report& report) {
+    report.titleKey = "frmBigMeter";
+    std::vector<ChartPane*> charts;
+    ReportMeterBox box;
+    for (int pane = 0; pane < MeterPanes::kPanes; ++pane) {
+        if (!PaneShown(pane))
+            continue;
+        charts.push_back(Chart(pane));
+        box.panes.push_back(
+            {Meter(pane)->CaptionText(), Meter(pane)->ValueText(), Meter(pane)->UnitsText()});
+    }
+    if (!ChartShown(0)) {
+        report.blocks.push_back(box);
+        return;
+    }
+    // The charts themselves, as tall on paper as on the screen for their width.
+    double height = 0;
+    for (const ChartPane* chart : charts)
+        height += chart->height();
+    ReportPicture picture;
+    picture.aspect = height / std::max(1, charts.front()->width());
+    picture.paint = [charts, height](QPainter& painter, const QRectF& target) {
+        double top = target.top();
+        for (ChartPane* chart : charts) {
+            const double share = target.height() * chart->height() / height;
+            chart->RenderForPrint(painter, QRectF(target.left(), top, target.width(), share));
+            top += share;
+        }
+    };
+    report.blocks.push_back(picture);
 }
 
 } // namespace tolvar

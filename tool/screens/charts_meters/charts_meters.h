@@ -38,6 +38,8 @@ public:
     bool KeyHandler(int key, bool alt) override;
     RecordingControls* Recording() override { return &live_; }
     bool HasReport() const override { return true; }
+    // The charts drawn in print colours, or the meters' values boxed.
+    void ComposeReport(Report& report) override;
     void Unloading() override;
     void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;

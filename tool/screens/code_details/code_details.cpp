@@ -5,6 +5,7 @@
 #include "diagnose/diagnose_screen.h"
 #include "diagnosis/code_details.h"
 #include "items/item_model.h"
+#include "reports/report.h"
 #include "windows/screen_context.h"
 #include "wiring_diagram/wiring_diagram.h"
 
@@ -127,7 +128,7 @@ QString CodeDetailsScreen::Info() const {
 
 void CodeDetailsScreen::diagnose() {
     if (code_)
-        DiagnoseScreen::OpenOver(context_, *this, code_->ChartID);
+        DiagnoseScreen::OpenOver(context_, *this, code_->ChartID, Headline());
 }
 
 void CodeDetailsScreen::showDiagram() {
@@ -139,6 +140,17 @@ void CodeDetailsScreen::showDiagram() {
 void CodeDetailsScreen::openManual() {
     if (code_)
         context_.Manuals().OpenManual(code_->ManualLink, {});
+}
+
+QString CodeDetailsScreen::Headline() const {
+    return txtCode_->text() + " - " + Description();
+}
+
+// The code's information, a line of the page at a time, wrapped at 60 characters.
+void CodeDetailsScreen::ComposeReport(Report& report) {
+    constexpr double kIndent = 1.0 / 20;
+    constexpr int kWrap = 60;
+    report = {"frmDetails", {ReportText{Headline(), {Info()}, kIndent, kWrap}}};
 }
 
 } // namespace tolvar

@@ -26,6 +26,11 @@ public:
 
     // Fills the screen from the code in txtCode.
     void InitForm();
+    // Printed as the diagnosis's report is: the details are what a customer takes away.
+    bool HasReport() const override { return true; }
+    void ComposeReport(Report& report) override;
+    // The code and its description, as a report's headline.
+    QString Headline() const;
     QPushButton* DiagnoseButton() const { return diagnose_; }
     QPushButton* DiagramButton() const { return diagram_; }
     QPushButton* ManualButton() const { return manual_; }

@@ -114,6 +114,15 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
             [this](bool on) { context_.CurrentSettings().Quickstart = on; });
     layout->addWidget(quick.box, 2, 1);
 
+    // Reports go to the printer, or as PDF files into the documents folder.
+    const OptionPair reports = optionPair(this, "[Printed reports]", "optReportPrinter",
+                                          "[Printer]", "optReportPdf", "[PDF file]");
+    reportPrinter_ = reports.first;
+    reportPdf_ = reports.second;
+    connect(reportPdf_, &QRadioButton::toggled, this,
+            [this](bool on) { context_.CurrentSettings().ReportToPdf = on; });
+    layout->addWidget(reports.box, 3, 1);
+
     auto* shopBox = group(this, "[Workshop Information]");
     auto* shopLayout = new QGridLayout(shopBox);
     company_ = field(shopBox, "txtCompanyName");
@@ -140,7 +149,7 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     close->setObjectName("BtnConfigClose");
     close->setProperty("tag", "[BtnConfigClose]");
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
-    layout->addWidget(close, 3, 2, Qt::AlignRight);
+    layout->addWidget(close, 3, 2, Qt::AlignRight | Qt::AlignBottom);
 }
 
 void ConfigScreen::showEvent(QShowEvent* event) {
@@ -189,6 +198,7 @@ void ConfigScreen::open() {
     (openingUnits_ == "Metric" ? metric_ : us_)->setChecked(true);
     (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
     (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
+    (values.ReportToPdf ? reportPdf_ : reportPrinter_)->setChecked(true);
 }
 
 void ConfigScreen::UnitsToggled() {
@@ -217,7 +227,8 @@ void ConfigScreen::Unloading() {
                                       {"ShopAddr2", values.ShopAddr2},
                                       {"ShopCityStateZip", values.ShopCityStateZip},
                                       {"Balloons", values.Balloons ? "On" : "Off"},
-                                      {"Quickstart", values.Quickstart ? "On" : "Off"}})
+                                      {"Quickstart", values.Quickstart ? "On" : "Off"},
+                                      {"ReportOutput", values.ReportToPdf ? "PDF" : "Printer"}})
         saved = saved && store.Write(name, value);
     if (!saved)
         context_.ShowMessage(context_.Texts().Translate("ErrorConfigSave"), 0, false);

@@ -25,6 +25,7 @@ public:
     QRadioButton* MetricOption() const { return metric_; }
     QRadioButton* UsOption() const { return us_; }
     QRadioButton* BalloonsOff() const { return balloonsOff_; }
+    QRadioButton* ReportPdfOption() const { return reportPdf_; }
     QLineEdit* CompanyName() const { return company_; }
 
 protected:
@@ -41,6 +42,8 @@ private:
     QRadioButton* balloonsOff_;
     QRadioButton* quickOn_;
     QRadioButton* quickOff_;
+    QRadioButton* reportPrinter_;
+    QRadioButton* reportPdf_;
     QLineEdit* company_;
     QLineEdit* address1_;
     QLineEdit* address2_;

@@ -6,6 +6,7 @@
 #include "binding/screen_services.h"
 #include "items/item_model.h"
 #include "live/layout_slots.h"
+#include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/screen_context.h"
 
@@ -234,6 +235,16 @@ void DataDisplay::FitGridFont() {
 void DataDisplay::resizeEvent(QResizeEvent* event) {
     ScreenWindow::resizeEvent(event);
     sizeColumns();
+}
+
+// The grid's name, value and units, the header row first; empty rows are left out.
+void DataDisplay::ComposeReport(Report& report) {
+    ReportTable table;
+    table.columns.resize(3);
+    for (int row = 0; row < RowCount(); ++row)
+        if (row == 0 || !CellText(row, 1).isEmpty())
+            table.rows.push_back({CellText(row, 1), CellText(row, 2), CellText(row, 3)});
+    report = {"frmDataDisplay", {table}};
 }
 
 } // namespace tolvar

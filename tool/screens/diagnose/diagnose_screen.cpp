@@ -3,6 +3,7 @@
 
 #include "binding/screen_services.h"
 #include "diagnose/diagnosis_control.h"
+#include "reports/report.h"
 #include "windows/screen_context.h"
 #include "wiring_diagram/wiring_diagram.h"
 
@@ -20,7 +21,8 @@ constexpr char kTpsInitChart[] = "TPSInit";
 
 } // namespace
 
-DiagnoseScreen::DiagnoseScreen(ScreenContext& context, const std::string& chartId)
+DiagnoseScreen::DiagnoseScreen(ScreenContext& context, const std::string& chartId,
+                               const QString& headline)
     : ScreenWindow("frmDiagnose"), context_(context),
       session_({context.Polling(), context.Model(), context.Texts(), context.Codes(),
                 [&context] { return context.CommStatus(); },
@@ -30,7 +32,7 @@ DiagnoseScreen::DiagnoseScreen(ScreenContext& context, const std::string& chartI
                 [this](int ms, std::function<void()> fire) {
                     QTimer::singleShot(ms, this, std::move(fire));
                 }}),
-      control_(new DiagnosisControl(session_.Runner(), this)) {
+      control_(new DiagnosisControl(session_.Runner(), this)), headline_(headline) {
     setProperty("tag", "Trouble Code Diagnosis");
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(control_, 1);
@@ -57,9 +59,11 @@ DiagnoseScreen::DiagnoseScreen(ScreenContext& context, const std::string& chartI
 }
 
 bool DiagnoseScreen::OpenOver(ScreenContext& context, const ScreenWindow& current,
-                              const std::string& chartId) {
+                              const std::string& chartId, const QString& headline) {
     return context.OpenOver(
-        current, [chartId](ScreenContext& c) { return new DiagnoseScreen(c, chartId); }, {});
+        current,
+        [chartId, headline](ScreenContext& c) { return new DiagnoseScreen(c, chartId, headline); },
+        {});
 }
 
 void DiagnoseScreen::showPicture() {
@@ -91,5 +95,16 @@ void DiagnoseScreen::Unloading() {
 
 TpsInitDiagnosis::TpsInitDiagnosis(SystemContext& context)
     : DiagnoseScreen(context, kTpsInitChart) {}
+
+void DiagnoseScreen::ComposeReport(Report& report) {
+    constexpr double kIndent = 1.0 / 8;
+    constexpr int kWrap = 45;
+    ReportText text{headline_, {}, kIndent, kWrap};
+    for (const std::string& line : session_.Runner().Walk())
+        text.lines.push_back(QString::fromStdString(line));
+    report.titleKey = "Diagnosis";
+    if (!text.lines.empty())
+        report.blocks.push_back(std::move(text));
+}
 
 } // namespace tolvar

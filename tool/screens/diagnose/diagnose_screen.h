@@ -16,10 +16,12 @@ class SystemContext;
 // watch. Opened over the code details or the procedures list; closing returns there.
 class DiagnoseScreen : public ScreenWindow {
 public:
-    DiagnoseScreen(ScreenContext& context, const std::string& chartId);
+    // headline: the code whose chart this is, printed above the walked chart ("" none).
+    DiagnoseScreen(ScreenContext& context, const std::string& chartId,
+                   const QString& headline = {});
     // Opens the chart over the current screen.
     static bool OpenOver(ScreenContext& context, const ScreenWindow& current,
-                         const std::string& chartId);
+                         const std::string& chartId, const QString& headline = {});
 
     DiagnoseSession& Session() { return session_; }
     DiagnosisControl& Control() const { return *control_; }
@@ -29,6 +31,9 @@ public:
     bool CodesCleared(bool success) override;
     void LinkStatusShown(bool connected, const QString& statusText) override;
     void Unloading() override;
+    bool HasReport() const override { return true; }
+    // The steps walked with their answers and the step shown; nothing before a chart runs.
+    void ComposeReport(Report& report) override;
 
 private:
     void showPicture();
@@ -36,6 +41,7 @@ private:
     ScreenContext& context_;
     DiagnoseSession session_;
     DiagnosisControl* control_;
+    QString headline_;
 };
 
 // The special test "DiagTPSInitTitle": the throttle sensor's initialisation chart.

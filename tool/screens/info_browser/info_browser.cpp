@@ -402,7 +402,7 @@ void InfoBrowser::saveCase(const std::function<void()>& then) {
 void InfoBrowser::saved(const PageSnapshot& snapshot) {
     if (snapshot.form.empty())
         return;
-    CopyCustomer(snapshot.form, context_.Memory().Of<CustomerVehicleInfo>());
+    CopyCustomer(snapshot.form, context_.Customer());
     const CaseSaveOutcome outcome = SaveCase(casesFolder_, snapshot.form, snapshot.caseId,
                                              memory_.caseId, [this] { return newCaseId(); });
     if (!outcome.caseId.empty() && !outcome.unsafeId)
@@ -532,7 +532,7 @@ int InfoBrowser::LoadCaseFile(const QString& path) {
     memory_.caseId = outcome.data.caseId;
     const FillPlan plan = PlanFill(snapshot->form, outcome.data);
     form_->Apply(memory_.caseId, plan);
-    CopyCustomer(outcome.data, context_.Memory().Of<CustomerVehicleInfo>());
+    CopyCustomer(outcome.data, context_.Customer());
     const int code = outcome.code != kCaseLoaded ? outcome.code : plan.code;
     if (code != kCaseLoaded)
         context_.ShowMessage(

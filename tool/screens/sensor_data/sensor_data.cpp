@@ -10,6 +10,7 @@
 #include "forms/balloons.h"
 #include "recording/layout_dialogs.h"
 #include "recording/recording_bar.h"
+#include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
@@ -301,6 +302,13 @@ void SensorData::LinkStatusShown(bool connected, const QString& statusText) {
 
 void SensorData::Unloading() {
     context_.Polling().StopAllItems();
+}
+
+void SensorData::ComposeReport(Report& report) {
+    ReportMeterGrid grid;
+    for (const TextMeter* meter : meters_)
+        grid.meters.push_back({meter->CaptionText(), meter->ValueText(), meter->UnitsText()});
+    report = {"frmSensorData", {grid}};
 }
 
 } // namespace tolvar

@@ -32,6 +32,7 @@ public:
     void GotFaultCodes(int position, const std::string& list) override;
     RecordingControls* Recording() override { return &live_; }
     bool HasReport() const override { return true; }
+    void ComposeReport(Report& report) override;
     void Unloading() override;
     void UnitsToggled() override;
     void LinkStatusShown(bool connected, const QString& statusText) override;

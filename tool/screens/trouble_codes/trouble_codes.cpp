@@ -8,6 +8,7 @@
 #include "forms/balloons.h"
 #include "forms/message_box.h"
 #include "items/item_model.h"
+#include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/screen_context.h"
 
@@ -30,6 +31,11 @@ namespace {
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kCodeColumns = 8;
 constexpr int kFreezeColumns = 3;
+// The code list's columns on paper: code, blink code, description, status, time stamp,
+// count; the description wraps at this many characters inside its column.
+constexpr int kPrintedCodeColumns = 6;
+constexpr int kDescriptionColumn = 2;
+constexpr int kDescriptionWrap = 30;
 const QColor kMarked(255, 255, 0);
 
 uint hexTag(const std::string& tag) {
@@ -512,6 +518,33 @@ void TroubleCodesScreen::LinkStatusShown(bool connected, const QString&) {
 
 void TroubleCodesScreen::Unloading() {
     context_.Polling().StopAllItems();
+}
+
+void TroubleCodesScreen::ComposeReport(Report& report) {
+    ReportTable table;
+    const bool freeze = grid_->columnCount() == kFreezeColumns;
+    if (freeze) {
+        report.titleKey = "Freeze Frame";
+        table.caption = FreezeFrameCode();
+        table.columns.resize(kFreezeColumns);
+    } else {
+        report.titleKey = "frmTCodes";
+        const SystemInfo& system = context_.Model().CurrentSystem;
+        table.columns = {{true, 0},
+                         {system.TCBlinkCode, 0},
+                         {true, kDescriptionWrap},
+                         {system.TCStatus, 0},
+                         {system.TCTimeStamp, 0},
+                         {system.TCCount, 0}};
+    }
+    const int columns = freeze ? kFreezeColumns : kPrintedCodeColumns;
+    for (int row = 0; row < RowCount(); ++row) {
+        std::vector<QString> cells;
+        for (int column = 0; column < columns; ++column)
+            cells.push_back(CellText(row, column).simplified());
+        table.rows.push_back(std::move(cells));
+    }
+    report.blocks.push_back(std::move(table));
 }
 
 } // namespace tolvar

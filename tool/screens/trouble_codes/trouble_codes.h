@@ -26,6 +26,8 @@ public:
     bool KeyHandler(int key, bool alt) override;
     bool CodesCleared(bool success) override;
     bool HasReport() const override { return true; }
+    // The code list in the columns the system has, or the freeze frame under its code.
+    void ComposeReport(Report& report) override;
     void ShowRawFaults(const std::string& text) override;
     void ConnectionRestored() override;
     void UnitsToggled() override;

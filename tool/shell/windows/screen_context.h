@@ -19,6 +19,7 @@ class ItemModel;
 class ItemPolling;
 class LiveRecording;
 class ManualPages;
+struct CustomerVehicleInfo;
 class ScreenMemory;
 class ScreenWindow;
 class Settings;
@@ -68,6 +69,8 @@ public:
     virtual std::string ProgramFolder() const = 0;
     // What screens keep between their openings, each its own.
     virtual ScreenMemory& Memory() = 0;
+    // The customer and vehicle typed for the run (until another controller or vehicle).
+    virtual CustomerVehicleInfo& Customer() = 0;
     virtual ItemModel& Model() = 0;
     virtual const TextTable& Texts() const = 0;
     // A text of the text table, for a control.

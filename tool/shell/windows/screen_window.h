@@ -27,6 +27,8 @@ public:
     virtual void UnitsToggled() {}
     // The link is back (ecuCommOK after a break).
     virtual void ConnectionRestored() {}
+    // The customer record was emptied (another controller, a new job): show it again.
+    virtual void CustomerCleared() {}
     // Every comm status as the status label shows it; connected only for a known ECU
     // answering. Live screens must not show stale values while the link is down.
     virtual void LinkStatusShown(bool /*connected*/, const QString& /*statusText*/) {}

@@ -11,8 +11,11 @@
 #include "main_window/comm_status.h"
 #include "main_window/key_filter.h"
 #include "main_window/port_probe.h"
+#include "main_window/report_output.h"
 #include "main_window/verify_system.h"
 #include "presence/presence_service.h"
+#include "reports/report.h"
+#include "reports/report_writer.h"
 #include "settings/help_page.h"
 #include "windows/comm_info_window.h"
 #include "windows/progress_window.h"
@@ -23,10 +26,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QToolButton>
@@ -37,6 +42,9 @@
 namespace tolvar {
 
 namespace {
+
+// How long the note that a report was printed stays.
+constexpr int kPrintedNoteMs = 2000;
 
 const std::initializer_list<BarButton> kDataButtons = {BarButton::DTC,          BarButton::Data,
                                                        BarButton::SensorData,   BarButton::Snapshot,
@@ -85,16 +93,11 @@ void MainWindow::SetSpecialTestFactory(const std::string& entryKey, ScreenFactor
     specialTests_[entryKey] = std::move(factory);
 }
 
-void MainWindow::SetReportPrinter(ReportPrinter printer) {
-    printer_ = std::move(printer);
-}
-
 bool MainWindow::Available(BarButton which) const {
     switch (which) {
     case BarButton::TPSInit:
         return !specialTests_.empty();
     case BarButton::Print:
-        return static_cast<bool>(printer_);
     case BarButton::Units:
     case BarButton::Help:
     case BarButton::Exit:
@@ -175,8 +178,10 @@ void MainWindow::ProcessUiEvents() {
 
 void MainWindow::VehicleSelected(int32_t vehicleId) {
     settings_->Write("Vehicle", vehicleId);
-    // A new vehicle starts every screen from its own defaults or last-used layouts.
+    // A new vehicle starts every screen from its own defaults or last-used layouts, and a
+    // new job: engines of one model share a hardware id, so that alone would not tell.
     memory_.Forget();
+    clearCustomer();
 }
 
 void MainWindow::ShowVehicleOnStartScreen(const std::string& splashFile,
@@ -329,6 +334,8 @@ void MainWindow::handleCommOk() {
             current_->ConnectionRestored();
         if (server && idSoftware_ == "MSE1.0")
             server->SetPullup(false);
+        if (!previousHardware_.empty() && idHardware_ != previousHardware_)
+            clearCustomer();
         previousHardware_ = idHardware_;
         binding_->MarkRecordingGap();
     } else {
@@ -414,8 +421,41 @@ void MainWindow::openSpecialTests() {
 }
 
 void MainWindow::printReport() {
-    if (printer_ && current_)
-        printer_(*current_);
+    if (!current_ || !current_->HasReport())
+        return;
+    Report report;
+    current_->ComposeReport(report);
+    if (report.Empty())
+        return;
+    ReportHeading heading;
+    heading.customer = customer_;
+    heading.shopName = values_.ShopName;
+    heading.shopAddr1 = values_.ShopAddr1;
+    heading.shopAddr2 = values_.ShopAddr2;
+    heading.shopCityStateZip = values_.ShopCityStateZip;
+    CommServer* server = binding_ ? binding_->Server() : nullptr;
+    heading.device = server ? server->Device() : 0;
+    heading.idCustomer = idCustomer_;
+    heading.idHardware = idHardware_;
+    heading.idSoftware = idSoftware_;
+    heading.product = QApplication::applicationName() + " " + values_.DisplayVersion;
+    heading.printed = QDateTime::currentDateTime();
+    const QString documents =
+        documents_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                             : documents_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportOutcome outcome =
+        OutputReport(report, heading, texts_, values_.ReportToPdf, documents);
+    QApplication::restoreOverrideCursor();
+    // A printed report is confirmed briefly; a file's name stays until it is read.
+    const bool printed = outcome.kind == ReportOutcome::Kind::Printed;
+    ShowMessage(OutcomeMessage(outcome, texts_).toStdString(), printed ? kPrintedNoteMs : 0, false);
+}
+
+void MainWindow::clearCustomer() {
+    customer_ = {};
+    if (current_)
+        current_->CustomerCleared();
 }
 
 void MainWindow::openCommInfo() {

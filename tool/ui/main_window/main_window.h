@@ -2,6 +2,7 @@
 #pragma once
 
 #include "binding/middle_layer.h"
+#include "cases/customer_info.h"
 #include "conversion/value_conversion.h"
 #include "database/diag_database.h"
 #include "items/item_model.h"
@@ -94,9 +95,8 @@ public:
     void SetScreenFactory(BarButton button, ScreenFactory factory);
     // A special test's screen, by the text key of its menu entry.
     void SetSpecialTestFactory(const std::string& entryKey, ScreenFactory factory);
-    // The printed report of the open screen.
-    using ReportPrinter = std::function<void(ScreenWindow& screen)>;
-    void SetReportPrinter(ReportPrinter printer);
+    // Where report PDF files go (the documents folder unless set).
+    void SetDocumentsFolder(const QString& folder) { documents_ = folder; }
     // A button whose screen (or report) this version does not have stays disabled, whatever
     // the comm status; registering the screen makes it available.
     bool Available(BarButton which) const;
@@ -125,6 +125,7 @@ public:
     FlashService& Flash() override { return *binding_; }
     Identification& Ecu() override { return *binding_; }
     ScreenMemory& Memory() override { return memory_; }
+    CustomerVehicleInfo& Customer() override { return customer_; }
     ItemModel& Model() override { return model_; }
     const TextTable& Texts() const override { return texts_; }
     const DiagDatabase& Vehicles() const override { return vehicles_; }
@@ -206,7 +207,10 @@ private:
     void openSpecialTests();
     void openCommInfo();
     void openHelp();
+    // The printed report of the open screen (Print, F8).
     void printReport();
+    // Another controller or a new job: the customer typed before is not this one's.
+    void clearCustomer();
     void shutdown();
     std::unique_ptr<CommServer> makeServer(int kind, ServerEventSink& sink);
     bool loadDatabases();
@@ -229,7 +233,7 @@ private:
     QMap<BarButton, QAbstractButton*> buttons_;
     QMap<BarButton, ScreenFactory> factories_;
     std::map<std::string, ScreenFactory> specialTests_;
-    ReportPrinter printer_;
+    QString documents_;
     QPointer<QWidget> help_;
     QPointer<QWidget> manualBrowser_;
     QLabel* statusText_ = nullptr;
@@ -239,6 +243,7 @@ private:
     StartScreen* start_ = nullptr;
     QPointer<ScreenWindow> current_;
     ScreenMemory memory_;
+    CustomerVehicleInfo customer_;
     // A screen shown over another, which stays loaded and hidden until it closes.
     struct Covered {
         QPointer<ScreenWindow> over;
