@@ -72,6 +72,7 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     title->setProperty("tag", "[System Config]");
     title->setAlignment(Qt::AlignCenter);
     title->setFont(QFont("Arial", 18, QFont::Bold));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(title, 0, 0, 1, 3);
 
     auto* portBox = group(this, "Frame1", "[Comm Port]");

@@ -185,21 +185,27 @@ void MainWindow::buildBar() {
 }
 
 void MainWindow::fixStatusWidth() {
-    // The status column is as wide as the widest status it may show, so that the buttons
-    // keep their widths whatever the status says.
+    // The status column keeps one width whatever the status says, so that the buttons keep
+    // theirs: the widest status on one line, or where that would take more than a fifth
+    // of the bar, on two.
     QStringList tags = {"[ReflashMode]", "[NoPortSelected]", "[NoCSConnection]", "[BPS]",
                         StatusLabelFor(ecuCommOK, false).tag};
     for (const int32_t status :
          std::initializer_list<int32_t>{ecuReady, ecuNoCableOrPower, ecuNoComm, ecuInitializing,
                                         ecuCommOK, ecuCommLost, ecuRunSwitchOff, ecuFinished, -1})
         tags << StatusLabelFor(status).tag;
-    int widest = 0;
-    for (const QString& tag : tags)
-        widest = std::max(widest, status_->fontMetrics().horizontalAdvance(
-                                      Translate(tag.mid(1, tag.size() - 2))));
+    const QFontMetrics metrics = status_->fontMetrics();
+    int oneLine = 0;
+    int twoLines = 0;
+    for (const QString& tag : tags) {
+        const QString text = Translate(tag.mid(1, tag.size() - 2));
+        oneLine = std::max(oneLine, metrics.horizontalAdvance(text));
+        twoLines = std::max(twoLines, metrics.size(0, TwoLineCaption(text, metrics)).width());
+    }
+    const int chrome = status_->indent() + 2 * status_->margin() + 2 * status_->frameWidth() + 2;
+    status_->setWordWrap(true);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status_->setMinimumWidth(widest + status_->indent() + 2 * status_->margin() +
-                             2 * status_->frameWidth() + kMargin);
+    status_->setMinimumWidth(chrome + std::min(oneLine, std::max(twoLines, width() / 5)));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
