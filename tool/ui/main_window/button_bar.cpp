@@ -186,8 +186,7 @@ void MainWindow::buildBar() {
 
 void MainWindow::fixStatusWidth() {
     // The status column keeps one width whatever the status says, so that the buttons keep
-    // theirs: the widest status on one line, or where that would take more than a fifth
-    // of the bar, on two.
+    // theirs: the widest status on one line, or on two where the buttons leave too little.
     QStringList tags = {"[ReflashMode]", "[NoPortSelected]", "[NoCSConnection]", "[BPS]",
                         StatusLabelFor(ecuCommOK, false).tag};
     for (const int32_t status :
@@ -205,7 +204,16 @@ void MainWindow::fixStatusWidth() {
     const int chrome = status_->indent() + 2 * status_->margin() + 2 * status_->frameWidth() + 2;
     status_->setWordWrap(true);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status_->setMinimumWidth(chrome + std::min(oneLine, std::max(twoLines, width() / 5)));
+    int buttons = 0;
+    for (int column = 0; column < kButtonsPerRow; ++column) {
+        int widest = 0;
+        for (std::size_t at = static_cast<std::size_t>(column); at < std::size(kButtons);
+             at += kButtonsPerRow)
+            widest = std::max(widest, Button(kButtons[at].which)->sizeHint().width());
+        buttons += widest + kMargin;
+    }
+    const int left = width() - buttons - 3 * kMargin - chrome;
+    status_->setMinimumWidth(chrome + std::min(oneLine, std::max(twoLines, left)));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -219,6 +227,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     for (const ButtonSpec& spec : kButtons)
         static_cast<QToolButton*>(Button(spec.which))->setIconSize(QSize(side, side));
     static_cast<QToolButton*>(Button(BarButton::ECUToggle))->setIconSize(QSize(side, side));
+    fixStatusWidth();
 }
 
 } // namespace tolvar
