@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
         options.deviceChosen = [&simulator](int32_t device) { simulator->Run(device); };
         simulator->Run(32);
     }
-    tolvar::ApplyTheme(app);
+    tolvar::ApplyThemeStyle(app);
     int result = 0;
     {
         tolvar::MainWindow main(options);

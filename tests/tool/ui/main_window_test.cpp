@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, BarFitsA1024PixelScreen) {
 // In the tool's dark look an enabled button reads lighter than a disabled one, and the
 // status reads on its ground in every colour, black ("Communications lost.") included.
 TEST_F(MainWindowTest, BarReadsInTheTheme) {
-    ApplyTheme(*qApp);
+    ApplyThemeStyle(*qApp);
     Start();
     main->SetScreenFactory(BarButton::Data, standIn("frmDataDisplay"));
     for (int32_t status : {0, 3, 6, 7, 8, 42}) {

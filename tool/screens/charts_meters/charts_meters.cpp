@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "windows/item_select_window.h"
 #include "windows/screen_context.h"
+#include "windows/theme_button.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,7 +40,7 @@ QPushButton* sideButton(QWidget* parent, const QString& name, const QString& tex
     button->setProperty("tag", "[ ]");
     button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    button->setFixedWidth(36);
+    button->setFixedWidth(44);
     return button;
 }
 
@@ -177,11 +178,17 @@ void ChartsMeters::showButtons() {
         previous_[static_cast<std::size_t>(p)]->setEnabled(panes_.CanStep(p, -1));
         next_[static_cast<std::size_t>(p)]->setEnabled(panes_.CanStep(p, 1));
     }
-    second_->setText(panes_.TwoPanes() ? QString::fromUtf8("−") : "+");
+    // The pictures show what the buttons do next; without them the stand-in signs do.
+    const QString pane = panes_.TwoPanes() ? "/Small/Subtract" : "/Small/Add";
+    ThemeButton3(*second_, pane, pane + "_down", pane + "_disabled");
+    if (second_->icon().isNull())
+        second_->setText(panes_.TwoPanes() ? QString::fromUtf8("−") : "+");
     second_->setAccessibleDescription(panes_.TwoPanes() ? "Minus" : "Plus");
     second_->setEnabled(!stopped && (panes_.TwoPanes() || panes_.BrowseList().size() > 1));
     const bool charts = panes_.CurrentView() == MeterPanes::View::Charts;
     toggle_->setText(context_.Translated(charts ? "ShowMeters" : "ShowCharts"));
+    const QString view = charts ? "/Small/Meter" : "/Small/Chart";
+    ThemeButton(*toggle_, view, view + "_down");
     toggle_->setAccessibleDescription(charts ? "Meter" : "Graph");
 }
 

@@ -25,7 +25,7 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
     setProperty("tag", "Trouble Code Information");
     auto* layout = new QGridLayout(this);
     auto* title = new QLabel(this);
-    title->setObjectName("lblTitle");
+    title->setObjectName("Label1");
     title->setProperty("tag", "[Trouble Code Information]");
     title->setAlignment(Qt::AlignCenter);
     QFont big = title->font();

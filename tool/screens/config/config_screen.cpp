@@ -20,8 +20,9 @@ namespace tolvar {
 
 namespace {
 
-QGroupBox* group(QWidget* parent, const char* tag) {
+QGroupBox* group(QWidget* parent, const char* name, const char* tag) {
     auto* box = new QGroupBox(parent);
+    box->setObjectName(name);
     box->setProperty("tag", tag);
     return box;
 }
@@ -40,9 +41,9 @@ struct OptionPair {
     QRadioButton* second;
 };
 
-OptionPair optionPair(QWidget* parent, const char* tag, const char* firstName, const char* firstTag,
-                      const char* secondName, const char* secondTag) {
-    QGroupBox* box = group(parent, tag);
+OptionPair optionPair(QWidget* parent, const char* name, const char* tag, const char* firstName,
+                      const char* firstTag, const char* secondName, const char* secondTag) {
+    QGroupBox* box = group(parent, name, tag);
     auto* layout = new QVBoxLayout(box);
     QRadioButton* first = option(box, firstName, firstTag);
     QRadioButton* second = option(box, secondName, secondTag);
@@ -66,8 +67,15 @@ QString shown(const QString& value) {
 ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), context_(context) {
     setProperty("tag", "System Config");
     auto* layout = new QGridLayout(this);
+    auto* title = new QLabel(this);
+    title->setObjectName("Label1");
+    title->setProperty("tag", "[System Config]");
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(QFont("Arial", 18, QFont::Bold));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layout->addWidget(title, 0, 0, 1, 3);
 
-    auto* portBox = group(this, "[Comm Port]");
+    auto* portBox = group(this, "Frame1", "[Comm Port]");
     auto* portLayout = new QVBoxLayout(portBox);
     auto* portGroup = new QButtonGroup(this);
     for (int n = 1; n <= kHighestPort; ++n) {
@@ -82,10 +90,10 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
         if (on)
             context_.SetPort(static_cast<int16_t>(n));
     });
-    layout->addWidget(portBox, 0, 0, 3, 1);
+    layout->addWidget(portBox, 1, 0, 4, 1);
 
-    const OptionPair units =
-        optionPair(this, "[Units of Measure]", "OptUnitsUS", "[US]", "OptUnitsMetric", "[Metric]");
+    const OptionPair units = optionPair(this, "Frame2", "[Units of Measure]", "OptUnitsUS", "[US]",
+                                        "OptUnitsMetric", "[Metric]");
     us_ = units.first;
     metric_ = units.second;
     connect(us_, &QRadioButton::toggled, this, [this](bool on) {
@@ -96,34 +104,34 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
         if (on)
             pendingUnits_ = "Metric";
     });
-    layout->addWidget(units.box, 0, 1);
+    layout->addWidget(units.box, 1, 1);
 
-    const OptionPair balloons =
-        optionPair(this, "[Help Balloons]", "optBalloonsOn", "[On]", "optBalloonsOff", "[Off]");
+    const OptionPair balloons = optionPair(this, "Frame3", "[Help Balloons]", "optBalloonsOn",
+                                           "[On]", "optBalloonsOff", "[Off]");
     balloonsOn_ = balloons.first;
     balloonsOff_ = balloons.second;
     connect(balloonsOn_, &QRadioButton::toggled, this,
             [this](bool on) { context_.CurrentSettings().Balloons = on; });
-    layout->addWidget(balloons.box, 1, 1);
+    layout->addWidget(balloons.box, 2, 1);
 
-    const OptionPair quick =
-        optionPair(this, "[QuickStart]", "optQuickstartOn", "[On]", "optQuickstartOff", "[Off]");
+    const OptionPair quick = optionPair(this, "Frame4", "[QuickStart]", "optQuickstartOn", "[On]",
+                                        "optQuickstartOff", "[Off]");
     quickOn_ = quick.first;
     quickOff_ = quick.second;
     connect(quickOn_, &QRadioButton::toggled, this,
             [this](bool on) { context_.CurrentSettings().Quickstart = on; });
-    layout->addWidget(quick.box, 2, 1);
+    layout->addWidget(quick.box, 3, 1);
 
     // Reports go to the printer, or as PDF files into the documents folder.
-    const OptionPair reports = optionPair(this, "[Printed reports]", "optReportPrinter",
+    const OptionPair reports = optionPair(this, "Frame6", "[Printed reports]", "optReportPrinter",
                                           "[Printer]", "optReportPdf", "[PDF file]");
     reportPrinter_ = reports.first;
     reportPdf_ = reports.second;
     connect(reportPdf_, &QRadioButton::toggled, this,
             [this](bool on) { context_.CurrentSettings().ReportToPdf = on; });
-    layout->addWidget(reports.box, 3, 1);
+    layout->addWidget(reports.box, 4, 1);
 
-    auto* shopBox = group(this, "[Workshop Information]");
+    auto* shopBox = group(this, "Frame5", "[Workshop Information]");
     auto* shopLayout = new QGridLayout(shopBox);
     company_ = field(shopBox, "txtCompanyName");
     address1_ = field(shopBox, "txtAddress1");
@@ -143,13 +151,13 @@ ConfigScreen::ConfigScreen(SystemContext& context) : ScreenWindow("FrmConfig"), 
     shopLayout->addWidget(address1_, 1, 1);
     shopLayout->addWidget(address2_, 2, 1);
     shopLayout->addWidget(city_, 3, 1);
-    layout->addWidget(shopBox, 0, 2, 3, 1);
+    layout->addWidget(shopBox, 1, 2, 3, 1);
 
     auto* close = new QPushButton("✕", this);
     close->setObjectName("BtnConfigClose");
     close->setProperty("tag", "[BtnConfigClose]");
     connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
-    layout->addWidget(close, 3, 2, Qt::AlignRight | Qt::AlignBottom);
+    layout->addWidget(close, 4, 2, Qt::AlignRight | Qt::AlignBottom);
 }
 
 void ConfigScreen::showEvent(QShowEvent* event) {

@@ -57,7 +57,7 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
     setProperty("tag", "CustVehID");
     auto* layout = new QGridLayout(this);
     auto* title = new QLabel(this);
-    title->setObjectName("lblTitle");
+    title->setObjectName("Label1");
     title->setProperty("tag", "[CustVehID]");
     title->setAlignment(Qt::AlignCenter);
     QFont big = title->font();

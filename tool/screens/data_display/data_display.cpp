@@ -48,7 +48,7 @@ DataDisplay::DataDisplay(ScreenContext& context)
     : ScreenWindow("frmDataDisplay"), context_(context),
       session_(context.Polling(), context.Recorder(), context.Model(),
                context.CommStatus() == eculink::ecuCommOK),
-      live_(*this, *this, context, session_, "lblTitle", "[Data Display]"),
+      live_(*this, *this, context, session_, "Label1", "[Data Display]"),
       grid_(new QTableWidget(kMaxRows, kColumns, this)) {
     setProperty("tag", "Data Display");
     auto* layout = new QGridLayout(this);

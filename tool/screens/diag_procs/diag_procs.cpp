@@ -38,8 +38,10 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title, 0, 0, 1, 2);
-    auto heading = [this, layout](const char* key, QListWidget* list, int column) {
+    auto heading = [this, layout](const char* name, const char* key, QListWidget* list,
+                                  int column) {
         auto* caption = new QLabel(this);
+        caption->setObjectName(name);
         caption->setProperty("tag", QString("[") + key + "]");
         caption->setBuddy(list);
         layout->addWidget(caption, 1, column);
@@ -51,8 +53,8 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
     };
     codes_->setObjectName("lstTroubleCodes");
     charts_->setObjectName("lstCharts");
-    heading("Trouble Codes", codes_, 0);
-    heading("System Charts", charts_, 1);
+    heading("lblTroubleCodes", "Trouble Codes", codes_, 0);
+    heading("lblIndependantCharts", "System Charts", charts_, 1);
     for (std::size_t k = 0; k < list_.codes.size(); ++k) {
         auto* entry = new QListWidgetItem(QString::fromStdString(list_.codes[k].text), codes_);
         entry->setData(kEntryRole, static_cast<int>(k));
@@ -65,6 +67,7 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
 
     auto* bottom = new QHBoxLayout;
     auto* versionCaption = new QLabel(this);
+    versionCaption->setObjectName("Label1");
     versionCaption->setProperty("tag", "[DiagDBVersion]");
     version_->setObjectName("lblDiagDBVersion");
     version_->setText(QString::fromStdString(list_.version));

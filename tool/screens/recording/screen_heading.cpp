@@ -10,7 +10,6 @@ QLabel* MakeScreenTitle(QWidget& screen, const char* name, const char* tag) {
     title->setObjectName(name);
     title->setProperty("tag", tag);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("background: #ff0000; color: white;");
     title->setFont(QFont("Arial", 18, QFont::Bold));
     return title;
 }

@@ -59,7 +59,8 @@ TriggerSetupScreen::TriggerSetupScreen(ScreenContext& context)
     operators_->setProperty("nameKey", "Comparison");
     value_->setProperty("nameKey", "Trigger value");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(MakeScreenTitle(*this, "lblTitle", "[Trigger Setup]"), 0, 0, 1, 3);
+    layout->addWidget(MakeScreenTitle(*this, "lblTriggerSetupTitle", "[Trigger Setup]"), 0, 0, 1,
+                      3);
     auto* types = new QButtonGroup(this);
     types->addButton(dataOption_);
     types->addButton(codeOption_);

@@ -22,7 +22,7 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
     setProperty("tag", "Wiring Diagram");
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(this);
-    title->setObjectName("lblTitle");
+    title->setObjectName("Label1");
     title->setProperty("tag", "[Wiring Diagram]");
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);

@@ -46,6 +46,8 @@ StartScreen::StartScreen(StopItem stopItem)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     picture_->setObjectName("Picture1");
+    vehicle_->setObjectName("lblVehicle");
+    version_->setObjectName("lblVersion");
     layout->addWidget(picture_, 0, 0, 1, 2);
     QFont font("Arial");
     font.setPointSize(12);

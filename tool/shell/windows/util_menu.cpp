@@ -3,6 +3,7 @@
 
 #include "display/menu_list.h"
 #include "display/window_keys.h"
+#include "windows/theme.h"
 
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@ SpecialTestsMenu::SpecialTestsMenu(const TextTable& texts, const SpecialTestCond
     : QDialog(nullptr, Qt::FramelessWindowHint), texts_(texts), list_(new MenuList(this)),
       keys_(SpecialTestEntries(conditions)) {
     setObjectName("frmUtil");
+    list_->setObjectName("MenuList1");
     DeclareWindowKeys(*this, WindowKeys::EscapeCloses);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,6 +38,7 @@ SpecialTestsMenu::SpecialTestsMenu(const TextTable& texts, const SpecialTestCond
     for (const std::string& key : keys_)
         list_->AddItem(QString::fromStdString(texts.Translate(key)));
     resize(list_->PreferredSize());
+    ApplyTheme(*this);
     connect(list_, &MenuList::Chosen, this,
             [this](int position, const QString& text) { EntryChosen(position, text); });
 }

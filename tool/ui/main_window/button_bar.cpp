@@ -4,6 +4,7 @@
 #include "main_window/button_bar.h"
 
 #include "display/accessible_controls.h"
+#include "main_window/comm_status.h"
 #include "main_window/main_window.h"
 
 #include <QGridLayout>
@@ -26,23 +27,22 @@ struct ButtonSpec {
     BarButton which;
     const char* name;
     bool toggle;
-    QStyle::StandardPixmap picture;
 };
 
 // In key order, F1 to F12: the first row holds F1 to F6, the second F7 to F12.
 const ButtonSpec kButtons[] = {
-    {BarButton::DTC, "cwbDTC", true, QStyle::SP_MessageBoxWarning},
-    {BarButton::Data, "cwbData", true, QStyle::SP_FileDialogDetailedView},
-    {BarButton::SensorData, "cwbSensorData", true, QStyle::SP_ComputerIcon},
-    {BarButton::Snapshot, "cwbSnapshot", true, QStyle::SP_MediaPlay},
-    {BarButton::TPSInit, "cwbTPSInit", false, QStyle::SP_FileDialogContentsView},
-    {BarButton::CustomerInfo, "cwbCustomerInfo", true, QStyle::SP_FileDialogInfoView},
-    {BarButton::Config, "cwbConfig", true, QStyle::SP_DriveHDIcon},
-    {BarButton::Print, "cwbPrint", false, QStyle::SP_DialogSaveButton},
-    {BarButton::Manuals, "cwbManuals", true, QStyle::SP_DirOpenIcon},
-    {BarButton::Units, "cmdUnits", false, QStyle::SP_BrowserReload},
-    {BarButton::Help, "cwbHelp", false, QStyle::SP_DialogHelpButton},
-    {BarButton::Exit, "btnExit", false, QStyle::SP_DialogCloseButton},
+    {BarButton::DTC, "cwbDTC", true},
+    {BarButton::Data, "cwbData", true},
+    {BarButton::SensorData, "cwbSensorData", true},
+    {BarButton::Snapshot, "cwbSnapshot", true},
+    {BarButton::TPSInit, "cwbTPSInit", false},
+    {BarButton::CustomerInfo, "cwbCustomerInfo", true},
+    {BarButton::Config, "cwbConfig", true},
+    {BarButton::Print, "cwbPrint", false},
+    {BarButton::Manuals, "cwbManuals", true},
+    {BarButton::Units, "cmdUnits", false},
+    {BarButton::Help, "cwbHelp", false},
+    {BarButton::Exit, "btnExit", false},
 };
 constexpr int kButtonsPerRow = 6;
 constexpr int kMargin = 4;
@@ -122,7 +122,6 @@ void MainWindow::buildBar() {
         button->setProperty("tag", "[ ]");
         button->setCheckable(spec.toggle);
         button->setProperty(kScreenButtonProperty, true);
-        button->setIcon(style()->standardIcon(spec.picture));
         button->setText(QString("F%1").arg(position + 1));
         // The units button's caption is the unit it switches to: it names its key as well.
         if (spec.which == BarButton::Units)
@@ -142,7 +141,6 @@ void MainWindow::buildBar() {
     auto* vehicle = new BarToolButton(this);
     vehicle->setObjectName("BtnECUToggle");
     vehicle->setProperty("tag", "[ ]");
-    vehicle->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     vehicle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const QString key = QKeySequence(kVehicleMenuKey).toString(QKeySequence::NativeText);
     vehicle->SetKeyName(key);
@@ -186,6 +184,38 @@ void MainWindow::buildBar() {
     connect(vehicle, &QAbstractButton::clicked, this, [this] { PressVehicleMenu(); });
 }
 
+void MainWindow::fixStatusWidth() {
+    // The status column keeps one width whatever the status says, so that the buttons keep
+    // theirs: the widest status on one line, or on two where the buttons leave too little.
+    QStringList tags = {"[ReflashMode]", "[NoPortSelected]", "[NoCSConnection]", "[BPS]",
+                        StatusLabelFor(ecuCommOK, false).tag};
+    for (const int32_t status :
+         std::initializer_list<int32_t>{ecuReady, ecuNoCableOrPower, ecuNoComm, ecuInitializing,
+                                        ecuCommOK, ecuCommLost, ecuRunSwitchOff, ecuFinished, -1})
+        tags << StatusLabelFor(status).tag;
+    const QFontMetrics metrics = status_->fontMetrics();
+    int oneLine = 0;
+    int twoLines = 0;
+    for (const QString& tag : tags) {
+        const QString text = Translate(tag.mid(1, tag.size() - 2));
+        oneLine = std::max(oneLine, metrics.horizontalAdvance(text));
+        twoLines = std::max(twoLines, metrics.size(0, TwoLineCaption(text, metrics)).width());
+    }
+    const int chrome = status_->indent() + 2 * status_->margin() + 2 * status_->frameWidth() + 2;
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    int buttons = 0;
+    for (int column = 0; column < kButtonsPerRow; ++column) {
+        int widest = 0;
+        for (std::size_t at = static_cast<std::size_t>(column); at < std::size(kButtons);
+             at += kButtonsPerRow)
+            widest = std::max(widest, Button(kButtons[at].which)->sizeHint().width());
+        buttons += widest + kMargin;
+    }
+    const int left = width() - buttons - 3 * kMargin - chrome;
+    status_->setMinimumWidth(chrome + std::min(oneLine, std::max(twoLines, left)));
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Two rows of buttons share the bar's height: the pictures take what the captions
@@ -197,6 +227,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     for (const ButtonSpec& spec : kButtons)
         static_cast<QToolButton*>(Button(spec.which))->setIconSize(QSize(side, side));
     static_cast<QToolButton*>(Button(BarButton::ECUToggle))->setIconSize(QSize(side, side));
+    fixStatusWidth();
 }
 
 } // namespace tolvar

@@ -21,6 +21,7 @@
 #include "windows/progress_window.h"
 #include "windows/screen_window.h"
 #include "windows/start_screen.h"
+#include "windows/theme_button.h"
 #include "windows/util_menu.h"
 #include "windows/vehicle_menu.h"
 
@@ -521,9 +522,11 @@ void MainWindow::SetUnits(const QString& units) {
 }
 
 void MainWindow::ApplyUnitsPictures() {
-    // The button shows the system it switches to.
-    Button(BarButton::Units)
-        ->setText(MetricUnits() ? QString::fromUtf8("°F") : QString::fromUtf8("°C"));
+    // The caption names the system it switches to; the picture shows the one in use.
+    QAbstractButton* units = Button(BarButton::Units);
+    units->setText(MetricUnits() ? QString::fromUtf8("°F") : QString::fromUtf8("°C"));
+    const QString picture = MetricUnits() ? "/Celsius" : "/Fahrenheit";
+    ThemeButton(*units, picture, picture + "_down");
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -189,6 +189,7 @@ protected:
 
 private:
     void buildBar();
+    void fixStatusWidth();
     void navigationToggled(BarButton which, bool pressed);
     // reveal: the screen it was opened over comes back; otherwise that one goes too.
     bool unloadScreen(ScreenWindow* screen, bool reveal = false);

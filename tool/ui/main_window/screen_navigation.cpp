@@ -7,6 +7,7 @@
 #include "main_window/comm_status.h"
 #include "windows/screen_window.h"
 #include "windows/start_screen.h"
+#include "windows/theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -85,6 +86,7 @@ bool MainWindow::OpenOver(const ScreenWindow& current, const ScreenMaker& make,
     covered_.push_back({over, under, std::move(returned)});
     current_ = over;
     TranslateForm(*over, texts_);
+    ApplyTheme(*over);
     placeScreen(*over);
     screenShown(*over);
     under->hide();
@@ -132,6 +134,7 @@ void MainWindow::ShowScreen(ScreenWindow* target) {
         target->prevForm = current_ == target ? nullptr : current_.data();
         current_ = target;
         TranslateForm(*target, texts_);
+        ApplyTheme(*target);
         placeScreen(*target);
     }
     screenShown(*target);

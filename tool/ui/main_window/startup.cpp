@@ -13,6 +13,8 @@
 #include "presence/presence_service.h"
 #include "windows/progress_window.h"
 #include "windows/start_screen.h"
+#include "windows/theme.h"
+#include "windows/theme_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,6 +112,8 @@ bool MainWindow::Startup() {
                                 " cannot be written; changes will be lost.",
                             texts_, MessageOptions{});
     doStuff_.setInterval(values_.RefreshTimer);
+    SetThemeFolder(values_.ImgPath);
+    ApplyTheme(*this);
     debug_->setVisible(DebugAny(values_.DebugMode));
     if (!loadDatabases())
         return false;
@@ -134,6 +138,7 @@ bool MainWindow::Startup() {
         if (control->objectName() != "cmdUnits")
             control->setText(control->property("tag").toString());
     setStatus("[Not connected]", kStatusRed);
+    fixStatusWidth();
 
     units_ = std::make_unique<UnitConverter>(
         vehicles_, [](const std::string& problem) { qWarning("%s", problem.c_str()); });
