@@ -13,7 +13,9 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +56,13 @@ void endOnSignals(tolvar::MainWindow& main) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The usage text needs no window: it prints also where no display is open.
+    const bool helpOnly = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0 ||
+               std::strcmp(arg, "--help-all") == 0;
+    });
+    if (helpOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvar Diagnostic System");
     QApplication::setOrganizationName("VKT");

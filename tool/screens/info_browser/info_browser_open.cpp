@@ -15,7 +15,7 @@ namespace {
 
 // The web engine refuses to start as root with its sandbox on, and ends the whole process.
 // Only the tests and the demo turn the sandbox off; a tool run as root says so instead.
-bool WebEngineCanStart() {
+bool webEngineCanStart() {
     if (geteuid() != 0)
         return true;
     return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
@@ -25,7 +25,7 @@ bool WebEngineCanStart() {
 } // namespace
 
 ScreenWindow* InfoBrowser::Open(ScreenContext& context) {
-    if (!WebEngineCanStart()) {
+    if (!webEngineCanStart()) {
         context.ShowMessage(context.Texts().Translate("InfoBrowserAsRoot"), 0, true);
         return nullptr;
     }
