@@ -617,4 +617,8 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('ZIP code', 'ZIP code'),
   ('Printed reports', 'Printed reports'),
   ('Printer', 'Printer'),
-  ('PDF file', 'PDF file');
+  ('PDF file', 'PDF file'),
+  ('ECU1.1Name', 'ECU Name'),
+  ('ECU1.1PartNum', 'ECU Part Number'),
+  ('ECU1.1SerialNum', 'ECU Serial Number'),
+  ('ECU1.1CRC', 'ECU Check Value');

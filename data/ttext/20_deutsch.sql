@@ -616,4 +616,8 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('ZIP code', 'Postleitzahl'),
   ('Printed reports', 'Gedruckte Berichte'),
   ('Printer', 'Drucker'),
-  ('PDF file', 'PDF-Datei');
+  ('PDF file', 'PDF-Datei'),
+  ('ECU1.1Name', 'Steuergerätename'),
+  ('ECU1.1PartNum', 'Steuergeräte-Teilenummer'),
+  ('ECU1.1SerialNum', 'Steuergeräte-Seriennummer'),
+  ('ECU1.1CRC', 'Steuergeräte-Prüfwert');

@@ -97,14 +97,14 @@ protected:
         // Fonts need the GUI application; no window is ever shown.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = new QGuiApplication(argc, argv);
-        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", textsDb());
+        DiagLoader::LoadFile(TOLVAR_DATA_DIR "/ttext.ddb", TextsDb());
     }
-    static DiagDatabase& textsDb() {
+    static DiagDatabase& TextsDb() {
         static DiagDatabase db;
         return db;
     }
     const TextTable& Texts() {
-        static const TextTable texts(textsDb(), "English US");
+        static const TextTable texts(TextsDb(), "English US");
         return texts;
     }
     static ReportHeading Heading() {
@@ -194,10 +194,6 @@ struct HeaderCase {
     std::pair<QString, QString> adjacent;
 };
 
-void PrintTo(const HeaderCase& test, std::ostream* out) {
-    *out << test.what;
-}
-
 class ReportHeader : public ReportPdf, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(ReportHeader, PrintsWhatTheCustomerAndControllerHave) {
@@ -209,7 +205,8 @@ TEST_P(ReportHeader, PrintsWhatTheCustomerAndControllerHave) {
         EXPECT_TRUE(text.contains(present)) << present.toStdString() << "\n" << text.toStdString();
     for (const QString& absent : GetParam().absent)
         EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
-    const auto& [first, second] = GetParam().adjacent;
+    const QString first = GetParam().adjacent.first;
+    const QString second = GetParam().adjacent.second;
     if (!first.isEmpty()) {
         const QStringList lines = Lines(text);
         const auto at = std::find_if(lines.begin(), lines.end(),
