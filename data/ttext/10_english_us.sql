@@ -495,6 +495,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagProcsGo', 'Open the chosen code or chart'),
   ('CodeNotListed', 'This code is not listed for this vehicle.'),
   ('WiringDiagramMissing', 'The wiring diagram could not be found:'),
+  ('PictureMissing', 'The picture could not be found:'),
   ('ManualPageMissing', 'The manual page could not be found:'),
   ('ChartNotAvailable', 'This diagnostic chart is not available for this vehicle.'),
   ('ChartWithoutSteps', 'The chart "%1" has no steps to walk yet. Use the code''s details, its wiring diagram and the manual instead.'),

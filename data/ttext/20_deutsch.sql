@@ -494,6 +494,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagProcsGo', 'Den gewählten Code oder Prüfplan öffnen'),
   ('CodeNotListed', 'Dieser Code ist für dieses Fahrzeug nicht verzeichnet.'),
   ('WiringDiagramMissing', 'Der Schaltplan wurde nicht gefunden:'),
+  ('PictureMissing', 'Das Bild wurde nicht gefunden:'),
   ('ManualPageMissing', 'Die Handbuchseite wurde nicht gefunden:'),
   ('ChartNotAvailable', 'Dieser Prüfplan ist für dieses Fahrzeug nicht verfügbar.'),
   ('ChartWithoutSteps', 'Der Prüfplan "%1" hat noch keine Schritte. Stattdessen die Code-Details, den Schaltplan und das Handbuch verwenden.'),

@@ -4,11 +4,14 @@
 #include "reflash/reflash_screen.h"
 #include "support/main_window_fixture.h"
 #include "support/modal_answer.h"
+#include "wiring_diagram/diagram_view.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace tolvar {
 namespace {
@@ -57,6 +60,28 @@ TEST_F(ReflashScreenTest, ReflashModeHoldsTheBarUntilTheScreenIsLeft) {
     EXPECT_EQ(Status(), main->Translate("NoCableOrPower"));
     EXPECT_TRUE(Enabled(BarButton::TPSInit));
     EXPECT_TRUE(Enabled(BarButton::ECUToggle));
+}
+
+// An icon opens its picture in the picture viewer, captioned as the icon, over the screen.
+TEST_F(ReflashScreenTest, AnIconShowsItsPictureInThePictureViewer) {
+    auto* icon = screen->findChild<QToolButton*>("imgIcon1");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_FALSE(icon->text().isEmpty());
+    bool shown = false;
+    QString caption;
+    QTimer::singleShot(50, [&] {
+        QWidget* viewer = QApplication::activeModalWidget();
+        if (!viewer)
+            return;
+        const auto* view = viewer->findChild<DiagramView*>();
+        shown = view && view->HasPicture();
+        caption = viewer->windowTitle();
+        viewer->close();
+    });
+    icon->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, icon->text());
+    EXPECT_EQ(main->CurrentScreenWindow(), screen);
 }
 
 TEST_F(ReflashScreenTest, NothingEndsTheToolWhileBlocksAreWritten) {

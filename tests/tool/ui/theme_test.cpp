@@ -5,6 +5,7 @@
 #include "charts_meters/charts_meters.h"
 #include "code_details/code_details.h"
 #include "config/config_screen.h"
+#include "customer_info/customer_screen.h"
 #include "data_display/data_display.h"
 #include "diag_procs/diag_procs.h"
 #include "diagnose/diagnose_screen.h"
@@ -46,6 +47,7 @@ protected:
         Own(new InfoBrowser(*main));
         Own(new SensorData(*main));
         Own(new ConfigScreen(*main));
+        Own(new CustomerScreen(*main));
         Own(new TroubleCodesScreen(*main));
         Own(new TriggerSetupScreen(*main));
         Own(new BaseTimingScreen(*main));

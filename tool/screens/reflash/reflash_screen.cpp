@@ -5,7 +5,9 @@
 #include "reflash/reflash_pictures.h"
 #include "reflash/update_archive.h"
 #include "settings/settings.h"
+#include "texts/text_table.h"
 #include "windows/screen_context.h"
+#include "wiring_diagram/diagram_view.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -217,15 +219,24 @@ void ReflashScreen::buildIcons() {
 }
 
 void ReflashScreen::openIconPicture(int icon) {
+    // The picture viewer of the wiring diagrams (fit, zoom, pan, magnifier), in a dialog: the
+    // reflash screen stays the screen shown, so nothing can leave it mid-run.
     const std::string& name = icon == 0 ? info_->Picture1 : info_->Picture2;
     QDialog viewer(this);
     viewer.setWindowTitle(icons_[static_cast<std::size_t>(icon)]->text());
     auto* layout = new QVBoxLayout(&viewer);
-    auto* image = new QLabel(&viewer);
-    image->setPixmap(
-        QPixmap(context_.CurrentSettings().ImgPath + "/" + QString::fromStdString(name)));
+    auto* image = new DiagramView(&viewer);
     image->setAccessibleName(viewer.windowTitle());
-    layout->addWidget(image);
+    if (!image->Load(context_.CurrentSettings().ImgPath + "/" + QString::fromStdString(name))) {
+        context_.ShowMessage(context_.Texts().Translate("PictureMissing") + " " + name, 0, true);
+        return;
+    }
+    layout->addWidget(image, 1);
+    auto* close = new QPushButton(context_.Translated("Close"), &viewer);
+    connect(close, &QPushButton::clicked, &viewer, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    viewer.resize(800, 560);
+    image->setFocus();
     viewer.exec();
 }
 
