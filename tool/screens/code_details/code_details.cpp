@@ -4,6 +4,7 @@
 #include "binding/screen_services.h"
 #include "diagnose/diagnose_screen.h"
 #include "diagnosis/code_details.h"
+#include "display/title_label.h"
 #include "items/item_model.h"
 #include "reports/report.h"
 #include "windows/screen_context.h"
@@ -24,15 +25,8 @@ CodeDetailsScreen::CodeDetailsScreen(ScreenContext& context, const std::string& 
       txtDesc_(new QLineEdit(this)), txtInfo_(new QTextEdit(this)) {
     setProperty("tag", "Trouble Code Information");
     auto* layout = new QGridLayout(this);
-    auto* title = new QLabel(this);
-    title->setObjectName("Label1");
-    title->setProperty("tag", "[Trouble Code Information]");
-    title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addWidget(NewTitleLabel(this, "Label1", "[Trouble Code Information]", Qt::AlignCenter),
+                      0, 0, 1, 2);
     struct Field {
         QWidget* field;
         const char* key;

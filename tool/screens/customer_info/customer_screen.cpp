@@ -4,6 +4,7 @@
 #include "binding/screen_services.h"
 #include "conversion/value_conversion.h"
 #include "display/tab_order.h"
+#include "display/title_label.h"
 #include "ecu_enums.h"
 #include "windows/screen_context.h"
 
@@ -56,15 +57,7 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
       close_(new QPushButton("✕", this)), rows_(0, {}, {}, {}) {
     setProperty("tag", "CustVehID");
     auto* layout = new QGridLayout(this);
-    auto* title = new QLabel(this);
-    title->setObjectName("Label1");
-    title->setProperty("tag", "[CustVehID]");
-    title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addWidget(NewTitleLabel(this, "Label1", "[CustVehID]", Qt::AlignCenter), 0, 0, 1, 2);
 
     for (std::size_t i = 0; i < kCustomerFields.size(); ++i) {
         const CustomerField& field = kCustomerFields[i];

@@ -4,6 +4,7 @@
 #include "binding/screen_services.h"
 #include "code_details/code_details.h"
 #include "diagnose/diagnose_screen.h"
+#include "display/title_label.h"
 #include "windows/screen_context.h"
 
 #include <QGridLayout>
@@ -29,15 +30,7 @@ DiagProcsScreen::DiagProcsScreen(SystemContext& context)
       codes_(new QListWidget(this)), charts_(new QListWidget(this)), version_(new QLabel(this)) {
     setProperty("tag", "Diag Procs");
     auto* layout = new QGridLayout(this);
-    auto* title = new QLabel(this);
-    title->setObjectName("lblTitle");
-    title->setProperty("tag", "[Diag Procs]");
-    title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addWidget(NewTitleLabel(this, "lblTitle", "[Diag Procs]", Qt::AlignCenter), 0, 0, 1, 2);
     auto heading = [this, layout](const char* name, const char* key, QListWidget* list,
                                   int column) {
         auto* caption = new QLabel(this);

@@ -82,7 +82,6 @@ private:
     // Saves the form as its case file, then runs `then`.
     void saveCase(const std::function<void()>& then);
     void saved(const PageSnapshot& snapshot);
-    void applyCase(const QString& path);
     std::string newCaseId();
     void showStatus(const QString& text);
     void showPage(const QString& html);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wiring_diagram/wiring_diagram.h"
 
+#include "display/title_label.h"
 #include "windows/screen_context.h"
 #include "wiring_diagram/diagram_view.h"
 
@@ -21,13 +22,8 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
     : ScreenWindow("frmWiringDiagram"), context_(context), view_(new DiagramView(this)) {
     setProperty("tag", "Wiring Diagram");
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(this);
-    title->setObjectName("Label1");
-    title->setProperty("tag", "[Wiring Diagram]");
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
+    QLabel* title =
+        NewTitleLabel(this, "Label1", "[Wiring Diagram]", Qt::AlignLeft | Qt::AlignVCenter);
     auto* top = new QHBoxLayout;
     top->addWidget(title, 1);
     // One tool at a time, kept by hand: in a button group Tab would reach only the chosen

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/show_html.h"
 
+#include "display/title_label.h"
 #include "display/window_keys.h"
 
 #include <QFileInfo>
@@ -24,7 +25,8 @@ void ShowHtml(QTextBrowser* browser, const QString& html) {
 }
 
 HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
-    : QWidget(nullptr, Qt::FramelessWindowHint), title_(new QLabel(this)),
+    : QWidget(nullptr, Qt::FramelessWindowHint),
+      title_(NewTitleLabel(this, "menuTitle", nullptr, Qt::AlignLeft | Qt::AlignVCenter)),
       browser_(new QTextBrowser(this)) {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -32,11 +34,6 @@ HtmlWindow::HtmlWindow(const QString& objectName, const QString& closeText)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top_ = top;
-    title_->setObjectName("menuTitle");
-    QFont big = title_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title_->setFont(big);
     top->addWidget(title_, 1);
     auto* close = new QPushButton(closeText, this);
     close->setObjectName("cmdClose");
