@@ -56,6 +56,7 @@ protected:
         main->Button(BarButton::Manuals)->click();
         screen = dynamic_cast<InfoBrowser*>(main->CurrentScreenWindow());
         ASSERT_NE(screen, nullptr);
+        casesFolder = screen->CasesFolderPath();
         ASSERT_TRUE(WaitFor([&] { return Url().contains("TS125/index.htm"); }, 30000))
             << "the vehicle's manual: " << Url().toStdString();
         ASSERT_TRUE(
@@ -78,9 +79,8 @@ protected:
     bool FormReady() {
         return WaitFor([&] { return screen->PageReady() && screen->AskFormShown(); }, 30000);
     }
-    QString CaseFile(const QString& id) const {
-        return screen->CasesFolderPath() + "/" + id + ".xml";
-    }
+    // Asked of the folder kept at the start: the screen is gone once it is closed.
+    QString CaseFile(const QString& id) const { return casesFolder + "/" + id + ".xml"; }
     QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -100,6 +100,7 @@ protected:
 
     QTemporaryDir data;
     InfoBrowser* screen = nullptr;
+    QString casesFolder;
     QStringList messages;
 };
 
