@@ -9,6 +9,7 @@
 #include "data_display/data_display.h"
 #include "diag_procs/diag_procs.h"
 #include "diagnose/diagnose_screen.h"
+#include "forms/show_html.h"
 #include "info_browser/info_browser.h"
 #include "reflash/reflash_screen.h"
 #include "sensor_data/sensor_data.h"
@@ -60,6 +61,10 @@ protected:
         Own(new ItemSelectWindow);
         Own(new SpecialTestsMenu(main->Texts(), SpecialTestConditions{}));
         Own(new TpsInitDiagnosis(*main));
+        Own(new HtmlWindow(kHelpWindowName, "Close"));
+        auto* manuals = new HtmlWindow("frmManualBrowser", "Close");
+        manuals->AddHistoryButtons("Back", "Forward");
+        Own(manuals);
     }
     void Add(QWidget& window) { windows[window.objectName()] = &window; }
     void Own(QWidget* window) {

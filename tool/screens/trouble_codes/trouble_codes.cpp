@@ -11,6 +11,7 @@
 #include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/screen_context.h"
+#include "windows/theme_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,6 +43,16 @@ uint hexTag(const std::string& tag) {
     return QString::fromStdString(tag).toUInt(nullptr, 16);
 }
 
+// The info and manual cells show the theme's pictures; the style's own where one is missing.
+constexpr char kInfoPicture[] = "/Small/Info";
+constexpr char kManualPicture[] = "/Small/Manual";
+constexpr int kCellPictureSide = 28;
+
+QIcon cellPicture(const char* name, QStyle::StandardPixmap standIn) {
+    const QIcon themed = ThemePicture(name);
+    return themed.isNull() ? QApplication::style()->standardIcon(standIn) : themed;
+}
+
 } // namespace
 
 TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
@@ -68,6 +79,7 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     // A tab stop of its own that Tab leaves again; the screen's keys move the selection.
     grid_->setFocusPolicy(Qt::StrongFocus);
     grid_->setTabKeyNavigation(false);
+    grid_->setIconSize(QSize(kCellPictureSide, kCellPictureSide));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setProperty("nameKey", "Trouble code list");
     connect(grid_, &QTableWidget::cellClicked, this,
@@ -277,11 +289,11 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
     if (context_.Model().CurrentSystem.SystemID != 2)
         grid_->item(row, 0)->setData(kTagRole, hexTag(code.CSTag));
     auto* info = new QTableWidgetItem;
-    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    info->setIcon(cellPicture(kInfoPicture, QStyle::SP_MessageBoxQuestion));
     grid_->setItem(row, 6, info);
     if (!grid_->isColumnHidden(7) && !code.ManualLink.empty()) {
         auto* manual = new QTableWidgetItem;
-        manual->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        manual->setIcon(cellPicture(kManualPicture, QStyle::SP_FileDialogDetailedView));
         grid_->setItem(row, 7, manual);
     }
     setRowHeight(row, 2.25);
@@ -353,7 +365,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
         grid_->setItem(row, 2, new QTableWidgetItem(context_.Translated(vehicle.NoCodesTag)));
         if (!vehicle.NoCodesLink.empty()) {
             auto* info = new QTableWidgetItem;
-            info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+            info->setIcon(cellPicture(kInfoPicture, QStyle::SP_MessageBoxQuestion));
             grid_->setItem(row, 6, info);
         }
         setRowHeight(row, 2.25);

@@ -86,6 +86,11 @@ QString ThemeFolder() {
     return folder();
 }
 
+QIcon ThemePicture(const QString& name) {
+    const QPixmap shown = picture(name);
+    return shown.isNull() ? QIcon() : only(shown);
+}
+
 void ThemeButton(QAbstractButton& button, const QString& normal, const QString& down) {
     ThemeButton3(button, normal, down, QString());
 }

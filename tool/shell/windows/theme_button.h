@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QAbstractButton;
@@ -18,6 +19,10 @@ QString ThemeFolder();
 // while disabled, or the normal picture greyed when none is named. A missing normal picture
 // leaves the button as it was, with its text. A one-character stand-in text ("✕", "▲") gives
 // way to the picture; a caption stays beside it.
+// A picture of the theme folder for a cell or a label ("/Small/Info"); an empty icon when it
+// is missing, so that the caller keeps its own.
+QIcon ThemePicture(const QString& name);
+
 void ThemeButton(QAbstractButton& button, const QString& normal, const QString& down);
 void ThemeButton3(QAbstractButton& button, const QString& normal, const QString& down,
                   const QString& disabled);

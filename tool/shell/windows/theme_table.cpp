@@ -141,6 +141,14 @@ const std::vector<ThemeRow> kTable = {
     {"frmDiagnose", "cmdBack", L::Pictures3, "/Back"},
     {"frmDiagnose", "cmdNext", L::Pictures3, "/Go2"},
     {"frmDiagnose", "cmdPicture", L::Pictures3, "/Wiring"},
+
+    // The help pages (F11) and the manual browser.
+    {"frmHelp", "menuTitle", L::Title},
+    {"frmHelp", "cmdClose", L::Pictures, "/Close"},
+    {"frmManualBrowser", "menuTitle", L::Title},
+    {"frmManualBrowser", "cmdClose", L::Pictures, "/Close"},
+    {"frmManualBrowser", "cmdBack", L::Pictures3, "/Left"},
+    {"frmManualBrowser", "cmdForward", L::Pictures3, "/Right"},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "windows/progress_window.h"
 #include "windows/screen_window.h"
 #include "windows/start_screen.h"
+#include "windows/theme.h"
 #include "windows/theme_button.h"
 #include "windows/util_menu.h"
 #include "windows/vehicle_menu.h"
@@ -487,6 +488,7 @@ void MainWindow::openHelp() {
         ShowMessage(texts_.Translate("FailedHelpFileLoad"), 0, false);
         return;
     }
+    ApplyTheme(*window);
     window->setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
     window->show();
     window->raise();

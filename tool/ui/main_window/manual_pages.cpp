@@ -5,6 +5,7 @@
 #include "diagnosis/code_details.h"
 #include "forms/show_html.h"
 #include "forms/translate_form.h"
+#include "windows/theme.h"
 
 #include <QTextBrowser>
 
@@ -27,6 +28,7 @@ void MainWindow::OpenManual(const std::string& page, const std::string& anchor) 
         browser->setProperty("tag", "Manual Browser");
         browser->AddHistoryButtons(Translate("Back"), Translate("Forward"));
         TranslateForm(*browser, texts_);
+        ApplyTheme(*browser);
     }
     if (!target || !browser->Open(QString::fromStdString(target->file),
                                   QString::fromStdString(target->anchor))) {
