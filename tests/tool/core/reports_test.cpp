@@ -298,9 +298,10 @@ TEST_F(ReportPdf, ALongGridGoesOnOverPagesAboveTheFooter) {
         // The header row again above the rows that go on.
         EXPECT_TRUE(sheet.contains(QRegularExpression(R"(Item\s+Value\s+Units)"))) << page;
     }
-    // The footer once, on the last page; no row reaches its rule.
-    EXPECT_FALSE(text.first().contains("Tolvar Diagnostic System 2.1"));
-    EXPECT_TRUE(text.last().contains("Tolvar Diagnostic System 2.1"));
+    // The footer's line on every page, the comments once, on the last; no row reaches the rule.
+    for (const QString& sheet : text)
+        EXPECT_TRUE(sheet.contains("Tolvar Diagnostic System 2.1"));
+    EXPECT_FALSE(text.first().contains("Idle hunts when warm."));
     EXPECT_TRUE(text.last().contains("Idle hunts when warm."));
     const double footerRule =
         (ReportSheet::kFooterRule - ReportSheet::kOrigin) * 792 / ReportSheet::kScaleHeight;

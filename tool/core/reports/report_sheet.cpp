@@ -90,6 +90,14 @@ void ReportSheet::NeedRoom(double height) {
 }
 
 void ReportSheet::NewPage() {
+    // The lines that close one page and open the next are not part of the body: its font
+    // goes on after them.
+    const QFont body = font_;
+    if (pageEnds) {
+        const auto end = std::exchange(pageEnds, nullptr);
+        end(*this);
+        pageEnds = end;
+    }
     device_.newPage();
     ++page_;
     x = 0;
@@ -100,6 +108,8 @@ void ReportSheet::NewPage() {
         again(*this);
         continued = again;
     }
+    font_ = body;
+    painter_.setFont(font_);
 }
 
 } // namespace tolvar

@@ -15,7 +15,8 @@ namespace tolvar {
 // coordinate 0 lies 720 twips inside the paper's edge, mapped with one scale onto the
 // device's real page so that nothing is cut (Letter onto A4 shrinks a little). Text is
 // printed at a current position that moves down line by line; a line that would reach the
-// footer's rule goes onto a new page, which `continued` starts (the title and page number).
+// footer's rule goes onto a new page, which `pageEnds` closes and `continued` starts (the title
+// and page number).
 class ReportSheet {
 public:
     static constexpr double kScaleWidth = 12240;
@@ -55,6 +56,8 @@ public:
     void NewPage();
     int Page() const { return page_; }
     std::function<void(ReportSheet&)> continued;
+    // Closes each page but the last before the next begins (the footer's line).
+    std::function<void(ReportSheet&)> pageEnds;
     // Off while the footer is drawn below the body's limit.
     bool paging = true;
 

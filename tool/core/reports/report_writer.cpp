@@ -68,6 +68,22 @@ std::vector<QString> paragraphs(const QString& text) {
     return lines;
 }
 
+// The rule, the product and the date at the foot of every page.
+void printFooterLine(ReportSheet& sheet, const ReportHeading& heading) {
+    sheet.SetFont(kFooterPoints);
+    sheet.y = ReportSheet::kFooterRule;
+    sheet.Rule();
+    sheet.LineFeed();
+    sheet.y -= kSpaceLift * sheet.TextHeight();
+    // The footer stands below the body's limit: it is drawn, never moved to a new page.
+    sheet.paging = false;
+    sheet.x = 0;
+    sheet.Print(heading.product);
+    sheet.RightAligned(QLocale().toString(heading.printed, QLocale::ShortFormat),
+                       ReportSheet::kPageWidth);
+    sheet.paging = true;
+}
+
 } // namespace
 
 void PrintHeader(ReportSheet& sheet, const QString& title, const ReportHeading& heading,
@@ -128,18 +144,7 @@ void PrintFooter(ReportSheet& sheet, const ReportHeading& heading, const TextTab
     for (const QString& line : comments)
         sheet.Print(line);
 
-    sheet.SetFont(kFooterPoints);
-    sheet.y = ReportSheet::kFooterRule;
-    sheet.Rule();
-    sheet.LineFeed();
-    sheet.y -= kSpaceLift * sheet.TextHeight();
-    // The footer stands below the body's limit: it is drawn, never moved to a new page.
-    sheet.paging = false;
-    sheet.x = 0;
-    sheet.Print(heading.product);
-    sheet.RightAligned(QLocale().toString(heading.printed, QLocale::ShortFormat),
-                       ReportSheet::kPageWidth);
-    sheet.paging = true;
+    printFooterLine(sheet, heading);
 }
 
 int WriteReport(QPagedPaintDevice& device, const Report& report, const ReportHeading& heading,
@@ -149,7 +154,8 @@ int WriteReport(QPagedPaintDevice& device, const Report& report, const ReportHea
         return 0;
     const QString title = q(texts.Translate(report.titleKey));
     PrintHeader(sheet, title, heading, texts);
-    // Every further page names the report and its number.
+    // Every page has the footer's line; every further page names the report and its number.
+    sheet.pageEnds = [&heading](ReportSheet& s) { printFooterLine(s, heading); };
     sheet.continued = [title, page = tr(texts, "Page")](ReportSheet& s) {
         s.SetFont(kBodyPoints, true);
         s.Print(title, false);
