@@ -5,6 +5,7 @@
 #include "support/modal_answer.h"
 #include "trouble_codes/trouble_codes.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +74,13 @@ TEST_F(TroubleCodesTest, RowsPerCodeAndItemComeAndGo) {
                                  {"P3501", "Historic Codes"}}));
     EXPECT_EQ(screen->CellText(1, 2), "Throttle position sensor voltage high");
     EXPECT_EQ(screen->CellText(1, 1), "12");
+    // The picture cells are named for a screen reader by their column.
+    auto* grid = screen->findChild<QTableWidget*>("TcodesGrid");
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(1, 6)->text(QAccessible::Name), "Info");
+    EXPECT_EQ(table->cellAt(1, 7)->text(QAccessible::Name), "Manual");
 
     Faults("C1202/H3501/");
     EXPECT_EQ(ShownRows(), (Rows{{"P1202", "Current Codes"}, {"P3501", "Historic Codes"}}))

@@ -44,6 +44,8 @@ uint hexTag(const std::string& tag) {
 }
 
 // The info and manual cells show the theme's pictures; the style's own where one is missing.
+constexpr int kInfoColumn = 6;
+constexpr int kManualColumn = 7;
 constexpr char kInfoPicture[] = "/Small/Info";
 constexpr char kManualPicture[] = "/Small/Manual";
 constexpr int kCellPictureSide = 28;
@@ -288,15 +290,21 @@ void TroubleCodesScreen::appendCodeRow(const TroubleCodeDef& code, const Request
     }
     if (context_.Model().CurrentSystem.SystemID != 2)
         grid_->item(row, 0)->setData(kTagRole, hexTag(code.CSTag));
-    auto* info = new QTableWidgetItem;
-    info->setIcon(cellPicture(kInfoPicture, QStyle::SP_MessageBoxQuestion));
-    grid_->setItem(row, 6, info);
-    if (!grid_->isColumnHidden(7) && !code.ManualLink.empty()) {
-        auto* manual = new QTableWidgetItem;
-        manual->setIcon(cellPicture(kManualPicture, QStyle::SP_FileDialogDetailedView));
-        grid_->setItem(row, 7, manual);
-    }
+    grid_->setItem(row, kInfoColumn, pictureCell(kInfoColumn));
+    if (!grid_->isColumnHidden(kManualColumn) && !code.ManualLink.empty())
+        grid_->setItem(row, kManualColumn, pictureCell(kManualColumn));
     setRowHeight(row, 2.25);
+}
+
+QTableWidgetItem* TroubleCodesScreen::pictureCell(int column) const {
+    auto* cell = new QTableWidgetItem;
+    cell->setIcon(column == kInfoColumn
+                      ? cellPicture(kInfoPicture, QStyle::SP_MessageBoxQuestion)
+                      : cellPicture(kManualPicture, QStyle::SP_FileDialogDetailedView));
+    // A screen reader names the cell by its column's heading, translated.
+    if (const QTableWidgetItem* heading = grid_->item(0, column))
+        cell->setData(Qt::AccessibleTextRole, heading->text());
+    return cell;
 }
 
 int TroubleCodesScreen::findRow(const TroubleCodeDef& code, const QString& statusText) const {
@@ -364,9 +372,7 @@ void TroubleCodesScreen::GotFaultCodes(int position, const std::string& list) {
         grid_->insertRow(row);
         grid_->setItem(row, 2, new QTableWidgetItem(context_.Translated(vehicle.NoCodesTag)));
         if (!vehicle.NoCodesLink.empty()) {
-            auto* info = new QTableWidgetItem;
-            info->setIcon(cellPicture(kInfoPicture, QStyle::SP_MessageBoxQuestion));
-            grid_->setItem(row, 6, info);
+            grid_->setItem(row, kInfoColumn, pictureCell(kInfoColumn));
         }
         setRowHeight(row, 2.25);
     }
@@ -471,12 +477,13 @@ void TroubleCodesScreen::ShowTroubleCodes() {
 }
 
 void TroubleCodesScreen::CellClicked(int row, int column) {
-    if (row < 1 || grid_->columnCount() != kCodeColumns || (column != 6 && column != 7))
+    if (row < 1 || grid_->columnCount() != kCodeColumns ||
+        (column != kInfoColumn && column != kManualColumn))
         return;
     ItemModel& model = context_.Model();
     if (column == 7) {
         const int position = model.FindCodeByText(CellText(row, 2).toStdString(), context_.Texts());
-        if (position > 0 && !grid_->isColumnHidden(7)) {
+        if (position > 0 && !grid_->isColumnHidden(kManualColumn)) {
             const std::string& link =
                 (*model.TroubleCodes)[static_cast<std::size_t>(position - 1)].ManualLink;
             if (!link.empty())

@@ -6,6 +6,7 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace tolvar {
 
@@ -57,6 +58,8 @@ private:
     int findRow(const TroubleCodeDef& code, const QString& statusText) const;
     void setRowHeight(int row, double factor);
     bool anyCodeFlagged() const;
+    // An Info or Manual cell: its picture, and its column's heading as its name.
+    QTableWidgetItem* pictureCell(int column) const;
 
     ScreenContext& context_;
     bool linkUp_ = true;
