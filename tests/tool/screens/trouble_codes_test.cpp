@@ -25,6 +25,9 @@ class TroubleCodesTest : public MainWindowTest {
 protected:
     void Open() {
         Start();
+        OpenScreen();
+    }
+    void OpenScreen() {
         main->SetScreenFactory(BarButton::DTC,
                                [](SystemContext& m) { return new TroubleCodesScreen(m); });
         main->HandleCommStatus(7);
@@ -197,13 +200,7 @@ protected:
         server->hardware = "Visteon Controller";
         server->software = "PVM-100 (10 04 00 23)";
         main->SetUnits("Metric");
-        main->SetScreenFactory(BarButton::DTC,
-                               [](SystemContext& m) { return new TroubleCodesScreen(m); });
-        main->HandleCommStatus(7);
-        main->Button(BarButton::DTC)->click();
-        Pump();
-        screen = dynamic_cast<TroubleCodesScreen*>(main->CurrentScreenWindow());
-        ASSERT_NE(screen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenScreen());
         auto* freezeFrame = screen->findChild<QPushButton*>("BtnFF");
         ASSERT_FALSE(freezeFrame->isHidden()) << "shown for a Visteon controller only";
         freezeFrame->click();
