@@ -221,7 +221,12 @@ TEST_F(GermanKeyboardTest, TabReachesEveryControlOfTheDiagnosisScreens) {
     auto* codes = dynamic_cast<TroubleCodesScreen*>(main->CurrentScreenWindow());
     ASSERT_NE(codes, nullptr);
     Faults();
-    codes->CellClicked(1, 6);
+    // The Info cell opens by keyboard as by a click.
+    auto* grid = codes->findChild<QTableWidget*>("TcodesGrid");
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentCell(1, 6);
+    press(Qt::Key_Return);
     Pump();
     auto* details = dynamic_cast<CodeDetailsScreen*>(main->CurrentScreenWindow());
     ASSERT_NE(details, nullptr);

@@ -418,6 +418,12 @@ void TroubleCodesScreen::GotData(const ShownValue& value, RequestItem& item, int
 }
 
 bool TroubleCodesScreen::KeyHandler(int key, bool) {
+    // Return and Space open the marked Info or Manual cell as a click does.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        grid_->hasFocus() && grid_->currentItem()) {
+        CellClicked(grid_->currentRow(), grid_->currentColumn());
+        return true;
+    }
     if (key != Qt::Key_Delete)
         return false;
     if (clear_->isEnabled())
