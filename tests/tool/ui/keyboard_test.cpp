@@ -10,6 +10,7 @@
 #include "support/accessible_names.h"
 #include "support/live_screens.h"
 #include "trouble_codes/trouble_codes.h"
+#include "wiring_diagram/diagram_view.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -170,12 +171,14 @@ QStringList unreachedByTab(QWidget& window) {
         return {"no control at all"};
     controls.front()->setFocus(Qt::TabFocusReason);
     Pump(10);
+    // Only what Tab itself lands on counts: the control focused to start may be one that Tab
+    // never comes back to.
     QSet<QWidget*> reached;
     for (int step = 0; step < 3 * controls.size() + 20; ++step) {
-        if (QWidget* focused = QApplication::focusWidget())
-            reached.insert(focused);
         press(Qt::Key_Tab);
         Pump(5);
+        if (QWidget* focused = QApplication::focusWidget())
+            reached.insert(focused);
     }
     QStringList missed;
     for (QWidget* control : controls)
@@ -234,6 +237,16 @@ TEST_F(GermanKeyboardTest, TabReachesEveryControlOfTheDiagnosisScreens) {
     details->DiagramButton()->click();
     Pump();
     Check(*main->CurrentScreenWindow(), "wiring diagram");
+    // The diagram takes the focus and its zoom keys.
+    auto* diagram = main->CurrentScreenWindow()->findChild<DiagramView*>("picDiagram");
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_TRUE(diagram->focusPolicy() & Qt::TabFocus);
+    diagram->setFocus(Qt::TabFocusReason);
+    const double fitted = diagram->Scale();
+    press(Qt::Key_Plus);
+    EXPECT_GT(diagram->Scale(), fitted);
+    press(Qt::Key_0);
+    EXPECT_DOUBLE_EQ(diagram->Scale(), fitted);
     main->CloseScreen(*main->CurrentScreenWindow());
     Pump();
     details->DiagnoseButton()->click();

@@ -102,9 +102,10 @@ ChartPane::ChartPane(QWidget* parent)
     delete first;
     setRenderHint(QPainter::Antialiasing, false);
     // A tab stop a screen reader can rest on (its description is the newest reading); the
-    // drawing area inside takes no focus of its own.
-    setFocusPolicy(Qt::TabFocus);
+    // drawing area inside takes no focus of its own. It hands its focus policy on to the
+    // view, so the view's own policy is set after it.
     viewport()->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     Clear();
 }
 

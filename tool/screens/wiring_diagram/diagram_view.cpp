@@ -30,9 +30,10 @@ DiagramView::DiagramView(QWidget* parent) : QGraphicsView(parent), lens_(new QLa
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
-    setFocusPolicy(Qt::StrongFocus);
-    // The view takes the keys; its drawing area is no tab stop of its own.
+    // The view takes the keys; its drawing area is no tab stop of its own. The drawing area
+    // hands its focus policy on to the view, so the view's own policy is set after it.
     viewport()->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     lens_->setFixedSize(kLensSize, kLensSize);
     lens_->setStyleSheet("border: 3px solid #0099ff;");
