@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wiring_diagram/wiring_diagram.h"
 
+#include "diagnosis/code_details.h"
 #include "display/title_label.h"
+#include "settings/settings.h"
 #include "windows/screen_context.h"
 #include "wiring_diagram/diagram_view.h"
 
@@ -13,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tolvar {
@@ -82,7 +86,12 @@ WiringDiagramScreen::WiringDiagramScreen(ScreenContext& context, const QString& 
 
 bool WiringDiagramScreen::OpenOver(ScreenContext& context, const ScreenWindow& current,
                                    const std::string& path) {
-    const QString file = QString::fromStdString(path);
+    // A language may have its own drawing (Images/<language>/<file>), as it has its own manuals.
+    const std::filesystem::path given(path);
+    const std::optional<ManualTarget> own =
+        ResolveManualTarget(given.parent_path().string(), given.filename().string(), {},
+                            context.CurrentSettings().Language.toStdString());
+    const QString file = QString::fromStdString(own ? own->file : path);
     auto* screen = new WiringDiagramScreen(context, file);
     if (!screen->View().HasPicture()) {
         delete screen;
