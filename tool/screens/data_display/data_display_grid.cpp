@@ -6,6 +6,7 @@
 #include "binding/screen_services.h"
 #include "items/item_model.h"
 #include "live/layout_slots.h"
+#include "pictures/theme_colours.h"
 #include "reports/report.h"
 #include "settings/settings.h"
 #include "windows/screen_context.h"
@@ -25,15 +26,23 @@ constexpr int kItemRole = Qt::UserRole + 2;
 const double kWidths[DataDisplay::kColumns] = {0.07, 0.47, 0.14, 0.19, 0.07, 0.07};
 constexpr double kFloorPoints = 8.0;
 
-QIcon meterIcon() {
+QPixmap meterPicture(const QColor& colour) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 153, 255), 2));
+    p.setPen(QPen(colour, 2));
     p.drawArc(QRectF(3, 5, 18, 18), 0, 180 * 16);
     p.drawLine(QPointF(12, 14), QPointF(18, 8));
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// Blue on the dark rows; on the selected row, whose ground is that blue, in the row's text
+// colour (a style would tint it into the ground).
+QIcon meterIcon() {
+    QIcon icon(meterPicture(kThemeHighlight));
+    icon.addPixmap(meterPicture(kThemeTextOnHighlight), QIcon::Selected);
+    return icon;
 }
 
 QIcon chartIcon() {
@@ -45,7 +54,9 @@ QIcon chartIcon() {
     p.drawPolyline(QPolygonF({QPointF(3, 18), QPointF(9, 10), QPointF(14, 14), QPointF(21, 5)}));
     p.setPen(QPen(Qt::lightGray, 1));
     p.drawLine(3, 21, 21, 21);
-    return QIcon(pixmap);
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
 }
 
 } // namespace

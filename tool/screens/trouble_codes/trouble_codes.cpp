@@ -3,6 +3,7 @@
 
 #include "binding/screen_services.h"
 #include "code_details/code_details.h"
+#include "display/focused_cell.h"
 #include "display/resizer.h"
 #include "ecu_enums.h"
 #include "forms/balloons.h"
@@ -84,6 +85,7 @@ TroubleCodesScreen::TroubleCodesScreen(ScreenContext& context)
     grid_->setIconSize(QSize(kCellPictureSide, kCellPictureSide));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setProperty("nameKey", "Trouble code list");
+    grid_->setItemDelegate(new FocusedCellDelegate(grid_));
     connect(grid_, &QTableWidget::cellClicked, this,
             [this](int row, int column) { CellClicked(row, column); });
     layout->addWidget(grid_, 2, 0);

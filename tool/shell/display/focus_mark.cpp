@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/focus_mark.h"
 
+#include "pictures/theme_colours.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -8,7 +10,6 @@ namespace tolvar {
 
 namespace {
 
-const QColor kMarkColour(255, 176, 0);
 constexpr int kMarkWidth = 3;
 
 class FocusFrame final : public QFocusFrame {
@@ -18,7 +19,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(QPen(kMarkColour, kMarkWidth));
+        painter.setPen(QPen(kThemeFocusMark, kMarkWidth));
         painter.setBrush(Qt::NoBrush);
         const int half = kMarkWidth / 2;
         painter.drawRect(rect().adjusted(half, half, -half - 1, -half - 1));

@@ -14,8 +14,6 @@ namespace tolvar {
 
 namespace {
 
-const QColor kHighlight(0, 153, 255);
-
 void fill(QWidget& widget, const QColor& ground) {
     QPalette palette = widget.palette();
     palette.setColor(widget.backgroundRole(), ground);
@@ -39,10 +37,11 @@ void textColour(QWidget& control, const QColor& text, bool transparent) {
 }
 
 void menuList(QWidget& list) {
-    list.setStyleSheet(QString("QLabel#menuTitle { background-color: %1; color: white; }"
-                               "QListWidget { background-color: %2; color: white; }"
+    list.setStyleSheet(QString("QLabel#menuTitle { background-color: %1; color: %4; }"
+                               "QListWidget { background-color: %2; color: %5; }"
                                "QListWidget::item:selected { background-color: %3; color: black; }")
-                           .arg(kThemeMenuTitle.name(), kThemeGrey.name(), kThemeLight.name()));
+                           .arg(kThemeMenuTitle.name(), kThemeGrey.name(), kThemeLight.name(),
+                                kThemeTextOnHighlight.name(), kThemeTextOnGrey.name()));
 }
 
 void apply(QWidget& control, const ThemeRow& row) {
@@ -50,10 +49,10 @@ void apply(QWidget& control, const ThemeRow& row) {
     switch (row.look) {
     case ThemeLook::Title:
     case ThemeLook::Heading:
-        titled(control, kThemeTitle, Qt::white);
+        titled(control, kThemeTitle, kThemeTextOnDark);
         break;
     case ThemeLook::Prompt:
-        titled(control, kThemeGrey, Qt::white);
+        titled(control, kThemeGrey, kThemeTextOnGrey);
         break;
     case ThemeLook::LightText:
         textColour(control, Qt::white, true);
@@ -92,8 +91,8 @@ void ApplyThemeStyle(QApplication& app) {
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, kThemePanel);
     palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, kHighlight);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Highlight, kThemeHighlight);
+    palette.setColor(QPalette::HighlightedText, kThemeTextOnHighlight);
     palette.setColor(QPalette::ToolTipBase, kThemeLight);
     palette.setColor(QPalette::ToolTipText, Qt::black);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
@@ -111,7 +110,13 @@ void ApplyThemeStyle(QApplication& app) {
                 "border-radius: 6px; padding: 4px; }"
                 "%8 { border-color: white; }"
                 "%9 { background: %4; color: %5; border-color: %2; }"
-                "%10 { background: %6; color: white; border-color: white; }"
+                "%10 { background: %6; color: %11; border-color: white; }"
+                "QRadioButton::indicator { width: 14px; height: 14px; "
+                "border: 2px solid %3; border-radius: 9px; background: %4; }"
+                "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5, cy: 0.5, "
+                "radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 white, stop: 0.5 white, stop: 0.6 %4, "
+                "stop: 1 %4); }"
+                "QRadioButton::indicator:disabled { border-color: %5; }"
                 "QListWidget { font-size: 16pt; }"
                 "QScrollBar { background: %4; border: 1px solid %2; }"
                 "QScrollBar:vertical { width: 16px; }"
@@ -123,11 +128,12 @@ void ApplyThemeStyle(QApplication& app) {
                 "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(kThemeTitle.name(), kThemePanel.name(), kThemeLight.name(),
-                 kThemeBackground.name(), disabled.name(), kHighlight.name(), pictureButton,
+                 kThemeBackground.name(), disabled.name(), kThemeHighlight.name(), pictureButton,
                  "QToolButton:hover, QPushButton[picture=\"true\"]:hover",
                  "QToolButton:disabled, QPushButton[picture=\"true\"]:disabled",
                  "QToolButton:checked, QToolButton:pressed, "
-                 "QPushButton[picture=\"true\"]:checked, QPushButton[picture=\"true\"]:pressed"));
+                 "QPushButton[picture=\"true\"]:checked, QPushButton[picture=\"true\"]:pressed",
+                 kThemeTextOnHighlight.name()));
 }
 
 void ApplyTheme(QWidget& window) {
