@@ -104,8 +104,13 @@ TEST_F(SettingsWindowTest, ConfigurationShowsTheUnitsInUse) {
     ConfigScreen* screen = OpenConfig();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->MetricOption()->isChecked());
+    // Tab enters the choice at the chosen option.
+    EXPECT_TRUE(screen->MetricOption()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(screen->UsOption()->focusPolicy() & Qt::TabFocus);
     main->ToggleUnits();
     EXPECT_TRUE(screen->UsOption()->isChecked()) << "F10 while the screen is open";
+    EXPECT_TRUE(screen->UsOption()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(screen->MetricOption()->focusPolicy() & Qt::TabFocus);
     screen->MetricOption()->setChecked(true);
     main->HandleKey(Qt::Key_Escape, false);
     EXPECT_TRUE(main->MetricUnits());

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -60,6 +62,23 @@ QLineEdit* field(QWidget* parent, const char* name) {
 
 QString shown(const QString& value) {
     return value == "-1" ? QString() : value;
+}
+
+// Tab enters each framed choice at its chosen option (the first where none is chosen); the
+// arrow keys move between the options, as they do once one of them had the focus.
+void tabToChosenOptions(QWidget& screen) {
+    for (QGroupBox* box : screen.findChildren<QGroupBox*>()) {
+        const QList<QRadioButton*> options = box->findChildren<QRadioButton*>();
+        const bool anyChosen = std::any_of(options.begin(), options.end(),
+                                           [](const QRadioButton* o) { return o->isChecked(); });
+        for (qsizetype n = 0; n < options.size(); ++n) {
+            QRadioButton* option = options[n];
+            const bool stop = anyChosen ? option->isChecked() : n == 0;
+            const int policy =
+                stop ? option->focusPolicy() | Qt::TabFocus : option->focusPolicy() & ~Qt::TabFocus;
+            option->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+        }
+    }
 }
 
 } // namespace
@@ -207,10 +226,12 @@ void ConfigScreen::open() {
     (values.Balloons ? balloonsOn_ : balloonsOff_)->setChecked(true);
     (values.Quickstart ? quickOn_ : quickOff_)->setChecked(true);
     (values.ReportToPdf ? reportPdf_ : reportPrinter_)->setChecked(true);
+    tabToChosenOptions(*this);
 }
 
 void ConfigScreen::UnitsToggled() {
     (context_.MetricUnits() ? metric_ : us_)->setChecked(true);
+    tabToChosenOptions(*this);
 }
 
 void ConfigScreen::Unloading() {
