@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -22,7 +23,8 @@ const char* const kTree = R"sql(
 CREATE TABLE "English US" (Tag TEXT, Text TEXT);
 INSERT INTO "English US" VALUES ('Choose Vehicle', 'Choose Vehicle'), ('Utilities', 'Tests'),
   ('BaseTimeTitle', 'Base Timing'), ('TPSAutoLearn', 'TPS Auto-Learn'),
-  ('DiagTPSInitTitle', 'TPS Init'), ('Reflash', 'Reflash'), ('Diag Procs', 'Procedures');
+  ('DiagTPSInitTitle', 'TPS Init'), ('Reflash', 'Reflash'), ('Diag Procs', 'Procedures'),
+  ('Close', 'Close');
 CREATE TABLE Tree (VehicleID INTEGER, Parent INTEGER, Tag TEXT, Access INTEGER);
 INSERT INTO Tree VALUES
   (100, 0, 'Tolvar', 1), (200, 0, 'Norvane', 1), (300, 0, 'Hidden', 0), (400, 0, 'Empty', 1),
@@ -85,6 +87,11 @@ TEST_F(Shell, VehicleMenuEdgeCases) {
     EXPECT_EQ(leaf.Result(), VehicleMenu::Outcome::Nothing);
     VehicleMenu top(db, texts, false);
     ASSERT_TRUE(top.ShowChildren(0));
+    // The close entry shows only "✕" and is read out by what it does.
+    auto* entries = top.findChild<QListWidget*>();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries->item(entries->count() - 1)->data(Qt::AccessibleTextRole).toString(),
+              "Close");
     top.EntryChosen(3, "No such entry");
     EXPECT_EQ(top.Result(), VehicleMenu::Outcome::Nothing) << "an unknown text does nothing";
 }

@@ -55,6 +55,7 @@ void ShowLoadList(ScreenContext& context, LayoutSlots& layouts, const std::strin
     ItemSelectWindow window;
     MenuList& list = window.List();
     list.SetTitle(context.Translated(titleKey));
+    list.SetCloseName(context.Translated("Close"));
     for (const QString& entry : layouts.Entries())
         list.AddItem(entry);
     list.AddItem(context.Translated("Restore Defaults"));
@@ -86,6 +87,7 @@ void SaveLayoutDialog(ScreenContext& context, LayoutSlots& layouts, LayoutState&
     ItemSelectWindow window;
     MenuList& list = window.List();
     list.SetTitle(context.Translated(titleKey));
+    list.SetCloseName(context.Translated("Close"));
     const QStringList entries = layouts.Entries();
     for (const QString& entry : entries)
         list.AddItem(entry);

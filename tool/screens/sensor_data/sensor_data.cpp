@@ -170,6 +170,7 @@ void SensorData::ChooseItem(int meter) {
     ItemSelectWindow window;
     MenuList& list = window.List();
     list.SetTitle(context_.Translated("SelectItem"));
+    list.SetCloseName(context_.Translated("Close"));
     for (const int position : candidates_)
         list.AddItem(QString::fromStdString(context_.Model().Item(position).TransText));
     connect(&list, &MenuList::Chosen, &window,

@@ -48,6 +48,8 @@ void MenuList::Clear() {
         auto* close = new QListWidgetItem(kCloseText, list_);
         close->setTextAlignment(Qt::AlignCenter);
         close->setData(Qt::UserRole, true);
+        close->setData(Qt::AccessibleTextRole, closeName_);
+        close->setToolTip(closeName_);
     }
 }
 
@@ -88,6 +90,15 @@ QSize MenuList::PreferredSize() const {
     const int rows = std::max(1, std::min(static_cast<int>(list_->count()), 14));
     const int height = title_->sizeHint().height() + rows * (entries.height() + 6) + 40;
     return {std::max(width + 80, 320), height};
+}
+
+void MenuList::SetCloseName(const QString& name) {
+    closeName_ = name;
+    if (closeEntry_ && list_->count() > 0) {
+        QListWidgetItem* close = list_->item(list_->count() - 1);
+        close->setData(Qt::AccessibleTextRole, name);
+        close->setToolTip(name);
+    }
 }
 
 void MenuList::SetCloseEntry(bool on) {

@@ -28,6 +28,8 @@ public:
     QSize PreferredSize() const;
     // The first option: offer the close entry at the end of the list.
     void SetCloseEntry(bool on);
+    // What a screen reader and the balloon call the close entry (its face is only "✕").
+    void SetCloseName(const QString& name);
 
 signals:
     void Chosen(int position, const QString& text);
@@ -41,6 +43,7 @@ private:
     QLabel* title_;
     QListWidget* list_;
     bool closeEntry_ = true;
+    QString closeName_;
 };
 
 // Was the list closed rather than an entry chosen?

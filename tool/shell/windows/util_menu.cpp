@@ -35,6 +35,7 @@ SpecialTestsMenu::SpecialTestsMenu(const TextTable& texts, const SpecialTestCond
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);
     list_->SetTitle(QString::fromStdString(texts.Translate("Utilities")));
+    list_->SetCloseName(QString::fromStdString(texts.Translate("Close")));
     for (const std::string& key : keys_)
         list_->AddItem(QString::fromStdString(texts.Translate(key)));
     resize(list_->PreferredSize());

@@ -23,6 +23,7 @@ VehicleMenu::VehicleMenu(const DiagDatabase& vehicles, const TextTable& texts, b
     list_->setFont(font);
     // Before any comm server exists there is nothing to go back to: no close entry.
     list_->SetCloseEntry(!firstStart);
+    list_->SetCloseName(QString::fromStdString(texts_.Translate("Close")));
     connect(list_, &MenuList::Chosen, this,
             [this](int position, const QString& text) { EntryChosen(position, text); });
 }
