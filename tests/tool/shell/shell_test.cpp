@@ -87,6 +87,7 @@ TEST_F(Shell, VehicleMenuEdgeCases) {
     EXPECT_EQ(leaf.Result(), VehicleMenu::Outcome::Nothing);
     VehicleMenu top(db, texts, false);
     ASSERT_TRUE(top.ShowChildren(0));
+    EXPECT_EQ(top.accessibleName(), "Choose Vehicle") << "the menu's window by its title";
     // The close entry shows only "✕" and is read out by what it does.
     auto* entries = top.findChild<QListWidget*>();
     ASSERT_NE(entries, nullptr);

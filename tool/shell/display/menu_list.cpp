@@ -65,8 +65,10 @@ int MenuList::Count() const {
 
 void MenuList::SetTitle(const QString& title) {
     title_->setText(title);
-    // The list is read out under its title.
+    // The list is read out under its title, and so is the menu's window.
     list_->setAccessibleName(title);
+    if (window() != this)
+        window()->setAccessibleName(title);
 }
 
 QString MenuList::Title() const {
