@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -86,6 +87,16 @@ TEST_F(DataDisplayTest, PausedItemStaysPausedAcrossStopAndResume) {
     const int row = RowOf("Battery");
     display->EnterCell(row, 0);
     EXPECT_EQ(display->StatusIcon(row), "REDX");
+    // The pictures are read out by what they show.
+    auto* grid = display->findChild<QTableWidget*>("DataGrid");
+    ASSERT_NE(grid, nullptr);
+    auto named = [grid](int r, int column) {
+        return grid->item(r, column)->data(Qt::AccessibleTextRole).toString();
+    };
+    EXPECT_EQ(named(row, 0), "Paused");
+    EXPECT_EQ(named(RowOf("EngineSpeed"), 0), "Read");
+    EXPECT_EQ(named(row, 4), "Open as a meter");
+    EXPECT_EQ(named(row, 5), "Open as a chart");
     EXPECT_FALSE(main->Model().FindItemByTag("Battery")->Requested);
     Send("EngineSpeed", 10'000, 1000);
     display->Mark();

@@ -145,6 +145,10 @@ void DataDisplay::setStatus(int row, bool reading) {
     const QIcon icon = style()->standardIcon(reading ? QStyle::SP_DialogApplyButton
                                                      : QStyle::SP_DialogCancelButton);
     cell->setIcon(waiting ? QIcon(icon.pixmap(grid_->iconSize(), QIcon::Disabled)) : icon);
+    // A screen reader reads what the picture shows.
+    cell->setData(Qt::AccessibleTextRole, context_.Translated(waiting   ? "RowWaiting"
+                                                              : reading ? "RowReading"
+                                                                        : "RowPaused"));
 }
 
 void DataDisplay::setRow(int row, int itemIndex, bool reading) {
@@ -157,8 +161,10 @@ void DataDisplay::setRow(int row, int itemIndex, bool reading) {
     setCell(row, 3, QString::fromStdString(context_.Texts().Translate(item.Units)));
     setCell(row, 4, QString());
     grid_->item(row, 4)->setIcon(meterIcon());
+    grid_->item(row, 4)->setData(Qt::AccessibleTextRole, context_.Translated("RowMeter"));
     setCell(row, 5, QString());
     grid_->item(row, 5)->setIcon(chartIcon());
+    grid_->item(row, 5)->setData(Qt::AccessibleTextRole, context_.Translated("RowChart"));
 }
 
 void DataDisplay::requestGridItems() {
