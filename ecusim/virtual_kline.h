@@ -35,6 +35,7 @@ public:
     bool open(int portNumber) override;
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
+    bool portReady(int portNumber) override { return portNumber == portNumber_; }
     bool isModemPort(int) override { return false; }
     bool setBaudRate(int baud) override;
     int baudRate() const override { return open_ ? testerBaud_ : 0; }

@@ -42,6 +42,8 @@ public:
     void showPostMortem();
 
     // Serial layer.
+    // The longest a port may take to come up after the server's first open asks for it.
+    static constexpr int kLaptopWakeMs = 1600;
     void openCommPort();
     bool overrideBaudrate(int baud) override;
     void commOutStr(const Bytes& outStr);
@@ -145,6 +147,8 @@ private:
     bool suspendWatchdog() override;
     void resumeWatchdog() override;
 
+    // The first open waits while the port is not ready yet, at most kLaptopWakeMs.
+    void awaitPortWake();
     void onSerialEvent(SerialEvent event, int code);
     void readIntoInPkt();
     void logCommError(const std::string& text);
@@ -163,6 +167,8 @@ private:
     Clock& clock_;
     SerialLine& serial_;
     ServerHost& host_;
+    // When the echo test's packet went out (monotonic ns).
+    int64_t cableDetectSentNs_ = 0;
     bool clientGoneToggle_ = false;
     bool watchdogWasOn_ = false;
 };

@@ -35,6 +35,8 @@ struct ReceiveState {
     // The wake-up pattern is on the line: its break is expected, not a fault.
     bool breakMode = false;
     bool breakModeReceipt = false;
+    // Bytes thrown away in break mode: the echo test ends once its echo is all back.
+    std::size_t breakModeBytes = 0;
     bool breakReceived = false;
     int16_t overrun = 0;
     bool overrunFlag = false;

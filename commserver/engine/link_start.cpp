@@ -2,7 +2,17 @@
 #include "cls_ecu2000.h"
 #include "comm_thread.h"
 
+#include <string_view>
+
 namespace eculink {
+
+namespace {
+
+// The cable-detect packet: the K-line echoes it while cable and ECU power are there.
+constexpr std::string_view kCableDetect = "123456789.1234567";
+constexpr int kEchoTestMs = 50;
+
+} // namespace
 
 void CommThread::statusNotify(ecuStatus status) {
     if ((status == ecuNoComm || status == ecuCommOK) && status == session.lastStatus)
@@ -86,6 +96,10 @@ void CommThread::do5BaudInit() {
     statusNotify(ecuInitializing);
 
     if (session.device == ecuVisteon) {
+        // The cable-detect burst is a broken message to the controller: only a quiet line
+        // ends it, so the request keeps the spacing it had behind the full echo test.
+        const int64_t quietNs = cableDetectSentNs_ + kEchoTestMs * kNsPerMs - clock_.monotonicNs();
+        waitFor(static_cast<int>((quietNs + kNsPerMs - 1) / kNsPerMs));
         identifyVisteon();
         gWatchTimer = clock_.tickMs();
         tmrWatchDog->setEnabled(true);
@@ -109,9 +123,12 @@ bool CommThread::connectionIsBad() {
         return false;
     rx.breakMode = true;
     rx.gotRxEvent = false;
+    rx.breakModeBytes = 0;
     logIt("%%% Sending 17-byte cable-detect packet...");
-    commOutStr("123456789.1234567");
-    waitFor(50);
+    commOutStr(Bytes(kCableDetect));
+    cableDetectSentNs_ = clock_.monotonicNs();
+    // The whole echo back ends the test; a missing or partial one is given the full time.
+    waitUntil(kEchoTestMs, [this] { return rx.breakModeBytes >= kCableDetect.size(); });
     const bool bad = !rx.gotRxEvent;
     if (bad) {
         logIt(">> lostCableOrPower, detected in ConnectionIsBad-test");

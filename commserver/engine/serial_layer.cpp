@@ -8,6 +8,8 @@ namespace eculink {
 void CommThread::openCommPort() {
     if (serial_.isOpen())
         serial_.close();
+    if (!firstOpenDone)
+        awaitPortWake();
     if (!serial_.open(numPort)) {
         // The missing echo reports the failure to the client.
         logEvent("** OpenCommPort failed for port " + std::to_string(numPort));
@@ -19,12 +21,18 @@ void CommThread::openCommPort() {
     if (!maskNoiseEvents())
         msgBoxDebug("Serial noise event masking failed!", " Error in CommServer");
     overrideBaudrate(10400);
-    if (!firstOpenDone) {
-        // Laptop serial ports and USB adapters need this long to come up.
-        sleepMs(1600);
-        firstOpenDone = true;
-        logIt("Completed 1600 mS delay for laptop serial port open");
-    }
+}
+
+void CommThread::awaitPortWake() {
+    // A USB adapter is ready once its device node is there; one just plugged in is given as
+    // long as a laptop port takes to wake, once in the life of the server.
+    firstOpenDone = true;
+    if (serial_.portReady(numPort))
+        return;
+    const int64_t started = clock_.monotonicNs();
+    const bool ready = waitUntil(kLaptopWakeMs, [this] { return serial_.portReady(numPort); });
+    logIt("Completed " + std::to_string((clock_.monotonicNs() - started) / kNsPerMs) +
+          " mS delay for laptop serial port open, port ready=" + VbBool(ready));
 }
 
 bool CommThread::overrideBaudrate(int baud) {
@@ -87,6 +95,7 @@ void CommThread::onSerialEvent(SerialEvent event, int code) {
             logIt("[BreakMode] Raw input event: " + HexDump(raw));
             serial_.flushInput();
             rx.breakModeReceipt = true;
+            rx.breakModeBytes += raw.size();
         } else {
             readIntoInPkt();
         }
@@ -196,7 +205,7 @@ void CommThread::findAvailablePorts(std::vector<bool>& portOK) {
         const uint32_t openTime = clock_.tickMs() - opening;
         logIt("--- port " + port + " appears OK, openTime=" + std::to_string(openTime) +
               "; Checking for Modem...");
-        if (openTime > 1600) {
+        if (openTime > kLaptopWakeMs) {
             logIt("--- port " + port + " eliminated, due to openTime > 1600 mS (max laptopWake)");
             portOK[n] = false;
         } else if (isModemPort(static_cast<int>(n))) {

@@ -49,6 +49,9 @@ public:
     virtual bool open(int portNumber) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether port n can be opened now (a USB adapter: once its device node is there for us).
+    // Asked while a port is not ready, the port wakes the event loop when that may change.
+    virtual bool portReady(int portNumber) = 0;
     virtual bool isModemPort(int portNumber) = 0;
 
     // Sets the rate of the open port in the driver; the rate read back, or 0 when unknown.

@@ -23,6 +23,8 @@ struct ServerState {
 
     bool gWeberRunning = false;
     bool gKokusanRunning = false;
+    // A family request loop is on the stack (a restart can run inside one of its waits).
+    bool requestLoopActive = false;
     bool gFlashAbort = false;
     // The current step, named in error reports.
     std::string location;

@@ -6,10 +6,18 @@
 #include "kwp_ids.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace eculink {
 
 using namespace kwp;
+
+namespace {
+
+// How long a request loop is given to let go of the line before the wake-up.
+constexpr int kLoopShutdownMs = 500;
+
+} // namespace
 
 std::optional<Exchange> WakeForStartup(const FamilyParts& parts, KwpCommands& kwp, bool& running,
                                        const std::string& family, const std::string& fastInitNote) {
@@ -25,7 +33,10 @@ std::optional<Exchange> WakeForStartup(const FamilyParts& parts, KwpCommands& kw
     parts.link.logIt("&& Shutting down g" + family + "Running flag In Startup" + family +
                      ", prepatory to a Restart..., was: " + VbBool(running));
     running = false;
-    parts.link.waitFor(500);
+    // A restart from inside a request loop lets the exchange it broke off drain from the line;
+    // with no loop running the line is free at once.
+    if (parts.server.requestLoopActive)
+        parts.link.waitFor(kLoopShutdownMs);
     parts.session.lastStatus = ecuCommOK;
     parts.link.logIt(fastInitNote);
     parts.link.doFastInit();
@@ -50,6 +61,7 @@ bool ReportStartup(const FamilyParts& parts, const Exchange& last, bool bootCode
 void RunRequestLoop(const FamilyParts& parts, bool& running, const std::string& name,
                     const std::function<void()>& step) {
     running = true;
+    const bool outerLoop = std::exchange(parts.server.requestLoopActive, true);
     parts.link.logIt("++ Entering " + name + ", runs @fullSpeed until shutDown @" +
                      std::to_string(parts.link.clock().tickMs() / 1000));
     while (!parts.link.clientGone() && running) {
@@ -60,6 +72,7 @@ void RunRequestLoop(const FamilyParts& parts, bool& running, const std::string& 
     }
     parts.link.logIt("-- Exiting " + name + ", runStatus=" + VbBool(running) + " @" +
                      std::to_string(parts.link.clock().tickMs() / 1000));
+    parts.server.requestLoopActive = outerLoop;
 }
 
 void RunScanStep(const FamilyParts& parts, std::string& note, const std::function<void()>& idle,

@@ -3,8 +3,12 @@
 
 #include "termios2_rate.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace eculink {
 
@@ -12,6 +16,8 @@ QtSerialLine::QtSerialLine(PortTable ports) : ports_(std::move(ports)) {
     QObject::connect(&port_, &QSerialPort::readyRead, [this] { onReadyRead(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
+    // A change in the watched folder only wakes the event loop; the wait asks again.
+    QObject::connect(&nodeWatch_, &QFileSystemWatcher::directoryChanged, [] {});
 }
 
 QtSerialLine::~QtSerialLine() {
@@ -50,6 +56,31 @@ void QtSerialLine::close() {
     if (port_.isOpen())
         port_.close();
     port_.clearError();
+}
+
+bool QtSerialLine::portReady(int portNumber) {
+    if (portNumber < 1 || portNumber > static_cast<int>(ports_.size()))
+        return false;
+    const std::string& path = ports_[static_cast<std::size_t>(portNumber - 1)];
+    // The node comes first, its owner and mode a moment later (udev): ready once we may use it.
+    if (::access(path.c_str(), R_OK | W_OK) == 0) {
+        if (!nodeWatch_.directories().isEmpty())
+            nodeWatch_.removePaths(nodeWatch_.directories());
+        return true;
+    }
+    watchForNode(QString::fromStdString(path));
+    return false;
+}
+
+void QtSerialLine::watchForNode(const QString& path) {
+    QString watched = QFileInfo(path).absolutePath();
+    while (!QFileInfo(watched).isDir() && watched != QDir::rootPath())
+        watched = QFileInfo(watched).absolutePath();
+    if (nodeWatch_.directories() == QStringList{watched})
+        return;
+    if (!nodeWatch_.directories().isEmpty())
+        nodeWatch_.removePaths(nodeWatch_.directories());
+    nodeWatch_.addPath(watched);
 }
 
 bool QtSerialLine::isModemPort(int) {

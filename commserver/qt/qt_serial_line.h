@@ -4,6 +4,7 @@
 #include "port_table.h"
 #include "serial_line.h"
 
+#include <QFileSystemWatcher>
 #include <QSerialPort>
 
 namespace eculink {
@@ -20,6 +21,7 @@ public:
     bool open(int portNumber) override;
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
+    bool portReady(int portNumber) override;
     bool isModemPort(int portNumber) override;
     bool setBaudRate(int baud) override;
     int baudRate() const override;
@@ -45,9 +47,12 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void emitEvent(SerialEvent event, int code = 0);
+    // Watches the folder a missing device node will appear in (the nearest one there).
+    void watchForNode(const QString& path);
 
     PortTable ports_;
     QSerialPort port_;
+    QFileSystemWatcher nodeWatch_;
     EventHandler handler_;
     std::optional<Counters> counters_;
     bool dtr_ = false;

@@ -35,6 +35,11 @@ void ScriptedSerialLine::event(SerialEvent e, int delayMs) {
     });
 }
 
+void ScriptedSerialLine::plugIn(int portNumber, int delayMs) {
+    clock_.atLoop(clock_.monotonicNs() + delayMs * kNsPerMs,
+                  [this, portNumber] { ports[portNumber] = {}; });
+}
+
 bool ScriptedSerialLine::open(int portNumber) {
     const auto port = ports.find(portNumber);
     if (port == ports.end())

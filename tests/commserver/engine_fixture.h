@@ -33,6 +33,8 @@ public:
     // Bytes reach the driver after delayMs; the engine hears of them when it pumps.
     void arrive(const Bytes& bytes, int delayMs = 0);
     void event(SerialEvent event, int delayMs = 0);
+    // The port's device appears after delayMs (an adapter plugged in), waking the loop.
+    void plugIn(int portNumber, int delayMs);
 
     std::map<int, Port> ports;
     std::function<void(const Bytes&)> onWrite;
@@ -44,6 +46,7 @@ public:
     bool open(int portNumber) override;
     void close() override { open_ = 0; }
     bool isOpen() const override { return open_ != 0; }
+    bool portReady(int portNumber) override { return ports.count(portNumber) != 0; }
     int openPort() const { return open_; }
     bool isModemPort(int) override { return false; }
     bool setBaudRate(int baud) override;

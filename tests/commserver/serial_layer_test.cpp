@@ -25,15 +25,50 @@ TEST_F(SerialLayer, WaitsHaveAFloorOfTwoMillisecondsAndIgnoreNonPositiveRequests
     EXPECT_EQ(clock.monotonicNs() - before, 42 * kNsPerMs);
 }
 
-TEST_F(SerialLayer, FirstOpenServesTheWakeDelayOnceAndForcesTheKLineRate) {
-    // SetUp's open took the 1600 ms; a second open does not.
-    EXPECT_EQ(nowMs(), 1600);
+TEST_F(SerialLayer, OpenForcesTheKLineRateWithDtrAsserted) {
+    // SetUp's first open found its port there: no wake delay was served.
+    EXPECT_EQ(nowMs(), 0);
     EXPECT_TRUE(thread.firstOpenDone);
     thread.openCommPort();
-    EXPECT_EQ(nowMs(), 1600);
     EXPECT_EQ(serial.baudRate(), 10400);
     EXPECT_EQ(serial.rates, (std::vector<int>{10400, 10400}));
     EXPECT_TRUE(serial.dtr());
+}
+
+class FirstOpen : public EngineTest {
+protected:
+    void SetUp() override { start(); }
+    int64_t nowMs() const { return clock.monotonicNs() / kNsPerMs; }
+};
+
+TEST_F(FirstOpen, WaitsOnlyWhileThePortIsNotThereAndAtMostTheLaptopWakeTime) {
+    struct Case {
+        const char* port;
+        std::optional<int> plugInMs; // none: never plugged in
+        int openedAfterMs;
+        bool opened;
+    };
+    for (const Case& c : {Case{"there", 0, 0, true}, Case{"plugged in late", 700, 700, true},
+                          Case{"never there", std::nullopt, 1600, false}}) {
+        SCOPED_TRACE(c.port);
+        serial.close();
+        serial.ports.clear();
+        thread.firstOpenDone = false;
+        if (c.plugInMs == 0)
+            serial.ports[1] = {};
+        else if (c.plugInMs)
+            serial.plugIn(1, *c.plugInMs);
+        const int64_t before = nowMs();
+        thread.openCommPort();
+        EXPECT_EQ(nowMs() - before, c.openedAfterMs);
+        EXPECT_EQ(serial.isOpen(), c.opened);
+        EXPECT_TRUE(thread.firstOpenDone);
+        // The wait is served once in the life of the server, whatever it found.
+        serial.ports.clear();
+        const int64_t again = nowMs();
+        thread.openCommPort();
+        EXPECT_EQ(nowMs(), again);
+    }
 }
 
 TEST_F(SerialLayer, OverrideOnAClosedPortFails) {

@@ -137,6 +137,24 @@ TEST_F(WeberEleven, BaseTimingHoldsTheIgnitionUntilWithdrawnOrTheLinkStartsAgain
     EXPECT_EQ(requests("31 10"), 0);
 }
 
+// A restart from inside the running request loop lets the line rest for the exchange it broke
+// off; a start with no loop running goes straight to the wake-up.
+TEST_F(WeberEleven, OnlyARestartInsideTheRequestLoopRestsTheLineFirst) {
+    const int64_t before = nowMs();
+    connectAsClient();
+    const int64_t startMs = nowMs() - before;
+    int64_t restartMs = -1;
+    clock.atLoop(clock.monotonicNs() + 1000 * kNsPerMs, [this, &restartMs] {
+        const int64_t asked = nowMs();
+        server.InitComm(1);
+        restartMs = nowMs() - asked;
+    });
+    events.all.clear();
+    runFor(2000);
+    EXPECT_EQ(events.statuses(), (std::vector<int>{ecuInitializing, ecuCommOK}));
+    EXPECT_GE(restartMs, startMs + 500);
+}
+
 TEST_F(WeberEleven, DirectReadsBySize) {
     server.AddItem(1, -0x0300, 4, ecuData);
     server.AddItem(2, -0x0300, 5, ecuData);
