@@ -214,10 +214,12 @@ TEST_F(InfoBrowserTest, AWorkOrderTypedInThePageIsKeptAndComesBack) {
     // Every element the file holds is one its document type declares.
     const QByteArray dtd = Read(casesFolder + "/assert.dtd");
     QXmlStreamReader elements(xml);
-    while (!elements.atEnd())
-        if (elements.readNext() == QXmlStreamReader::StartElement)
-            EXPECT_TRUE(dtd.contains("<!ELEMENT " + elements.name().toUtf8() + " "))
-                << elements.name().toString().toStdString();
+    while (!elements.atEnd()) {
+        if (elements.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        EXPECT_TRUE(dtd.contains("<!ELEMENT " + elements.name().toUtf8() + " "))
+            << elements.name().toString().toStdString();
+    }
 
     screen->SelectedCase(id, "tab1");
     ASSERT_TRUE(FormReady());

@@ -98,7 +98,7 @@ private:
     // The blank form is a new work order, never one that overwrites another case.
     void startNewCase();
     // Fills the form with a case read from `file`: the result code.
-    int fillForm(const CaseData& data, const QString& file);
+    int fillForm(const CaseData& loaded, const QString& file);
     // The file a choice in the chooser names: empty for none, nothing when the screen went.
     std::optional<QString> chooseCaseFile();
     std::string newCaseId();

@@ -261,7 +261,7 @@ int InfoBrowser::LoadCaseFile(const QString& path) {
     return code;
 }
 
-int InfoBrowser::fillForm(const CaseData& data, const QString& file) {
+int InfoBrowser::fillForm(const CaseData& loaded, const QString& file) {
     QPointer<InfoBrowser> self(this);
     const std::optional<PageSnapshot> snapshot = form_->CollectNow(kCollectTimeoutMs);
     if (!self)
@@ -271,11 +271,11 @@ int InfoBrowser::fillForm(const CaseData& data, const QString& file) {
         return kCaseLoadFailed;
     }
     // The case is saved back into the file it came from.
-    memory_.caseId = data.caseId;
+    memory_.caseId = loaded.caseId;
     memory_.caseFile = file;
-    const FillPlan plan = PlanFill(snapshot->form, data);
+    const FillPlan plan = PlanFill(snapshot->form, loaded);
     form_->Apply(memory_.caseId, plan);
-    CopyCustomer(data, context_.Customer());
+    CopyCustomer(loaded, context_.Customer());
     return plan.code;
 }
 
