@@ -189,8 +189,10 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
 }
 
 InfoBrowser::~InfoBrowser() {
-    // The page goes before the view that shows it; what it still answers is not heard.
+    // The page goes before the view that shows it; what it still answers is not heard, and
+    // the focus leaving the going screen saves nothing.
     closing_ = true;
+    ready_ = false;
     delete page_;
 }
 
