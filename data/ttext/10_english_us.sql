@@ -628,3 +628,13 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('ECU1.1PartNum', 'ECU Part Number'),
   ('ECU1.1SerialNum', 'ECU Serial Number'),
   ('ECU1.1CRC', 'ECU Check Value');
+-- The information browser's work orders: the chooser, and a work order kept unsaved
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('CaseKeptUnsaved', 'The work order was NOT saved. It is kept while the tool runs: choose Current Work Order in the information browser to save it again.'),
+  ('Work orders', 'Work orders'),
+  ('Work order', 'Work order'),
+  ('Customer', 'Customer'),
+  ('Vehicle', 'Vehicle'),
+  ('Saved', 'Saved'),
+  ('Open work order', 'Open'),
+  ('Other file...', 'Other file...');

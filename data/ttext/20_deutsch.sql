@@ -627,3 +627,13 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('ECU1.1PartNum', 'Steuergeräte-Teilenummer'),
   ('ECU1.1SerialNum', 'Steuergeräte-Seriennummer'),
   ('ECU1.1CRC', 'Steuergeräte-Prüfwert');
+-- Die Arbeitsaufträge des Informationssystems: die Auswahl und ein ungespeicherter Auftrag
+INSERT INTO Deutsch (Tag, Text) VALUES
+  ('CaseKeptUnsaved', 'Der Arbeitsauftrag wurde NICHT gespeichert. Er bleibt erhalten, solange das Programm läuft: wählen Sie im Informationssystem „Aktueller Auftrag“, um ihn erneut zu speichern.'),
+  ('Work orders', 'Arbeitsaufträge'),
+  ('Work order', 'Arbeitsauftrag'),
+  ('Customer', 'Kunde'),
+  ('Vehicle', 'Fahrzeug'),
+  ('Saved', 'Gespeichert'),
+  ('Open work order', 'Öffnen'),
+  ('Other file...', 'Andere Datei...');

@@ -2,8 +2,10 @@
 // Work orders as case files: what the form holds comes back, hostile files are refused, and
 // a save that fails keeps the file there was.
 #include "cases/case_store.h"
+#include "cases/info_browser_model.h"
 #include "cases/report_list.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -156,6 +158,20 @@ TEST(CaseFile, AFormThatCannotBeWrittenNamesItsSection) {
 TEST(CaseFile, HostileOrForeignFilesAreRefused) {
     const std::string good = WriteCaseXml(sampleForm(), "_1").text.toStdString();
     const std::string body = good.substr(good.find("<CASE "));
+    auto nested = [&](const std::string& element, int depth) {
+        std::string deep;
+        for (int i = 0; i < depth; ++i)
+            deep += "<" + element + ">";
+        for (int i = 0; i < depth; ++i)
+            deep += "</" + element + ">";
+        std::string text = good;
+        text.insert(text.find("<C_NAME>") + 8, deep);
+        return text;
+    };
+    std::string twice = good;
+    twice.replace(twice.find("S_QUAL_ID=\"Q_OTHER\""), 19, "S_QUAL_ID=\"Q_NOISE\"");
+    std::string caseIdTwice = good;
+    caseIdTwice.replace(caseIdTwice.find("S_QUAL_ID=\"Q_OTHER\""), 19, "S_QUAL_ID=\"_1\"");
     const std::pair<const char*, std::string> cases[] = {
         {"billion laughs",
          "<?xml version='1.0'?><!DOCTYPE CASE [<!ENTITY a \"aaaaaaaaaa\">"
@@ -172,6 +188,18 @@ TEST(CaseFile, HostileOrForeignFilesAreRefused) {
         {"UTF-16", std::string("\xFF\xFE<\0C\0", 6)},
         {"too large", good + std::string(kMaxCaseFileBytes, ' ')},
         {"empty", ""},
+        {"not XML", "PK\x03\x04 this is a zip, not a case"},
+        {"20 000 elements deep", nested("B", 20000)},
+        {"nested past any case", nested("B", 40)},
+        {"20 000 requests deep",
+         [&] {
+             std::string text = "<CASE CASEID=\"_1\">";
+             for (int i = 0; i < 20000; ++i)
+                 text += "<ASK>";
+             return text;
+         }()},
+        {"a qualifier id twice", twice},
+        {"the case id on a qualifier", caseIdTwice},
     };
     for (const auto& [what, text] : cases)
         EXPECT_EQ(ParseCaseXml(QByteArray::fromStdString(text)).code, kCaseFileUnreadable) << what;
@@ -208,8 +236,82 @@ TEST_F(CaseStore, SavesByTheFormsIdThenTheCurrentThenANewOne) {
     PageForm nobody = emptied(form);
     const CaseSaveOutcome none = SaveCase(dir.path(), nobody, "", "_nobody", newId);
     EXPECT_EQ(none.code, kCaseSaved);
-    EXPECT_FALSE(none.written) << "no customer and no vehicle: no case file";
+    EXPECT_FALSE(none.written) << "nothing entered: no case file";
     EXPECT_FALSE(QFile::exists(PathOf("_nobody")));
+    // Readings without a customer or a vehicle are work all the same.
+    nobody[6].fields[0].reportLabels = {{"10:01", "Idle", "RPM", "1450", "rpm"}};
+    EXPECT_TRUE(SaveCase(dir.path(), nobody, "", "_readings", newId).written);
+    EXPECT_TRUE(Read("_readings").contains("R_DATA_VALUE=\"1450\""));
+}
+
+TEST_F(CaseStore, ACaseGoesBackIntoTheFileItCameFrom) {
+    ASSERT_TRUE(SaveCase(dir.path(), sampleForm(), "_7", "", newId).written);
+    const QByteArray other = Read("_7");
+    // A copy of the case under another name, opened and saved: the copy changes, not _7.
+    const QString copy = dir.path() + "/copy.xml";
+    ASSERT_TRUE(QFile::copy(PathOf("_7"), copy));
+    PageForm form = sampleForm();
+    form[0].fields[0].value = "Lee";
+    const CaseSaveOutcome saved = SaveCase(dir.path(), form, "_7", "_7", newId, copy);
+    EXPECT_TRUE(saved.written);
+    EXPECT_EQ(saved.path, copy);
+    EXPECT_EQ(Read("_7"), other);
+    EXPECT_EQ(CaseCustomer(LoadCase(copy).data), "Lee");
+}
+
+TEST_F(CaseStore, TheChooserTellsOrdersApartAndLeftoversAreSettled) {
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    const QString folder = dir.path() + "/Tolvar Diagnostic System/Cases";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    PageForm lee = sampleForm();
+    lee[0].fields[0].value = "Lee";
+    const QByteArray whole = WriteCaseXml(lee, "_2").text;
+    write("_2.xml.a1B2c3", whole); // a save cut short after its last byte
+    write("_1.xml", WriteCaseXml(sampleForm(), "_1").text);
+    write("_1.xml.Zz9yX8", whole.left(100)); // cut short earlier: the file stays as it was
+    write("junk.xml", "not a case");
+
+    ASSERT_EQ(CasesFolder(TOLVAR_SOURCE_DIR "/data"), folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"_1.xml", "_2.xml", "assert.dtd", "junk.xml"}));
+    QFile dtd(folder + "/assert.dtd");
+    ASSERT_TRUE(dtd.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dtd.readAll().contains("<!ELEMENT C_NAME"));
+
+    std::vector<CaseEntry> cases = ListCases(folder);
+    ASSERT_EQ(cases.size(), 2u) << "the junk is no order";
+    std::sort(cases.begin(), cases.end(),
+              [](const CaseEntry& a, const CaseEntry& b) { return a.caseId < b.caseId; });
+    EXPECT_EQ(cases[0].customer, "Kim <O'Hara> & \"Sons\"");
+    EXPECT_EQ(cases[1].customer, "Lee");
+    EXPECT_EQ(cases[1].vehicle, "1987 TS 125");
+    EXPECT_TRUE(cases[1].saved.isValid());
+}
+
+TEST(CustomerRecord, OnlyAnOrderNamingACustomerReplacesItAndAllAtOnce) {
+    CustomerVehicleInfo record;
+    record.CustomerName = "Kim";
+    record.Address1 = "Main St 1";
+    record.Address2 = "Flat 3";
+    record.City = "Graz";
+    record.Comments = "regular";
+    const CustomerVehicleInfo before = record;
+    PageForm form = emptied(sampleForm());
+    EXPECT_FALSE(CopyCustomer(form, record)) << "an untouched order";
+    EXPECT_EQ(record.Address2, before.Address2);
+    EXPECT_EQ(record.City, before.City);
+    form[0].fields[0].value = "Lee";
+    EXPECT_TRUE(CopyCustomer(form, record));
+    EXPECT_EQ(record.CustomerName, "Lee");
+    EXPECT_EQ(record.Address1, "") << "a field the order lacks is Lee's, not Kim's";
+    EXPECT_EQ(record.Address2, "");
+    EXPECT_EQ(record.City, "");
+    EXPECT_EQ(record.Comments, "regular");
 }
 
 TEST_F(CaseStore, AFailedSaveKeepsTheGoodFile) {

@@ -6,14 +6,18 @@
 #include "support/main_window_fixture.h"
 #include "support/wait_for.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -41,6 +45,16 @@ long residentKib() {
     }
     return total;
 }
+
+// Stands for the desktop's web browser: keeps every address it is given.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+
+public:
+    QStringList opened;
+};
 
 class InfoBrowserTest : public MainWindowTest {
 protected:
@@ -78,6 +92,28 @@ protected:
     }
     bool FormReady() {
         return WaitFor([&] { return screen->PageReady() && screen->AskFormShown(); }, 30000);
+    }
+    // The technician's click at the middle of an element of the page.
+    void ClickElement(const QString& id) {
+        const QVariantList at =
+            Run(QString("var r = document.getElementById('%1').getBoundingClientRect();"
+                        "[r.left + r.width / 2, r.top + r.height / 2]")
+                    .arg(id))
+                .toList();
+        ASSERT_EQ(at.size(), 2);
+        QWidget* input = screen->View().focusProxy();
+        ASSERT_NE(input, nullptr);
+        const QPointF point(at[0].toDouble(), at[1].toDouble());
+        const QPointF global = input->mapToGlobal(point);
+        QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(input, &press);
+        QCoreApplication::sendEvent(input, &release);
+    }
+    QString Field(const char* id) {
+        return Run(QString("document.getElementById('%1').value").arg(id)).toString();
     }
     // Asked of the folder kept at the start: the screen is gone once it is closed.
     QString CaseFile(const QString& id) const { return casesFolder + "/" + id + ".xml"; }
@@ -175,8 +211,17 @@ TEST_F(InfoBrowserTest, AWorkOrderTypedInThePageIsKeptAndComesBack) {
     EXPECT_TRUE(xml.contains("REPORT_DESC=\"Idle &lt;check&gt;\""));
     EXPECT_TRUE(xml.contains("R_DATA_NAME=\"Codes &amp; more\" R_DATA_VALUE=\"&lt;NONE&gt;\""));
     EXPECT_TRUE(screen->StatusText().contains(id));
+    // Every element the file holds is one its document type declares.
+    const QByteArray dtd = Read(casesFolder + "/assert.dtd");
+    QXmlStreamReader elements(xml);
+    while (!elements.atEnd()) {
+        if (elements.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        EXPECT_TRUE(dtd.contains("<!ELEMENT " + elements.name().toUtf8() + " "))
+            << elements.name().toString().toStdString();
+    }
 
-    screen->SelectedCase(CaseFile(id), "tab1");
+    screen->SelectedCase(id, "tab1");
     ASSERT_TRUE(FormReady());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -220,9 +265,120 @@ TEST_F(InfoBrowserTest, AWorkOrderThatCannotBeSavedSaysSoAndKeepsItsFile) {
     main->ShowStartScreen();
     Pump();
     ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }, 10000));
+    Pump(500);
+    EXPECT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages.front().contains("NOT saved")) << messages.front().toStdString();
     EXPECT_EQ(Read(CaseFile(id)), good);
+
+    // The order that could not be saved comes back as it was typed, to be saved again.
+    main->Button(BarButton::Manuals)->click();
+    screen = dynamic_cast<InfoBrowser*>(main->CurrentScreenWindow());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Url().contains("TS125/index.htm"); }, 30000));
+    screen->CurrentCase("tab1");
+    ASSERT_TRUE(WaitFor([&] { return FormReady() && Field("C_NAME") == "Somebody else"; }, 30000));
+    EXPECT_EQ(Field("CASEID"), id);
+}
+
+TEST_F(InfoBrowserTest, TheCurrentOrderIsWhatWasTypedAndARefusedFileStartsANewOne) {
+    Open();
+    CollectMessages();
+    screen->NewCase();
+    ASSERT_TRUE(FormReady());
+    const QString id = Field("CASEID");
+    Run("document.getElementById('C_NAME').value = 'Kim'; window.oldPage = true;");
+    // Current Work Order right after typing shows the order as it was typed.
+    screen->CurrentCase("tab1");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return FormReady() && !Run("window.oldPage === true").toBool() &&
+                   Field("C_NAME") == "Kim";
+        },
+        30000));
+    EXPECT_EQ(Field("CASEID"), id);
+    const QByteArray kim = Read(CaseFile(id));
+    ASSERT_TRUE(kim.contains("<C_NAME>Kim</C_NAME>"));
+
+    // A case file cut short is refused; the blank form is a new order of its own.
+    QFile broken(casesFolder + "/broken.xml");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(kim.left(kim.size() / 2));
+    broken.close();
+    Run("window.oldPage = true;");
+    screen->OpenCaseFile(broken.fileName(), "tab1");
+    ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }, 30000));
+    EXPECT_TRUE(messages.front().contains("no work order")) << messages.front().toStdString();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return FormReady() && !Run("window.oldPage === true").toBool() &&
+                   !Field("CASEID").isEmpty();
+        },
+        30000));
+    const QString fresh = Field("CASEID");
+    EXPECT_NE(fresh, id);
+    Run("document.getElementById('C_NAME').value = 'Lee';");
+    screen->ClickNode("qck");
+    ASSERT_TRUE(WaitFor([&] { return Url().endsWith("Welcome.htm"); }, 30000));
+    EXPECT_EQ(Read(CaseFile(id)), kim) << "the earlier order is unchanged";
+    EXPECT_TRUE(Read(CaseFile(fresh)).contains("<C_NAME>Lee</C_NAME>"));
+}
+
+TEST_F(InfoBrowserTest, APageReadsNoLocalFileAndLeavesOnlyByAClickOnAWebLink) {
+    Open();
+    // The outside world, and the desktop's browser.
+    QTcpServer outside;
+    ASSERT_TRUE(outside.listen(QHostAddress::LocalHost));
+    int contacts = 0;
+    QObject::connect(&outside, &QTcpServer::newConnection, [&] { ++contacts; });
+    const QString web = QString("http://127.0.0.1:%1/").arg(outside.serverPort());
+    DesktopBrowser desktop;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(scheme, &desktop, "Open");
+
+    // A manual page with a script that reads local files and tries to send them out.
+    QFile page(casesFolder + "/hostile.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QString(R"(<html><head><title>Hostile</title></head><body>
+<p><a id="web" href="%1clicked">web</a></p><p><a id="file" href="file:///etc/passwd">file</a></p>
+<img src="%1image"><iframe src="file:///etc/passwd"></iframe>
+<script>
+function read(url) {
+  try { var x = new XMLHttpRequest(); x.open('GET', url, false); x.send();
+        return x.responseText.length > 0 ? 'read' : 'empty'; }
+  catch (e) { return 'refused'; }
+}
+window.results = [read('file:///etc/passwd'), read('assert.dtd')].join();
+setTimeout(function () {
+  var a = document.createElement('a'); a.href = '%1script-click'; document.body.appendChild(a);
+  a.click();
+  fetch('%1fetch').catch(function () {});
+  location.href = '%1script-location';
+}, 0);
+</script></body></html>)")
+                   .arg(web)
+                   .toUtf8());
+    page.close();
+    screen->View().page()->load(QUrl::fromLocalFile(page.fileName()));
+    ASSERT_TRUE(WaitFor([&] { return Run("window.results || ''").toString() != ""; }, 30000));
+    EXPECT_EQ(Run("window.results").toString(), "refused,refused");
+    Pump(2000);
+    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.join(' ').toStdString();
+    EXPECT_EQ(contacts, 0) << "nothing reached the outside";
+    EXPECT_TRUE(Url().endsWith("hostile.htm")) << Url().toStdString();
+
+    // The technician's clicks: a file link opens nothing, a web link the desktop's browser.
+    ClickElement("file");
+    Pump(1000);
+    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.join(' ').toStdString();
+    ClickElement("web");
+    EXPECT_TRUE(WaitFor([&] { return !desktop.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(desktop.opened, QStringList{web + "clicked"});
+    EXPECT_TRUE(Url().endsWith("hostile.htm"));
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 } // namespace
 } // namespace tolvar
+
+#include "info_browser_test.moc"

@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <set>
 
 namespace tolvar {
 
@@ -19,6 +20,9 @@ constexpr char kNone[] = "<NONE>";
 constexpr char kQualifier[] = "S_QUALIFIER";
 // Every element of a file is counted; a flood of them is no case a form could hold.
 constexpr int kMaxCaseElements = 20000;
+// A case nests six levels deep (CASE, ASK, a section, the reports, a report, a value): far
+// deeper is no case, and the reader is not asked to follow it.
+constexpr int kMaxCaseDepth = 32;
 // The filling order of the sections (indexes into kCaseSections).
 constexpr std::array<int, 7> kFillOrder = {0, 2, 3, 4, 5, 6, 1};
 
@@ -176,6 +180,32 @@ bool utf8Text(const QByteArray& text) {
     if (text.contains('\0'))
         return false;
     return !text.startsWith("\xFE\xFF") && !text.startsWith("\xFF\xFE");
+}
+
+// The shape of the whole file before it is read: nesting within kMaxCaseDepth, and each
+// identifier (the case's and the qualifier boxes') given once, as the document type says.
+bool withinLimits(const QByteArray& text) {
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    int depth = 0;
+    std::set<QString> ids;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth > kMaxCaseDepth)
+            return false;
+        for (const char* name : {"CASEID", "S_QUAL_ID"}) {
+            const QString id = xml.attributes().value(QLatin1String(name)).toString();
+            if (!id.isEmpty() && !ids.insert(id).second)
+                return false;
+        }
+    }
+    return !xml.hasError();
 }
 
 std::map<std::string, std::string> attributesOf(const QXmlStreamReader& xml) {
@@ -396,7 +426,8 @@ CaseXml WriteCaseXml(const PageForm& form, const std::string& caseId) {
 
 CaseParse ParseCaseXml(const QByteArray& text) {
     CaseParse out;
-    if (text.size() > kMaxCaseFileBytes || !utf8Text(text) || !safeDoctype(text))
+    if (text.size() > kMaxCaseFileBytes || !utf8Text(text) || !safeDoctype(text) ||
+        !withinLimits(text))
         return out;
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
@@ -435,6 +466,63 @@ FillPlan PlanFill(const PageForm& form, const CaseData& data) {
             continue;
         }
         planSection(form, static_cast<int>(at - form.begin()), *section, plan.fills);
+    }
+    return plan;
+}
+
+FillPlan RestorePlan(const PageForm& form, const PageForm& kept) {
+    FillPlan plan;
+    for (int s = 0; s < static_cast<int>(form.size()); ++s) {
+        const PageSection* from = findSection(kept, form[static_cast<std::size_t>(s)].name);
+        if (!from)
+            continue;
+        const std::vector<PageField>& fields = form[static_cast<std::size_t>(s)].fields;
+        std::vector<bool> used(fields.size(), false);
+        for (const PageField& old : from->fields) {
+            // The same control: the first one not yet filled with its tag, type, id and name.
+            std::size_t f = 0;
+            while (f < fields.size() &&
+                   (used[f] || fields[f].tag != old.tag || fields[f].type != old.type ||
+                    fields[f].id != old.id || fields[f].name != old.name))
+                ++f;
+            if (f == fields.size())
+                continue;
+            used[f] = true;
+            FieldFill fill;
+            fill.section = s;
+            fill.field = static_cast<int>(f);
+            const std::string tag = upper(old.tag);
+            const std::string type = upper(old.type);
+            if (tag == "OL") {
+                if (!isReportList(old))
+                    continue;
+                std::vector<ServiceReport> reports;
+                for (const std::vector<std::string>& labels : old.reportLabels) {
+                    ServiceReport report{
+                        labels.size() > 0 ? labels[0] : "", labels.size() > 1 ? labels[1] : "", {}};
+                    for (std::size_t i = 2; i < labels.size(); i += 3)
+                        report.values.push_back({labels[i],
+                                                 i + 1 < labels.size() ? labels[i + 1] : "",
+                                                 i + 2 < labels.size() ? labels[i + 2] : ""});
+                    reports.push_back(std::move(report));
+                }
+                fill.setHtml = true;
+                fill.html = ReportListHtml(reports);
+            } else if (tag == "INPUT" && (type == "RADIO" || type == "CHECKBOX")) {
+                fill.setChecked = true;
+                fill.checked = old.checked;
+            } else if (tag == "SELECT" || tag == "TEXTAREA" ||
+                       (tag == "INPUT" && isTextInput(type))) {
+                fill.setValue = true;
+                fill.value = old.value;
+                fill.addOption = tag == "SELECT" && !old.value.empty() &&
+                                 std::find(fields[f].options.begin(), fields[f].options.end(),
+                                           old.value) == fields[f].options.end();
+            } else {
+                continue;
+            }
+            plan.fills.push_back(std::move(fill));
+        }
     }
     return plan;
 }

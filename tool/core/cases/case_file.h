@@ -68,6 +68,10 @@ struct FillPlan {
 // VEHICLE last, so that the vehicle lists see the rest of the form.
 FillPlan PlanFill(const PageForm& form, const CaseData& data);
 
+// What brings a form that could not be saved back into a fresh page of the same form: each
+// control the fresh form has again takes its value, checked state or report list.
+FillPlan RestorePlan(const PageForm& form, const PageForm& kept);
+
 // Writes a case file atomically: an old file is replaced only once the new one is complete.
 bool StoreCaseFile(const QString& path, const QByteArray& text);
 

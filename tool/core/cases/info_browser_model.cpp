@@ -5,6 +5,7 @@
 #include "database/diag_value.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tolvar {
 
@@ -39,6 +40,19 @@ const std::array<std::pair<const char*, std::string CustomerVehicleInfo::*>, 5> 
     {"C_STATE_PROV", &CustomerVehicleInfo::State},
     {"C_POSTCODE", &CustomerVehicleInfo::PostalCode},
 }};
+
+// The record takes the customer a work order names, all of it at once.
+bool takeCustomer(CustomerVehicleInfo& info,
+                  const std::function<std::string(const char*)>& valueOf) {
+    const std::string name = valueOf(kCustomerFields[0].first);
+    if (name.empty())
+        return false;
+    if (name != info.CustomerName)
+        info.Address2.clear();
+    for (const auto& [field, member] : kCustomerFields)
+        info.*member = valueOf(field);
+    return true;
+}
 
 bool isEcho(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -102,25 +116,48 @@ std::vector<ReportValue> EcuIdEntries(const std::string& hardware, const std::st
     return entries;
 }
 
-void CopyCustomer(const PageForm& form, CustomerVehicleInfo& info) {
-    for (const auto& [name, member] : kCustomerFields)
-        if (const PageField* field = formField(form, name))
-            info.*member = field->value;
-}
-
-void CopyCustomer(const CaseData& data, CustomerVehicleInfo& info) {
-    for (const auto& [name, member] : kCustomerFields)
-        if (const CaseElement* element = caseField(data, name))
-            info.*member = element->text;
-}
-
-bool NamesCustomerOrVehicle(const PageForm& form) {
-    auto value = [&](const char* name) {
+bool CopyCustomer(const PageForm& form, CustomerVehicleInfo& info) {
+    return takeCustomer(info, [&](const char* name) {
         const PageField* field = formField(form, name);
         return field ? field->value : std::string();
-    };
-    return !value("C_NAME").empty() ||
-           !(value("V_DESC") + value("V_MODEL") + value("V_YEAR")).empty();
+    });
+}
+
+bool CopyCustomer(const CaseData& data, CustomerVehicleInfo& info) {
+    return takeCustomer(info, [&](const char* name) {
+        const CaseElement* element = caseField(data, name);
+        return element ? element->text : std::string();
+    });
+}
+
+bool HoldsWork(const PageForm& form) {
+    for (const PageSection& section : form)
+        for (const PageField& field : section.fields) {
+            // Buttons and hidden fields hold what the page put there, not the technician.
+            const bool button = field.type == "BUTTON" || field.type == "RESET" ||
+                                field.type == "SUBMIT" || field.type == "IMAGE" ||
+                                field.type == "HIDDEN";
+            const bool box = field.type == "RADIO" || field.type == "CHECKBOX";
+            if (button)
+                continue;
+            if ((box && field.checked) || (!box && !field.value.empty()) ||
+                !field.reportLabels.empty())
+                return true;
+        }
+    return false;
+}
+
+std::string CaseCustomer(const CaseData& data) {
+    const CaseElement* name = caseField(data, "C_NAME");
+    return name ? name->text : std::string();
+}
+
+std::string CaseVehicle(const CaseData& data) {
+    std::string out;
+    for (const char* name : {"V_YEAR", "V_MODEL", "V_DESC"})
+        if (const CaseElement* element = caseField(data, name); element && !element->text.empty())
+            out += (out.empty() ? "" : " ") + element->text;
+    return out;
 }
 
 std::optional<ReportValue> InfoBrowserModel::GotFCs(int id, const std::string& fcs,

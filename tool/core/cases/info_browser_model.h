@@ -38,12 +38,18 @@ std::vector<std::string> ModelYears(const DiagDatabase& vehicles);
 std::vector<ReportValue> EcuIdEntries(const std::string& hardware, const std::string& software,
                                       const std::string& customer, const TextTable& texts);
 
-// The customer fields of a work order copied into the customer record; a field the form
-// lacks leaves the record's text as it is.
-void CopyCustomer(const PageForm& form, CustomerVehicleInfo& info);
-void CopyCustomer(const CaseData& data, CustomerVehicleInfo& info);
-// A work order is written once it names a customer or a vehicle.
-bool NamesCustomerOrVehicle(const PageForm& form);
+// The customer of a work order into the customer record, only when the order names one:
+// the five customer fields together (one the form lacks is emptied), and the second address
+// line emptied when the name changes, so the record never mixes two customers. True when
+// the record was taken.
+bool CopyCustomer(const PageForm& form, CustomerVehicleInfo& info);
+bool CopyCustomer(const CaseData& data, CustomerVehicleInfo& info);
+// A work order holds work once anything is typed, chosen, checked or reported in it: such an
+// order is kept, even without a customer or a vehicle.
+bool HoldsWork(const PageForm& form);
+// The customer's name and the vehicle (year, model, kind) of a case, as the chooser lists it.
+std::string CaseCustomer(const CaseData& data);
+std::string CaseVehicle(const CaseData& data);
 
 // The information browser's state for one opening: the lists' numbers, whether the current
 // codes were reported, and the identification requests in flight.

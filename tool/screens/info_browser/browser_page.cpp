@@ -2,8 +2,32 @@
 #include "info_browser/browser_page.h"
 
 #include <QDesktopServices>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace tolvar {
+
+namespace {
+
+// How long after the technician's click or key the link it followed may come.
+constexpr qint64 kUserClickMs = 1500;
+
+// Every request a page makes (its images, styles, frames, scripts' fetches) stays inside
+// the tool's own folders: nothing a page read can be sent out by loading an address.
+class OwnFoldersOnly final : public QWebEngineUrlRequestInterceptor {
+public:
+    OwnFoldersOnly(QList<QDir> ownFolders, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), ownFolders_(std::move(ownFolders)) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (ClassifyLink(info.requestUrl(), ownFolders_) != LinkKind::OwnPage)
+            info.block(true);
+    }
+
+private:
+    const QList<QDir> ownFolders_;
+};
+
+} // namespace
 
 LinkKind ClassifyLink(const QUrl& url, const QList<QDir>& ownFolders) {
     const QString scheme = url.scheme().toLower();
@@ -22,20 +46,57 @@ LinkKind ClassifyLink(const QUrl& url, const QList<QDir>& ownFolders) {
     return LinkKind::Outside;
 }
 
+bool IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QList<QDir> ownFolders, Handlers handlers,
                          QObject* parent)
     : QWebEnginePage(profile, parent), ownFolders_(std::move(ownFolders)),
-      handlers_(std::move(handlers)) {}
+      handlers_(std::move(handlers)) {
+    QWebEngineSettings* web = settings();
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    web->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    web->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    web->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    web->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    web->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    web->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    web->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    web->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    web->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    setUrlRequestInterceptor(new OwnFoldersOnly(ownFolders_, this));
+}
+
+void BrowserPage::NoteUserInput() {
+    userInput_.start();
+}
+
+bool BrowserPage::takeUserClick(NavigationType type, bool isMainFrame) {
+    // The engine reports a script's a.click() as a clicked link too: only one that follows
+    // the technician's own input counts, and each input counts once.
+    const bool clicked = type == NavigationTypeLinkClicked && isMainFrame && userInput_.isValid() &&
+                         userInput_.elapsed() < kUserClickMs;
+    if (clicked)
+        userInput_.invalidate();
+    return clicked;
+}
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     switch (ClassifyLink(url, ownFolders_)) {
     case LinkKind::ToolLink:
-        if (handlers_.toolLink)
+        if (takeUserClick(type, isMainFrame) && handlers_.toolLink)
             handlers_.toolLink(url);
         return false;
     case LinkKind::Outside:
-        // Only the tool's own pages may talk to it: anything else opens outside the tool.
-        if (type == NavigationTypeLinkClicked)
+        // Only the tool's own pages are shown here: a web address the technician clicked
+        // opens in the desktop's browser, anything else (file:, other schemes) nowhere.
+        if (IsWebAddress(url) && takeUserClick(type, isMainFrame))
             QDesktopServices::openUrl(url);
         return false;
     case LinkKind::OwnPage:

@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -95,6 +96,7 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     notSaved_ = context_.Translated("CaseNotSaved");
     unsafeId_ = context_.Translated("CaseIdUnsafe");
     savedAs_ = context_.Translated("CaseSaved");
+    keptUnsaved_ = context_.Translated("CaseKeptUnsaved");
 
     auto* layout = new QGridLayout(this);
     tree_->setObjectName("KeyTreeView1");
@@ -106,7 +108,7 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 3);
 
-    QList<QDir> own = {QDir(installFolder_)};
+    QList<QDir> own = {QDir(installFolder_), QDir(context_.CurrentSettings().ManPath)};
     if (!casesFolder_.isEmpty())
         own << QDir(casesFolder_);
     page_ = new BrowserPage(QWebEngineProfile::defaultProfile(), own,
@@ -114,7 +116,8 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
                              [this](const QUrl& url) { return leavingForm(url); }},
                             this);
     auto* channel = new QWebChannel(page_);
-    channel->registerObject("tool", new PageBridge(*this, channel));
+    channel->registerObject("tool", new PageBridge(
+                                        *this, [this] { return shownRole(); }, channel));
     page_->setWebChannel(channel);
     QWebEngineScript channelScript;
     channelScript.setName("tolvar-channel");
@@ -154,7 +157,13 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     close->setIconSize(QSize(32, 32));
     close->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(close, &QPushButton::clicked, this, [this] { context_.ShowStartScreen(); });
+    // A work order that cannot be saved keeps the screen: the technician may try again.
+    QObject::connect(close, &QPushButton::clicked, this, [this] {
+        saveCase([this] {
+            if (!saveFailed_)
+                context_.ShowStartScreen();
+        });
+    });
     bottom->addWidget(close);
     layout->addLayout(bottom, 1, 1);
 
@@ -165,10 +174,11 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
     QObject::connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         ClickNode(item->data(0, Qt::UserRole).toString());
     });
-    // Leaving the screen for another window saves what was typed.
+    // Leaving the screen for another window saves what was typed; a failure shows in the
+    // status line (the technician hears of it when leaving the work order).
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (ready_ && old && isAncestorOf(old) && !(now && (now == this || isAncestorOf(now))))
-            saveCase({});
+            saveCase({}, false);
     });
 
     ItemModel& items = context_.Model();
@@ -179,8 +189,10 @@ InfoBrowser::InfoBrowser(ScreenContext& context)
 }
 
 InfoBrowser::~InfoBrowser() {
-    // The page goes before the view that shows it; what it still answers is not heard.
+    // The page goes before the view that shows it; what it still answers is not heard, and
+    // the focus leaving the going screen saves nothing.
     closing_ = true;
+    ready_ = false;
     delete page_;
 }
 
@@ -209,7 +221,7 @@ void InfoBrowser::ClickNode(const QString& key) {
     else if (key == "new")
         NewCase();
     else if (key == "exist")
-        SelectedCase("", "tab1");
+        OpenCaseFile("", "tab1");
     else if (key == "diag")
         ShowVehicleManual();
     else if (key == "veh")
@@ -228,6 +240,10 @@ void InfoBrowser::ClickNode(const QString& key) {
 void InfoBrowser::showPage(const QString& html) {
     // A page made here replaces the form without a navigation to wait for: save it first.
     saveCase([this, html] {
+        if (saveFailed_) {
+            afterLoad_ = nullptr;
+            return;
+        }
         ready_ = false;
         target_.clear();
         page_->setHtml(html, QUrl::fromLocalFile(installFolder_ + "/"));
@@ -305,11 +321,34 @@ void InfoBrowser::pageLoaded(bool ok) {
 }
 
 bool InfoBrowser::eventFilter(QObject* watched, QEvent* event) {
-    // The view takes the keys through a widget of its own, which a screen reader meets.
+    // The view takes the mouse and the keys through a widget of its own, which a screen
+    // reader meets and which tells the page of the technician's clicks.
     if (watched == view_ && event->type() == QEvent::ChildAdded)
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             child->setAccessibleName(context_.Translated("Information page"));
+            child->installEventFilter(this);
+        }
+    if (watched != view_ && watched->parent() == view_) {
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (event->type() == QEvent::MouseButtonRelease ||
+            (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                     key->key() == Qt::Key_Space)))
+            page_->NoteUserInput();
+    }
     return ScreenWindow::eventFilter(watched, event);
+}
+
+bool InfoBrowser::showsToolPage(const char* file) const {
+    const QUrl own = QUrl::fromLocalFile(
+        LanguagePage(installFolder_, context_.CurrentSettings().Language, file));
+    return samePage(page_->url(), own);
+}
+
+PageRole InfoBrowser::shownRole() const {
+    if (showsToolPage("AskForm.htm"))
+        return ready_ ? PageRole::WorkOrderForm : PageRole::ToolPage;
+    return showsToolPage("Welcome.htm") ? PageRole::ToolPage : PageRole::Other;
 }
 
 bool InfoBrowser::leavingForm(const QUrl& target) {
@@ -320,12 +359,18 @@ bool InfoBrowser::leavingForm(const QUrl& target) {
     if (!ready_ || !AskFormShown() || target.scheme().toLower() == kToolLinkScheme)
         return true;
     // The form is kept first; the page goes on once it is saved, to the last address asked.
+    // A form that could not be saved stays, with what was typed.
     const bool saving = leavingTo_.isValid();
     leavingTo_ = target;
     if (!saving)
         saveCase([this] {
+            const QUrl next = std::exchange(leavingTo_, QUrl());
+            if (saveFailed_) {
+                afterLoad_ = nullptr;
+                return;
+            }
             ready_ = false;
-            allowed_ = std::exchange(leavingTo_, QUrl());
+            allowed_ = next;
             navigate(allowed_);
         });
     return false;
@@ -340,7 +385,7 @@ void InfoBrowser::toolLink(const QUrl& url) {
     else if (operation == "currentcase")
         CurrentCase(tab);
     else if (operation == "selectedcase")
-        SelectedCase(query.queryItemValue("file"), tab);
+        SelectedCase(query.queryItemValue("case"), tab);
     else if (operation == "showtab")
         ShowTab(query.queryItemValue("reload") == "true");
     else if (operation == "node")

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -23,12 +24,16 @@ class AskForm;
 class BrowserPage;
 class ScreenContext;
 
-// What the information browser keeps for the run: the current case and the tab of the
-// work-order form, and the identifiers handed out (unique though made in one second).
+// What the information browser keeps for the run: the current case, the file it came from
+// or was saved to, the tab of the work-order form, the identifiers handed out (unique though
+// made in one second), and a work order that could not be saved when the screen went (shown
+// again by Current Work Order).
 struct InfoBrowserMemory {
     std::string caseId;
+    QString caseFile;
     QString tab = "tab1";
     std::set<std::string> issued;
+    std::optional<PageSnapshot> unsaved;
 };
 
 // frmInfoSys: the information browser behind the Manuals button. A tree menu beside a web
@@ -45,7 +50,7 @@ public:
     // PageOperations: what the pages call.
     void NewCase() override;
     void CurrentCase(const QString& tab) override;
-    void SelectedCase(const QString& caseFile, const QString& tab) override;
+    void SelectedCase(const QString& caseId, const QString& tab) override;
     void ShowTab(bool reload) override;
     void SetupReportData(const QString& tag, int index) override;
     void EcuIdUpdate(const QString& note) override;
@@ -59,6 +64,8 @@ public:
     void Unloading() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Shows the work-order form with a case file loaded ("" asks for one).
+    void OpenCaseFile(const QString& path, const QString& tab);
     // Loads a case file into the form ("" asks for one): the result code.
     int LoadCaseFile(const QString& path);
     // The vehicle's manual, or the page that says there is none.
@@ -79,9 +86,21 @@ private:
     void runAfterLoad();
     bool leavingForm(const QUrl& target);
     void toolLink(const QUrl& url);
-    // Saves the form as its case file, then runs `then`.
-    void saveCase(const std::function<void()>& then);
-    void saved(const PageSnapshot& snapshot);
+    PageRole shownRole() const;
+    bool showsToolPage(const char* file) const;
+    // Saves the form as its case file, then runs `then` (which sees saveFailed_); a failure
+    // is said in a message when `tell`.
+    void saveCase(const std::function<void()>& then, bool tell = true);
+    // Keeps a snapshot of the form: false when it holds work that could not be saved (said
+    // in a message when `tell`).
+    bool saved(const PageSnapshot& snapshot, bool tell);
+    void showCurrentCase(const QString& tab);
+    // The blank form is a new work order, never one that overwrites another case.
+    void startNewCase();
+    // Fills the form with a case read from `file`: the result code.
+    int fillForm(const CaseData& loaded, const QString& file);
+    // The file a choice in the chooser names: empty for none, nothing when the screen went.
+    std::optional<QString> chooseCaseFile();
     std::string newCaseId();
     void showStatus(const QString& text);
     void showPage(const QString& html);
@@ -99,6 +118,7 @@ private:
     bool ready_ = false;
     bool closing_ = false;
     bool inCurrentCase_ = false;
+    bool saveFailed_ = false;    // the last save of the form could not write its work
     QUrl allowed_;               // the address a finished save lets the page go to
     QUrl leavingTo_;             // where the page goes once the form is saved
     QUrl target_;                // the page last asked for, until it has loaded
@@ -109,7 +129,7 @@ private:
     std::set<std::string> reportTags_;
     // Texts looked up while the tool runs: the messages on closing come when the lookup has
     // already stopped answering.
-    QString notSaved_, unsafeId_, savedAs_;
+    QString notSaved_, unsafeId_, savedAs_, keptUnsaved_;
 };
 
 } // namespace tolvar

@@ -8,6 +8,7 @@
 #include "cases/case_store.h"
 #include "display/window_keys.h"
 #include "info_browser/ask_form.h"
+#include "info_browser/case_chooser.h"
 #include "windows/screen_context.h"
 
 #include <QDateTime>
@@ -38,8 +39,9 @@ std::string InfoBrowser::newCaseId() {
     return id;
 }
 
-void InfoBrowser::saveCase(const std::function<void()>& then) {
+void InfoBrowser::saveCase(const std::function<void()>& then, bool tell) {
     if (!ready_ || !AskFormShown()) {
+        saveFailed_ = false;
         if (then)
             then();
         return;
@@ -47,12 +49,11 @@ void InfoBrowser::saveCase(const std::function<void()>& then) {
     // A page that does not answer (it is going) holds nothing more to save: the step after
     // the save still comes, once.
     auto done = std::make_shared<bool>(false);
-    auto finish = [this, then, done](const PageSnapshot* snapshot) {
+    auto finish = [this, then, done, tell](const PageSnapshot* snapshot) {
         if (*done)
             return;
         *done = true;
-        if (snapshot)
-            saved(*snapshot);
+        saveFailed_ = snapshot && !saved(*snapshot, tell);
         if (then)
             then();
     };
@@ -65,42 +66,58 @@ void InfoBrowser::saveCase(const std::function<void()>& then) {
     QTimer::singleShot(kCollectTimeoutMs, this, [finish] { finish(nullptr); });
 }
 
-void InfoBrowser::saved(const PageSnapshot& snapshot) {
+bool InfoBrowser::saved(const PageSnapshot& snapshot, bool tell) {
     if (snapshot.form.empty())
-        return;
+        return true;
     CopyCustomer(snapshot.form, context_.Customer());
-    const CaseSaveOutcome outcome = SaveCase(casesFolder_, snapshot.form, snapshot.caseId,
-                                             memory_.caseId, [this] { return newCaseId(); });
-    if (!outcome.caseId.empty() && !outcome.unsafeId)
+    const CaseSaveOutcome outcome = SaveCase(
+        casesFolder_, snapshot.form, snapshot.caseId, memory_.caseId,
+        [this] { return newCaseId(); }, memory_.caseFile);
+    if (!outcome.caseId.empty() && !outcome.unsafeId) {
+        if (outcome.caseId != memory_.caseId)
+            memory_.caseFile.clear();
         memory_.caseId = outcome.caseId;
-    if (outcome.code == kCaseSaved && outcome.written) {
-        showStatus(savedAs_ + " " + QString::fromStdString(outcome.caseId));
-        return;
     }
-    if (outcome.code == kCaseSaved)
-        return;
+    if (outcome.written)
+        memory_.caseFile = outcome.path;
+    if (outcome.code == kCaseSaved) {
+        if (outcome.written)
+            showStatus(savedAs_ + " " + QString::fromStdString(outcome.caseId));
+        return true;
+    }
     const QString text =
         outcome.unsafeId ? unsafeId_ : notSaved_ + QString(" (%1)").arg(outcome.code);
     showStatus(text);
-    context_.ShowMessage(text.toStdString(), 0, true);
+    if (tell)
+        context_.ShowMessage(text.toStdString(), 0, true);
+    return false;
 }
 
 void InfoBrowser::Unloading() {
     if (ready_ && AskFormShown())
         if (const auto snapshot = form_->CollectNow(kCollectTimeoutMs))
-            saved(*snapshot);
+            if (!saved(*snapshot, false)) {
+                // The screen goes all the same: the work order waits for the next try.
+                memory_.unsaved = snapshot;
+                context_.ShowMessage(keptUnsaved_.toStdString(), 0, true);
+            }
     ready_ = false;
     for (const std::string& tag : reportTags_)
         context_.Polling().StopItem(tag, -1);
     reportTags_.clear();
 }
 
+void InfoBrowser::startNewCase() {
+    memory_.caseId = newCaseId();
+    memory_.caseFile.clear();
+    form_->SetCaseId(memory_.caseId);
+}
+
 void InfoBrowser::NewCase() {
     memory_.tab = "tab1";
     afterLoadWantsForm_ = true;
     afterLoad_ = [this] {
-        memory_.caseId = newCaseId();
-        form_->SetCaseId(memory_.caseId);
+        startNewCase();
         ShowTab(false);
     };
     ShowTab(true);
@@ -110,62 +127,122 @@ void InfoBrowser::CurrentCase(const QString& tab) {
     if (inCurrentCase_)
         return;
     inCurrentCase_ = true;
-    const QString path = casesFolder_ + "/" + QString::fromStdString(memory_.caseId) + ".xml";
-    if (!memory_.caseId.empty() && QFileInfo(path).isFile())
-        SelectedCase(path, tab);
-    else if (memory_.caseId.empty())
+    // What the form holds now is kept first: the current case may be the one it shows.
+    QPointer<InfoBrowser> self(this);
+    saveCase([self, tab] {
+        if (!self)
+            return;
+        self->inCurrentCase_ = false;
+        // A form that could not be saved stays as it is, with its work.
+        if (!self->saveFailed_)
+            self->showCurrentCase(tab);
+    });
+}
+
+void InfoBrowser::showCurrentCase(const QString& tab) {
+    const QString path = !memory_.caseFile.isEmpty()
+                             ? memory_.caseFile
+                             : casesFolder_ + "/" + QString::fromStdString(memory_.caseId) + ".xml";
+    memory_.tab = tab;
+    afterLoadWantsForm_ = true;
+    if (memory_.unsaved) {
+        // The work order the screen could not save when it went comes back to be saved.
+        afterLoad_ = [this] {
+            const PageSnapshot unsaved = *std::exchange(memory_.unsaved, std::nullopt);
+            QPointer<InfoBrowser> self(this);
+            const std::optional<PageSnapshot> fresh = form_->CollectNow(kCollectTimeoutMs);
+            if (!self)
+                return;
+            if (fresh && !fresh->form.empty())
+                form_->Apply(memory_.caseId, RestorePlan(fresh->form, unsaved.form));
+            else
+                memory_.unsaved = unsaved;
+            ShowTab(false);
+        };
+    } else if (!memory_.caseId.empty() && QFileInfo(path).isFile()) {
+        afterLoad_ = [this, path] {
+            LoadCaseFile(path);
+            ShowTab(false);
+        };
+    } else if (memory_.caseId.empty()) {
         NewCase();
-    else {
-        memory_.tab = tab;
-        afterLoadWantsForm_ = true;
+        return;
+    } else {
         afterLoad_ = [this] {
             form_->SetCaseId(memory_.caseId);
             ShowTab(false);
         };
-        ShowTab(true);
     }
-    inCurrentCase_ = false;
+    ShowTab(true);
 }
 
-void InfoBrowser::SelectedCase(const QString& caseFile, const QString& tab) {
+void InfoBrowser::SelectedCase(const QString& caseId, const QString& tab) {
+    if (caseId.isEmpty()) {
+        OpenCaseFile("", tab);
+        return;
+    }
+    // A page names a case only by the number the chooser lists, never by a path.
+    for (const CaseEntry& entry : ListCases(casesFolder_))
+        if (QString::fromStdString(entry.caseId) == caseId) {
+            OpenCaseFile(entry.path, tab);
+            return;
+        }
+    context_.ShowMessage(context_.Translated("CaseFileMissing").toStdString(), 0, true);
+}
+
+void InfoBrowser::OpenCaseFile(const QString& path, const QString& tab) {
     memory_.tab = tab.isEmpty() ? QString("tab1") : tab;
     afterLoadWantsForm_ = true;
-    afterLoad_ = [this, caseFile] {
-        LoadCaseFile(caseFile);
+    afterLoad_ = [this, path] {
+        LoadCaseFile(path);
         ShowTab(false);
     };
     ShowTab(true);
 }
 
+std::optional<QString> InfoBrowser::chooseCaseFile() {
+    // Escape closes the dialogs and typing stays in them; the screen may still go meanwhile
+    // (the vehicle menu, the end of the tool), and with it the dialogs.
+    QPointer<InfoBrowser> self(this);
+    QPointer<CaseChooser> chooser = new CaseChooser(context_, ListCases(casesFolder_), this);
+    const bool chosen = chooser->exec() == QDialog::Accepted;
+    if (!self || !chooser)
+        return std::nullopt;
+    const bool other = chosen && chooser->WantsOtherFile();
+    const QString file = chosen ? chooser->ChosenFile() : QString();
+    delete chooser;
+    if (!other)
+        return file;
+    QPointer<QFileDialog> dialog = new QFileDialog(this, context_.Translated("Select File to Open"),
+                                                   casesFolder_, "All Files (*);;XML File (*.xml)");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->selectNameFilter("XML File (*.xml)");
+    DeclareWindowKeys(*dialog, WindowKeys::EscapeClosesKeepsKeys);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!self || !dialog)
+        return std::nullopt;
+    const QString picked = accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog;
+    return picked;
+}
+
 int InfoBrowser::LoadCaseFile(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
-        // Escape closes the dialog and typing stays in it; the screen may still go meanwhile
-        // (the vehicle menu, the end of the tool), and with it the dialog.
-        QPointer<InfoBrowser> self(this);
-        QPointer<QFileDialog> dialog =
-            new QFileDialog(this, context_.Translated("Select File to Open"), casesFolder_,
-                            "All Files (*);;XML File (*.xml)");
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->selectNameFilter("XML File (*.xml)");
-        DeclareWindowKeys(*dialog, WindowKeys::EscapeClosesKeepsKeys);
-        const bool chosen = dialog->exec() == QDialog::Accepted;
-        if (!self || !dialog)
+        const std::optional<QString> chosen = chooseCaseFile();
+        if (!chosen)
             return kCaseLoaded;
-        file = chosen ? dialog->selectedFiles().value(0) : QString();
-        delete dialog;
+        file = *chosen;
         if (file.isEmpty()) {
-            // The empty form shown is a new work order, never one that overwrites the
-            // current case when it is left.
-            memory_.caseId = newCaseId();
-            form_->SetCaseId(memory_.caseId);
+            startNewCase();
             return kCaseLoaded;
         }
     }
     const CaseLoadOutcome outcome = LoadCase(file);
     if (outcome.code == kCaseFileMissing || outcome.code == kCaseFileUnreadable ||
         outcome.unsafeId) {
+        startNewCase();
         context_.ShowMessage(context_
                                  .Translated(outcome.unsafeId                   ? "CaseIdUnsafeLoad"
                                              : outcome.code == kCaseFileMissing ? "CaseFileMissing"
@@ -174,20 +251,32 @@ int InfoBrowser::LoadCaseFile(const QString& path) {
                              0, true);
         return outcome.code;
     }
-    QPointer<InfoBrowser> self(this);
-    const std::optional<PageSnapshot> snapshot = form_->CollectNow(kCollectTimeoutMs);
-    if (!self || !snapshot || snapshot->form.empty())
-        return kCaseLoadFailed;
-    memory_.caseId = outcome.data.caseId;
-    const FillPlan plan = PlanFill(snapshot->form, outcome.data);
-    form_->Apply(memory_.caseId, plan);
-    CopyCustomer(outcome.data, context_.Customer());
-    const int code = outcome.code != kCaseLoaded ? outcome.code : plan.code;
-    if (code != kCaseLoaded)
+    const int filled = fillForm(outcome.data, file);
+    const int code =
+        filled == kCaseLoadFailed || outcome.code == kCaseLoaded ? filled : outcome.code;
+    if (code != kCaseLoaded && code != kCaseLoadFailed)
         context_.ShowMessage(
             (context_.Translated("CaseLoadedInPart") + QString(" (%1)").arg(code)).toStdString(), 0,
             true);
     return code;
+}
+
+int InfoBrowser::fillForm(const CaseData& loaded, const QString& file) {
+    QPointer<InfoBrowser> self(this);
+    const std::optional<PageSnapshot> snapshot = form_->CollectNow(kCollectTimeoutMs);
+    if (!self)
+        return kCaseLoadFailed;
+    if (!snapshot || snapshot->form.empty()) {
+        startNewCase();
+        return kCaseLoadFailed;
+    }
+    // The case is saved back into the file it came from.
+    memory_.caseId = loaded.caseId;
+    memory_.caseFile = file;
+    const FillPlan plan = PlanFill(snapshot->form, loaded);
+    form_->Apply(memory_.caseId, plan);
+    CopyCustomer(loaded, context_.Customer());
+    return plan.code;
 }
 
 } // namespace tolvar

@@ -3,39 +3,55 @@
 
 namespace tolvar {
 
-PageBridge::PageBridge(PageOperations& operations, QObject* parent)
-    : QObject(parent), operations_(operations) {}
+PageBridge::PageBridge(PageOperations& operations, std::function<PageRole()> shown, QObject* parent)
+    : QObject(parent), operations_(operations), shown_(std::move(shown)) {}
+
+bool PageBridge::toolPage() const {
+    return shown_() != PageRole::Other;
+}
+
+bool PageBridge::form() const {
+    return shown_() == PageRole::WorkOrderForm;
+}
 
 void PageBridge::NewCase() {
-    operations_.NewCase();
+    if (toolPage())
+        operations_.NewCase();
 }
 
 void PageBridge::CurrentCase(const QString& tab) {
-    operations_.CurrentCase(tab);
+    if (toolPage())
+        operations_.CurrentCase(tab);
 }
 
-void PageBridge::SelectedCase(const QString& caseFile, const QString& tab) {
-    operations_.SelectedCase(caseFile, tab);
+void PageBridge::SelectedCase(const QString& caseId, const QString& tab) {
+    if (toolPage())
+        operations_.SelectedCase(caseId, tab);
 }
 
 void PageBridge::ShowTab(bool reload) {
-    operations_.ShowTab(reload);
+    if (form())
+        operations_.ShowTab(reload);
 }
 
 void PageBridge::SetupReportData(const QString& tag, int index) {
-    operations_.SetupReportData(tag, index);
+    if (form())
+        operations_.SetupReportData(tag, index);
 }
 
 void PageBridge::EcuIdUpdate(const QString& note) {
-    operations_.EcuIdUpdate(note);
+    if (form())
+        operations_.EcuIdUpdate(note);
 }
 
 void PageBridge::AddReport(const QString& description) {
-    operations_.AddReport(description);
+    if (form())
+        operations_.AddReport(description);
 }
 
 void PageBridge::AddReportData(const QString& label, const QString& value, const QString& units) {
-    operations_.AddReportData(label, value, units);
+    if (form())
+        operations_.AddReportData(label, value, units);
 }
 
 } // namespace tolvar
