@@ -88,8 +88,11 @@ TEST_F(DiagnosisScreens, ACodeIsDiagnosedFromItsDetailsToTheChartsConclusion) {
     control.YesButton()->click();
     EXPECT_FALSE(main->Model().FindItemByTag("Throttle")->Requested) << "released";
     control.NextButton()->click(); // the harness is checked
-    control.NextButton()->click(); // clear the codes
-    EXPECT_FALSE(control.NextButton()->isEnabled()) << "clearing";
+    Faults("C1202/");
+    control.NextButton()->click(); // clear the codes: asked first
+    EXPECT_TRUE(control.NoButton()->isVisibleTo(&control));
+    control.YesButton()->click();
+    EXPECT_FALSE(control.YesButton()->isEnabled()) << "clearing";
     main->Binding().OnFaultsCleared(true);
     main->Binding().ProcessEvents();
     EXPECT_EQ(control.StepText().toStdString(), main->Texts().Translate("DiagFixed"));
