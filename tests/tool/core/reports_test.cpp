@@ -292,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Application:"},
                    {}},
         HeaderCase{"control bytes in an id",
-                   [](ReportHeading& h) { h.idCustomer = std::string("\x12\x07", 2); },
-                   {"Application: <12><07>"},
-                   {},
+                   [](ReportHeading& h) { h.idCustomer = "H<\x1F\xC3\xA9"; },
+                   {"Application: H<"},
+                   {"<1F>", "1F"},
                    {}}),
     [](const auto& test) {
         std::string name = test.param.what;
