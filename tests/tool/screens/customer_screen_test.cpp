@@ -157,9 +157,9 @@ TEST_F(CustomerScreenTest, CaptionedBoxesAndSelectionOnlyByTab) {
     for (const auto& [control, caption] :
          {std::pair{"TxtCity", "City"}, {"TxtState", "State"}, {"TxtZip", "ZIP code"}}) {
         const auto labels = screen->findChildren<QLabel*>();
-        const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
-            return l->buddy() == screen->Box(control);
-        });
+        QWidget* box = screen->Box(control);
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [box](QLabel* l) { return l->buddy() == box; });
         ASSERT_NE(label, labels.end()) << control;
         EXPECT_EQ((*label)->text(), caption);
         EXPECT_TRUE((*label)->isVisible()) << control;
