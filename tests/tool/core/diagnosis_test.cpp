@@ -281,7 +281,8 @@ TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
     Faults("C1202/");
     Runner().GoOn();
     EXPECT_TRUE(model.FindItemByTag("ECT")->Requested);
-    EXPECT_EQ(Runner().Walk().size(), 2U);
+    EXPECT_EQ(Runner().Walk().size(), 4U) << "the code step and its state, the step shown and "
+                                             "its live line";
     Runner().Back();
     EXPECT_EQ(StepId(), "code");
     EXPECT_FALSE(model.FindItemByTag("ECT")->Requested) << "the signal is released";

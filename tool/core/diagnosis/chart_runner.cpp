@@ -97,8 +97,12 @@ void ChartRunner::go(const std::string& stepId, const std::string& answer) {
     const int next = chart_->Find(stepId);
     if (next < 0)
         return;
+    // The value or code state the answer was given on goes into the report with it.
+    const StepKind kind = Step()->Kind;
+    const std::string live =
+        kind == StepKind::Measure || kind == StepKind::Code ? LiveText() : std::string();
     leave();
-    walked_.push_back({current_, answer});
+    walked_.push_back({current_, answer, live});
     enter(next);
     changed();
 }
@@ -315,11 +319,21 @@ std::vector<std::string> ChartRunner::Walk() const {
     std::vector<std::string> lines;
     if (!chart_)
         return lines;
-    for (const Walked& w : walked_)
-        lines.push_back(text(chart_->Steps[static_cast<std::size_t>(w.step)].TextTag) + " - " +
-                        w.answer);
-    if (const ChartStep* step = Step())
-        lines.push_back(text(step->TextTag));
+    for (const Walked& w : walked_) {
+        const ChartStep& step = chart_->Steps[static_cast<std::size_t>(w.step)];
+        // A code's state is said by its live line; other steps name their answer.
+        if (step.Kind == StepKind::Code && !w.live.empty())
+            lines.push_back(text(step.TextTag));
+        else
+            lines.push_back(text(step.TextTag) + " - " + w.answer);
+        if (!w.live.empty())
+            lines.push_back(w.live);
+    }
+    if (Step()) {
+        lines.push_back(StepText());
+        if (const std::string live = LiveText(); !live.empty())
+            lines.push_back(live);
+    }
     return lines;
 }
 

@@ -83,7 +83,8 @@ public:
     std::optional<bool> InRange() const;
     // The step's picture in the images folder; empty when it has none.
     std::string PicturePath() const;
-    // The steps walked so far with their answers, then the step shown.
+    // The steps walked so far with their answers and the live line each showed when it was
+    // answered, then the step shown with its live line.
     std::vector<std::string> Walk() const;
 
     // Called after every change of what the control shows.
@@ -93,6 +94,7 @@ private:
     struct Walked {
         int step;
         std::string answer;
+        std::string live;
     };
     void enter(int step);
     void leave();
