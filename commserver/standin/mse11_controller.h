@@ -31,8 +31,11 @@ public:
     static const std::vector<TextField>& IdentificationLayout();
     std::optional<std::string> TextAt(int32_t address) const override;
 
+    // The older server names them crosswise: idHardware carries the software id (the
+    // system's tag the tool checks), idSoftware the hardware part number after the
+    // controller's name.
     std::string IdHardware() const override { return "MSE1.1"; }
-    std::string IdSoftware() const override { return "MSE1.1 TPS-AL 2.03"; }
+    std::string IdSoftware() const override { return "MSE1.1 0261.S04.115"; }
     std::string IdCustomer() const override { return {}; }
     // The engine was (re)started: the warm-up begins again; a finished learn is kept.
     void Connect(int64_t nowMs) override;

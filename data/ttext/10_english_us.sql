@@ -522,7 +522,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagTpsClosed', 'Leave the throttle closed. Is the throttle reading between 0 % and 5 %?'),
   ('DiagTpsOpen', 'Open the throttle slowly to about half and hold it. Does the reading rise smoothly above 30 %?'),
   ('DiagTpsWiring', 'The sensor follows the throttle now. Wiggle the sensor harness and connector C2 (see the wiring diagram) while watching the reading, repair any loose pin, then press Next to clear the codes.'),
-  ('DiagTpsIntermittent', 'The code is not set now: the fault comes and goes. Check connector C2 for corrosion and loose pins, then press Next to clear the codes.'),
+  ('DiagTpsIntermittent', 'The code is not set now: the fault comes and goes. Check connector C2 for corrosion and loose pins; the stored codes stay as they are.'),
   ('DiagTpsAdjust', 'The closed-throttle reading is out of range. Run the throttle sensor initialisation (special tests, F5), then diagnose the code again.'),
   ('DiagTpsSensor', 'The reading does not follow the throttle. Check the 5 V supply at pin A; when it is good, replace the throttle position sensor.'),
   ('DiagClearStep', 'Press Next to clear the trouble codes.'),
@@ -532,7 +532,7 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagEctPlausible', 'Is the coolant reading plausible for the engine (within the expected range)?'),
   ('DiagEctWarming', 'Watch the reading for a few minutes. Does it rise steadily while the engine warms up?'),
   ('DiagEctCode', 'The tool reads whether the coolant sensor code is set. Press Next when it has read the codes.'),
-  ('DiagEctConnector', 'The reading is good but the code is set: the signal drops out. Check the sensor connector and the green/white signal wire (wiring diagram).'),
+  ('DiagEctConnector', 'The reading is good but the code is set: the signal drops out. Check the sensor connector and the green/white signal wire (wiring diagram), repair it, then press Next to clear the codes.'),
   ('DiagEctCircuit', 'A reading far out of range means an open or shorted circuit. Measure the sensor (about 2.5 kOhm at 20 °C) and its two wires (wiring diagram).'),
   ('DiagEctSensor', 'The sensor does not follow the engine temperature. Replace the coolant temperature sensor.'),
   ('DiagTpsInitStart', 'Switch the ignition on with the engine stopped and do not touch the throttle. Press Next.'),
@@ -638,3 +638,9 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('Saved', 'Saved'),
   ('Open work order', 'Open'),
   ('Other file...', 'Other file...');
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('StartNewJob', 'Start a new job? Yes empties the customer and vehicle information (F6); No keeps it for this vehicle.'),
+  ('IdBytesRead', 'Bytes as read (hexadecimal)'),
+  ('DiagEctNotSet', 'The reading is good and the coolant sensor code is not set: the sensor and its circuit work now. The stored codes stay as they are.'),
+  ('DiagClearConfirm', 'Clear the trouble codes now? This erases every code the controller stores, %1 and all others.'),
+  ('DiagNothingToClear', '%1 is not stored, so this chart clears nothing; the other stored codes stay as they are.');

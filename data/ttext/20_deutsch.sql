@@ -521,7 +521,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagTpsClosed', 'Drosselklappe geschlossen lassen. Liegt der Wert zwischen 0 % und 5 %?'),
   ('DiagTpsOpen', 'Drosselklappe langsam etwa halb öffnen und halten. Steigt der Wert gleichmäßig über 30 %?'),
   ('DiagTpsWiring', 'Der Sensor folgt jetzt der Drosselklappe. Kabelbaum und Stecker C2 bewegen (siehe Schaltplan) und dabei den Wert beobachten, lose Kontakte instand setzen, dann Weiter drücken, um die Codes zu löschen.'),
-  ('DiagTpsIntermittent', 'Der Code ist jetzt nicht gesetzt: der Fehler tritt nur zeitweise auf. Stecker C2 auf Korrosion und lose Kontakte prüfen, dann Weiter drücken, um die Codes zu löschen.'),
+  ('DiagTpsIntermittent', 'Der Code ist jetzt nicht gesetzt: der Fehler tritt nur zeitweise auf. Stecker C2 auf Korrosion und lose Kontakte prüfen; die gespeicherten Codes bleiben, wie sie sind.'),
   ('DiagTpsAdjust', 'Der Wert bei geschlossener Drosselklappe liegt außerhalb des Bereichs. Den Drosselklappensensor anlernen (Sonderprüfungen, F5), dann den Code erneut diagnostizieren.'),
   ('DiagTpsSensor', 'Der Wert folgt der Drosselklappe nicht. Die 5-V-Versorgung an Kontakt A prüfen; ist sie in Ordnung, den Drosselklappensensor ersetzen.'),
   ('DiagClearStep', 'Weiter drücken, um die Fehlercodes zu löschen.'),
@@ -531,7 +531,7 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('DiagEctPlausible', 'Ist die Kühlmitteltemperatur für den Motor plausibel (im erwarteten Bereich)?'),
   ('DiagEctWarming', 'Den Wert einige Minuten beobachten. Steigt er gleichmäßig, während der Motor warm wird?'),
   ('DiagEctCode', 'Das Gerät liest, ob der Code des Kühlmittelsensors gesetzt ist. Weiter drücken, wenn die Codes gelesen sind.'),
-  ('DiagEctConnector', 'Der Wert ist gut, aber der Code ist gesetzt: das Signal setzt aus. Sensorstecker und die grün/weiße Signalleitung prüfen (Schaltplan).'),
+  ('DiagEctConnector', 'Der Wert ist gut, aber der Code ist gesetzt: das Signal setzt aus. Sensorstecker und die grün/weiße Signalleitung prüfen (Schaltplan), instand setzen, dann Weiter drücken, um die Codes zu löschen.'),
   ('DiagEctCircuit', 'Ein Wert weit außerhalb des Bereichs bedeutet Unterbrechung oder Kurzschluss. Sensor (etwa 2,5 kOhm bei 20 °C) und seine beiden Leitungen messen (Schaltplan).'),
   ('DiagEctSensor', 'Der Sensor folgt der Motortemperatur nicht. Den Kühlmitteltemperatursensor ersetzen.'),
   ('DiagTpsInitStart', 'Zündung bei stehendem Motor einschalten und die Drosselklappe nicht berühren. Weiter drücken.'),
@@ -637,3 +637,9 @@ INSERT INTO Deutsch (Tag, Text) VALUES
   ('Saved', 'Gespeichert'),
   ('Open work order', 'Öffnen'),
   ('Other file...', 'Andere Datei...');
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('StartNewJob', 'Einen neuen Auftrag beginnen? Ja leert die Kunden- und Fahrzeugdaten (F6); Nein behält sie für dieses Fahrzeug.'),
+  ('IdBytesRead', 'Gelesene Bytes (hexadezimal)'),
+  ('DiagEctNotSet', 'Der Wert ist gut und der Code des Kühlmittelsensors ist nicht gesetzt: Sensor und Stromkreis arbeiten jetzt. Die gespeicherten Codes bleiben, wie sie sind.'),
+  ('DiagClearConfirm', 'Die Fehlercodes jetzt löschen? Dabei werden alle Codes des Steuergeräts gelöscht, %1 und alle anderen.'),
+  ('DiagNothingToClear', '%1 ist nicht gespeichert, daher löscht diese Anleitung nichts; die anderen gespeicherten Codes bleiben, wie sie sind.');

@@ -20,7 +20,7 @@ FROM TpsCharts t, (
   UNION ALL SELECT 2, 'closed', 'Measure', 'DiagTpsClosed', 'Throttle', 0, 5, 'open', 'adjust', 'wd_tps.svg'
   UNION ALL SELECT 3, 'open', 'Measure', 'DiagTpsOpen', 'Throttle', 30, 100, 'wiring', 'sensor', 'wd_tps.svg'
   UNION ALL SELECT 4, 'wiring', 'Instruction', 'DiagTpsWiring', '', 0, 0, 'clear', '', 'wd_tps.svg'
-  UNION ALL SELECT 5, 'intermittent', 'Instruction', 'DiagTpsIntermittent', '', 0, 0, 'clear', '', 'wd_tps.svg'
+  UNION ALL SELECT 5, 'intermittent', 'Conclusion', 'DiagTpsIntermittent', '', 0, 0, '', '', 'wd_tps.svg'
   UNION ALL SELECT 6, 'clear', 'Clear', 'DiagClearStep', '', 0, 0, 'fixed', 'notcleared', ''
   UNION ALL SELECT 7, 'adjust', 'Conclusion', 'DiagTpsAdjust', '', 0, 0, '', '', ''
   UNION ALL SELECT 8, 'sensor', 'Conclusion', 'DiagTpsSensor', '', 0, 0, '', '', 'wd_tps.svg'
@@ -35,10 +35,11 @@ INSERT INTO Steps VALUES
   ('TC0117_Coolant', 'reading', 'Measure', 'DiagEctPlausible', 'CoolantTemp', -30, 130, '', 0,
    'warming', 'circuit', 'wd_coolant.svg'),
   ('TC0117_Coolant', 'warming', 'Question', 'DiagEctWarming', '', 0, 0, '', 0, 'code', 'sensor', ''),
-  ('TC0117_Coolant', 'code', 'Code', 'DiagEctCode', '', 0, 0, 'P0117', 0, 'connector', 'clear', ''),
+  ('TC0117_Coolant', 'code', 'Code', 'DiagEctCode', '', 0, 0, 'P0117', 0, 'connector', 'notset', ''),
   ('TC0117_Coolant', 'clear', 'Clear', 'DiagClearStep', '', 0, 0, '', 0, 'fixed', 'notcleared', ''),
-  ('TC0117_Coolant', 'connector', 'Conclusion', 'DiagEctConnector', '', 0, 0, '', 0, '', '',
+  ('TC0117_Coolant', 'connector', 'Instruction', 'DiagEctConnector', '', 0, 0, '', 0, 'clear', '',
    'wd_coolant.svg'),
+  ('TC0117_Coolant', 'notset', 'Conclusion', 'DiagEctNotSet', '', 0, 0, '', 0, '', '', ''),
   ('TC0117_Coolant', 'circuit', 'Conclusion', 'DiagEctCircuit', '', 0, 0, '', 0, '', '',
    'wd_coolant.svg'),
   ('TC0117_Coolant', 'sensor', 'Conclusion', 'DiagEctSensor', '', 0, 0, '', 0, '', '', ''),

@@ -165,7 +165,9 @@ TEST_F(Diagnosis, ClearingTellsTheChartWhetherTheCodesWentAndGivesUpAfterItsLimi
         Runner().GoOn();
         Runner().Answer(true);
         ASSERT_EQ(StepId(), "clear");
+        Faults("C1202/");
         Runner().GoOn();
+        Runner().Answer(true);
         EXPECT_FALSE(Runner().CanGoOn()) << "clearing";
         if (c.answer) {
             binding.OnFaultsCleared(*c.answer);
@@ -179,6 +181,48 @@ TEST_F(Diagnosis, ClearingTellsTheChartWhetherTheCodesWentAndGivesUpAfterItsLimi
         binding.ProcessEvents();
         EXPECT_EQ(StepId(), c.end);
         host.messages.clear();
+    }
+}
+
+// Clearing erases every stored code: a chart offers it only while its own code is stored,
+// and clears only after the technician's yes.
+TEST_F(Diagnosis, ClearingIsOfferedForTheChartsOwnCodeOnlyAndNeedsAYes) {
+    struct Case {
+        const char* faults; // the lists read at the clear step
+        bool offered;
+        bool yes;
+    };
+    for (const Case& c :
+         {Case{"C1202/", true, true}, Case{"C3501/H1202/", true, true}, Case{"C1202/", true, false},
+          Case{"C3501/", false, false}, Case{"", false, false}}) {
+        SCOPED_TRACE(std::string(c.faults) + (c.yes ? " yes" : " no"));
+        timeouts.clear();
+        ASSERT_TRUE(Runner().StartChart("Walk", charts));
+        Faults("C1202/");
+        Runner().GoOn();
+        Runner().Answer(true);
+        ASSERT_EQ(StepId(), "clear");
+        EXPECT_FALSE(Runner().CanGoOn()) << "not before the lists are read";
+        Faults(c.faults);
+        EXPECT_EQ(Runner().CanGoOn(), c.offered);
+        Runner().GoOn();
+        if (!c.offered) {
+            EXPECT_EQ(Runner().StepText(), "*DiagNothingToClear*");
+            EXPECT_FALSE(Runner().AsksYesNo());
+            EXPECT_TRUE(timeouts.empty()) << "nothing cleared";
+            continue;
+        }
+        EXPECT_TRUE(Runner().ConfirmingClear());
+        EXPECT_EQ(Runner().StepText(), "*DiagClearConfirm*");
+        EXPECT_TRUE(Runner().AsksYesNo() && Runner().CanAnswer());
+        EXPECT_TRUE(timeouts.empty()) << "nothing cleared before the answer";
+        Runner().Answer(c.yes);
+        EXPECT_EQ(timeouts.size(), c.yes ? 1U : 0U);
+        if (!c.yes) {
+            EXPECT_EQ(StepId(), "clear");
+            EXPECT_FALSE(Runner().ConfirmingClear());
+            EXPECT_TRUE(Runner().CanGoOn()) << "Next asks again";
+        }
     }
 }
 
@@ -237,7 +281,8 @@ TEST_F(Diagnosis, BackReturnsToTheStepBeforeAndAMissingChartOrSignalIsSaid) {
     Faults("C1202/");
     Runner().GoOn();
     EXPECT_TRUE(model.FindItemByTag("ECT")->Requested);
-    EXPECT_EQ(Runner().Walk().size(), 2U);
+    EXPECT_EQ(Runner().Walk().size(), 4U) << "the code step and its state, the step shown and "
+                                             "its live line";
     Runner().Back();
     EXPECT_EQ(StepId(), "code");
     EXPECT_FALSE(model.FindItemByTag("ECT")->Requested) << "the signal is released";

@@ -2,6 +2,7 @@
 // The printed reports as a reader of the paper meets them: written into PDF files and read
 // back as text, with each word's place on the page where the place matters.
 #include "database/diag_database.h"
+#include "mse11_controller.h"
 #include "reports/customer_rows.h"
 #include "reports/report_sheet.h"
 #include "reports/report_writer.h"
@@ -51,7 +52,7 @@ struct IdCase {
 
 class PrintableIdTest : public ::testing::TestWithParam<IdCase> {};
 
-TEST_P(PrintableIdTest, ShowsControlBytesAsHexAndTrimsPadding) {
+TEST_P(PrintableIdTest, ShowsThePrintablePartAndTrimsPadding) {
     EXPECT_EQ(PrintableId(GetParam().raw), GetParam().shown);
 }
 
@@ -59,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
     Ids, PrintableIdTest,
     ::testing::Values(IdCase{"ME744-11 1106", "ME744-11 1106"},
                       IdCase{std::string("7A2401 TOLVAR\0\0\0   ", 19), "7A2401 TOLVAR"},
-                      IdCase{std::string("\x12\x07", 2), "<12><07>"},
+                      IdCase{std::string("\x12\x07", 2), ""}, IdCase{"H<\x1F\xC3\xA9", "H<"},
+                      IdCase{"AB\x01\x02"
+                             "CD",
+                             "AB CD"},
                       IdCase{"M7" + std::string(40, ' ') + "M74", "M7 M74"}, IdCase{"", ""}));
 
 TEST(CustomerIdRows, FollowTheDevice) {
@@ -77,8 +81,28 @@ TEST(CustomerIdRows, FollowTheDevice) {
     EXPECT_EQ(delphi.Row(1).itemTag, "DelphiEndModel");
     EXPECT_FALSE(delphi.Row(3).shown);
     EXPECT_TRUE(delphi.Take(2, std::string("B-650\x01", 6)));
-    EXPECT_EQ(delphi.Row(2).text, "B-650<01>");
+    EXPECT_EQ(delphi.Row(2).text, "B-650");
+    EXPECT_EQ(delphi.Row(2).bytesHex, "42 2D 36 35 30 01");
+    EXPECT_TRUE(delphi.Take(2, "B-650"));
+    EXPECT_EQ(delphi.Row(2).bytesHex, "") << "all of it shown";
     EXPECT_FALSE(delphi.Take(3, "x"));
+}
+
+// The older server names its ids crosswise; the rows put the stand-in MSE 1.1's hardware
+// part number (the one its ECU PN item reads) under the hardware label.
+TEST(CustomerIdRows, TheMse11sPartNumbersStandUnderTheirLabels) {
+    const eculink::Mse11Controller ecu;
+    const CustomerIdRows rows(1, ecu.IdCustomer(), ecu.IdHardware(), ecu.IdSoftware());
+    ASSERT_EQ(rows.LastShown(), 7) << "known as an MSE 1.1";
+    std::string partNumber;
+    for (const auto& field : eculink::Mse11Controller::IdentificationLayout())
+        if (rows.Row(5).itemTag == field.name)
+            partNumber = std::string(field.text);
+    ASSERT_FALSE(partNumber.empty());
+    EXPECT_EQ(rows.Row(3).labelKey, "HWPartNo");
+    EXPECT_TRUE(rows.Row(3).text.contains(QString::fromStdString(partNumber)));
+    EXPECT_EQ(rows.Row(2).labelKey, "SWPartNo");
+    EXPECT_FALSE(rows.Row(2).text.contains(QString::fromStdString(partNumber)));
 }
 
 // A word of the PDF and where it stands, in points from the page's top left.
@@ -219,59 +243,59 @@ TEST_P(ReportHeader, PrintsWhatTheCustomerAndControllerHave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportHeader,
-    ::testing::Values(
-        HeaderCase{"all",
-                   [](ReportHeading&) {},
-                   {"Data Display", "Ada Brook", "Harbour Engines", "Vehicle Information",
-                    "Tolvar, TS 125", "SN-4471", "Application: APP-7",
-                    "Software Part Number: M74-7000123", "Hardware: CAL-M7-0042",
-                    "Tolvar Diagnostic System 2.1", "Comments"},
-                   {"-1"},
-                   {"Ada Brook", "12 Quay Road"}},
-        HeaderCase{"no second address line",
-                   [](ReportHeading&) {},
-                   {},
-                   {},
-                   {"12 Quay Road", "Portside ME 04101"}},
-        HeaderCase{"second address line",
-                   [](ReportHeading& h) { h.customer.Address2 = "Unit 4"; },
-                   {"Unit 4"},
-                   {},
-                   {"12 Quay Road", "Unit 4"}},
-        HeaderCase{"no vehicle data",
-                   [](ReportHeading& h) {
-                       h.customer.Make.clear();
-                       h.customer.Model.clear();
-                       h.customer.SerialNumber.clear();
-                   },
-                   {"System Controller ID"},
-                   {"Vehicle Information"},
-                   {}},
-        HeaderCase{"make without model",
-                   [](ReportHeading& h) { h.customer.Model.clear(); },
-                   {"Tolvar"},
-                   {"Tolvar,"},
-                   {}},
-        HeaderCase{"Weber-7A",
-                   [](ReportHeading& h) { h.device = 16; },
-                   {"Hardware:"},
-                   {"Application:"},
-                   {}},
-        HeaderCase{"Weber-11",
-                   [](ReportHeading& h) { h.device = 32; },
-                   {"Hardware:"},
-                   {"Application:"},
-                   {}},
-        HeaderCase{"Kokusan",
-                   [](ReportHeading& h) { h.device = 64; },
-                   {"Hardware:"},
-                   {"Application:"},
-                   {}},
-        HeaderCase{"control bytes in an id",
-                   [](ReportHeading& h) { h.idCustomer = std::string("\x12\x07", 2); },
-                   {"Application: <12><07>"},
-                   {},
-                   {}}),
+    ::testing::Values(HeaderCase{"all",
+                                 [](ReportHeading&) {},
+                                 {"Data Display", "Ada Brook", "Harbour Engines",
+                                  "Vehicle Information", "Tolvar, TS 125", "SN-4471",
+                                  "Application: APP-7", "Software Part Number: M74-7000123",
+                                  "Hardware: CAL-M7-0042", "Tolvar Diagnostic System 2.1",
+                                  "Comments"},
+                                 {"-1"},
+                                 {"Ada Brook", "12 Quay Road"}},
+                      HeaderCase{"no second address line",
+                                 [](ReportHeading&) {},
+                                 {},
+                                 {},
+                                 {"12 Quay Road", "Portside ME 04101"}},
+                      HeaderCase{"second address line",
+                                 [](ReportHeading& h) { h.customer.Address2 = "Unit 4"; },
+                                 {"Unit 4"},
+                                 {},
+                                 {"12 Quay Road", "Unit 4"}},
+                      HeaderCase{"no vehicle data",
+                                 [](ReportHeading& h) {
+                                     h.customer.Make.clear();
+                                     h.customer.Model.clear();
+                                     h.customer.SerialNumber.clear();
+                                 },
+                                 {"System Controller ID"},
+                                 {"Vehicle Information"},
+                                 {}},
+                      HeaderCase{"make without model",
+                                 [](ReportHeading& h) { h.customer.Model.clear(); },
+                                 {"Tolvar"},
+                                 {"Tolvar,"},
+                                 {}},
+                      HeaderCase{"Weber-7A",
+                                 [](ReportHeading& h) { h.device = 16; },
+                                 {"Hardware:"},
+                                 {"Application:"},
+                                 {}},
+                      HeaderCase{"Weber-11",
+                                 [](ReportHeading& h) { h.device = 32; },
+                                 {"Hardware:"},
+                                 {"Application:"},
+                                 {}},
+                      HeaderCase{"Kokusan",
+                                 [](ReportHeading& h) { h.device = 64; },
+                                 {"Hardware:"},
+                                 {"Application:"},
+                                 {}},
+                      HeaderCase{"control bytes in an id",
+                                 [](ReportHeading& h) { h.idCustomer = "H<\x1F\xC3\xA9"; },
+                                 {"Application: H<"},
+                                 {"<1F>", "1F"},
+                                 {}}),
     [](const auto& test) {
         std::string name = test.param.what;
         std::replace_if(

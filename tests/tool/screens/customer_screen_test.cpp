@@ -10,9 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -105,10 +109,84 @@ TEST_F(CustomerScreenTest, AnotherControllerEmptiesTheRecordWithTheScreenOpenOrC
     }
 }
 
-TEST_F(CustomerScreenTest, ANewJobFromTheVehicleMenuEmptiesTheRecord) {
-    main->Customer().CustomerName = "Ada Brook";
-    main->VehicleSelected(3);
-    EXPECT_EQ(main->Customer().CustomerName, "");
+// Another vehicle from the menu asks before the typed record goes; a record kept for the
+// same job also outlives the next controller's connection.
+TEST_F(CustomerScreenTest, AnotherVehicleAsksBeforeTheRecordGoes) {
+    struct Case {
+        const char* name;   // the record before the choice
+        const char* answer; // the button pressed, nullptr: no question expected
+        const char* after;
+    };
+    for (const Case& c : {Case{"Ada Brook", "cmdYes", ""}, Case{"Ada Brook", "cmdNo", "Ada Brook"},
+                          Case{"", nullptr, ""}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.answer ? c.answer : "-"));
+        main->Customer().CustomerName = c.name;
+        QString said, window;
+        testing::PressInNextModal(c.answer ? c.answer : "cmdNo", &said, &window);
+        main->VehicleSelected(3);
+        Pump(100);
+        EXPECT_EQ(main->Customer().CustomerName, c.after);
+        if (c.answer)
+            EXPECT_TRUE(said.startsWith("Start a new job?")) << said.toStdString();
+        else
+            EXPECT_EQ(window, "") << "an empty record is no job to ask about";
+        Reconnect(server->hardware == "ME744-11" ? "me744-11" : "ME744-11");
+        EXPECT_EQ(main->Customer().CustomerName, c.after) << "the next controller is the job's";
+    }
+}
+
+// An id with bytes that are no text shows its printable part; the bytes read are given in
+// hexadecimal to the mouse and to a screen reader, and only where something was left out.
+TEST_F(CustomerScreenTest, IdsShowTheirPrintablePartAndTheBytesOnRequest) {
+    server->customer = "H<\x1F\xC3\xA9";
+    Reconnect("ME744-11");
+    CustomerScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->IdText(1)->text(), "H<");
+    EXPECT_EQ(screen->IdText(1)->toolTip(), "Bytes as read (hexadecimal): 48 3C 1F C3 A9");
+    EXPECT_EQ(screen->IdText(1)->accessibleDescription(), screen->IdText(1)->toolTip());
+    EXPECT_EQ(screen->IdText(2)->text(), "ME744-11");
+    EXPECT_EQ(screen->IdText(2)->accessibleDescription(), "") << "nothing left out";
+}
+
+// City, state and postal code have captions of their own; a one-line box reached by Tab
+// selects its text, a click never does, and the comments never select all.
+TEST_F(CustomerScreenTest, CaptionedBoxesAndSelectionOnlyByTab) {
+    CustomerScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    for (const auto& [control, caption] :
+         {std::pair{"TxtCity", "City"}, {"TxtState", "State"}, {"TxtZip", "ZIP code"}}) {
+        const auto labels = screen->findChildren<QLabel*>();
+        QWidget* box = screen->Box(control);
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [box](QLabel* l) { return l->buddy() == box; });
+        ASSERT_NE(label, labels.end()) << control;
+        EXPECT_EQ((*label)->text(), caption);
+        EXPECT_TRUE((*label)->isVisible()) << control;
+    }
+    Type(*screen, "TxtCity", "Portside");
+    Type(*screen, "txtComments", "Idle hunts when warm");
+    struct Case {
+        const char* control;
+        Qt::FocusReason reason;
+        bool selected;
+    };
+    for (const Case& c :
+         {Case{"TxtCity", Qt::TabFocusReason, true}, Case{"TxtCity", Qt::MouseFocusReason, false},
+          Case{"txtComments", Qt::TabFocusReason, false},
+          Case{"txtComments", Qt::MouseFocusReason, false}}) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.reason));
+        screen->CloseButton()->setFocus();
+        Pump();
+        screen->Box(c.control)->setFocus(c.reason);
+        Pump();
+        if (auto* edit = qobject_cast<QLineEdit*>(screen->Box(c.control)))
+            EXPECT_EQ(edit->hasSelectedText(), c.selected);
+        else
+            EXPECT_EQ(
+                static_cast<QPlainTextEdit*>(screen->Box(c.control))->textCursor().hasSelection(),
+                c.selected);
+    }
 }
 
 // F8 on the Data Display writes the report with the customer on it; the message names

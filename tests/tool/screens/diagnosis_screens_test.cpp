@@ -88,12 +88,25 @@ TEST_F(DiagnosisScreens, ACodeIsDiagnosedFromItsDetailsToTheChartsConclusion) {
     control.YesButton()->click();
     EXPECT_FALSE(main->Model().FindItemByTag("Throttle")->Requested) << "released";
     control.NextButton()->click(); // the harness is checked
-    control.NextButton()->click(); // clear the codes
-    EXPECT_FALSE(control.NextButton()->isEnabled()) << "clearing";
+    Faults("C1202/");
+    control.NextButton()->click(); // clear the codes: asked first
+    EXPECT_TRUE(control.NoButton()->isVisibleTo(&control));
+    control.YesButton()->click();
+    EXPECT_FALSE(control.YesButton()->isEnabled()) << "clearing";
     main->Binding().OnFaultsCleared(true);
     main->Binding().ProcessEvents();
     EXPECT_EQ(control.StepText().toStdString(), main->Texts().Translate("DiagFixed"));
-    EXPECT_EQ(diagnose->Session().Runner().Walk().size(), 6U);
+    // The report's walk keeps the values the answers were given on, and says the code's
+    // state in words.
+    const std::vector<std::string> walk = diagnose->Session().Runner().Walk();
+    for (const char* line :
+         {"P1202 is set.", "Throttle Position: 2.0 % (range 0.0 – 5.0 %) - within the expected "
+                           "range"})
+        EXPECT_NE(std::find(walk.begin(), walk.end(), line), walk.end()) << line;
+    EXPECT_EQ(std::count_if(walk.begin(), walk.end(),
+                            [](const std::string& l) { return l.ends_with(" - code set"); }),
+              0);
+    EXPECT_EQ(walk.back(), main->Texts().Translate("DiagFixed"));
 
     main->CloseScreen(*diagnose);
     Pump();

@@ -10,6 +10,7 @@ namespace tolvar {
 struct CustomerVehicleInfo {
     std::string CustomerName, Address1, Address2, City, State, PostalCode, Comments;
     std::string Make, Model, SerialNumber;
+    bool operator==(const CustomerVehicleInfo&) const = default;
 };
 
 } // namespace tolvar

@@ -23,6 +23,13 @@ bool ChartRunner::StartChart(const std::string& chartId, const DiagDatabase& dia
     StopChart();
     chart_ = LoadChart(diagnostics, chartId);
     chartMissing_ = !chart_;
+    ownCode_ = kAnyCode;
+    if (chart_)
+        for (const ChartStep& step : chart_->Steps)
+            if (step.Kind == StepKind::Code && step.Code != kAnyCode) {
+                ownCode_ = step.Code;
+                break;
+            }
     unusableTitle_ = chart_ ? std::string() : ChartTitle(diagnostics, chartId);
     if (chart_)
         enter(0);
@@ -64,21 +71,25 @@ void ChartRunner::enter(int step) {
     units_.clear();
     code_ = CodeAnswer::Waiting;
     clearing_ = false;
+    confirming_ = false;
     signalRunning_ = false;
     if (now.Kind == StepKind::Measure)
         signalRunning_ = host_.RequestSignal(now.Signal);
     else if (now.Kind == StepKind::Code)
         host_.WatchCode(now.Code, now.StatusMask != 0 ? now.StatusMask : kCurrentAndHistoric);
+    else if (now.Kind == StepKind::Clear)
+        host_.WatchCode(ownCode_, kCurrentAndHistoric);
 }
 
 void ChartRunner::leave() {
     const ChartStep& now = *Step();
     if (now.Kind == StepKind::Measure && signalRunning_)
         host_.ReleaseSignal(now.Signal);
-    else if (now.Kind == StepKind::Code)
+    else if (now.Kind == StepKind::Code || now.Kind == StepKind::Clear)
         host_.StopCodeWatch();
     signalRunning_ = false;
     clearing_ = false;
+    confirming_ = false;
     ++clearRound_;
 }
 
@@ -86,8 +97,12 @@ void ChartRunner::go(const std::string& stepId, const std::string& answer) {
     const int next = chart_->Find(stepId);
     if (next < 0)
         return;
+    // The value or code state the answer was given on goes into the report with it.
+    const StepKind kind = Step()->Kind;
+    const std::string live =
+        kind == StepKind::Measure || kind == StepKind::Code ? LiveText() : std::string();
     leave();
-    walked_.push_back({current_, answer});
+    walked_.push_back({current_, answer, live});
     enter(next);
     changed();
 }
@@ -110,7 +125,9 @@ void ChartRunner::SignalValue(const std::string& name, std::optional<double> met
 
 void ChartRunner::CodeState(const std::string& code, bool present) {
     const ChartStep* step = Step();
-    if (!step || step->Kind != StepKind::Code || code != step->Code)
+    if (!step ||
+        !(step->Kind == StepKind::Code ? code == step->Code
+                                       : step->Kind == StepKind::Clear && code == ownCode_))
         return;
     code_ = present ? CodeAnswer::Present : CodeAnswer::NotPresent;
     changed();
@@ -124,12 +141,20 @@ void ChartRunner::LinkChanged() {
     changed();
 }
 
+bool ChartRunner::AsksYesNo() const {
+    const ChartStep* step = Step();
+    return step &&
+           (step->Kind == StepKind::Question || step->Kind == StepKind::Measure || confirming_);
+}
+
 bool ChartRunner::CanAnswer() const {
     const ChartStep* step = Step();
     if (!step)
         return false;
     if (step->Kind == StepKind::Question)
         return true;
+    if (confirming_)
+        return !clearing_ && connected();
     return step->Kind == StepKind::Measure && signalRunning_ && connected();
 }
 
@@ -143,7 +168,7 @@ bool ChartRunner::CanGoOn() const {
     case StepKind::Code:
         return code_ != CodeAnswer::Waiting && connected();
     case StepKind::Clear:
-        return !clearing_ && connected();
+        return code_ == CodeAnswer::Present && !confirming_ && !clearing_ && connected();
     default:
         return false;
     }
@@ -152,6 +177,15 @@ bool ChartRunner::CanGoOn() const {
 void ChartRunner::Answer(bool yes) {
     if (!CanAnswer())
         return;
+    if (confirming_) {
+        // No leaves the codes as they are and the step as it was.
+        confirming_ = false;
+        if (yes)
+            clear();
+        else
+            changed();
+        return;
+    }
     const ChartStep& step = *Step();
     go(yes ? step.YesStep : step.NoStep, text(yes ? "Yes" : "No"));
 }
@@ -170,22 +204,26 @@ void ChartRunner::GoOn() {
            text(present ? "DiagCodeIsPresent" : "DiagCodeIsNotPresent"));
         return;
     }
-    case StepKind::Clear: {
-        clearing_ = true;
-        const int round = clearRound_;
+    case StepKind::Clear:
+        confirming_ = true;
         changed();
-        host_.ClearCodes([this, round](bool cleared) {
-            if (round != clearRound_ || !Running())
-                return;
-            const ChartStep& now = *Step();
-            go(cleared ? now.YesStep : now.NoStep,
-               text(cleared ? "DiagCodesCleared" : "DiagCodesNotCleared"));
-        });
         return;
-    }
     default:
         return;
     }
+}
+
+void ChartRunner::clear() {
+    clearing_ = true;
+    const int round = clearRound_;
+    changed();
+    host_.ClearCodes([this, round](bool cleared) {
+        if (round != clearRound_ || !Running())
+            return;
+        const ChartStep& now = *Step();
+        go(cleared ? now.YesStep : now.NoStep,
+           text(cleared ? "DiagCodesCleared" : "DiagCodesNotCleared"));
+    });
 }
 
 void ChartRunner::Back() {
@@ -209,7 +247,32 @@ std::string ChartRunner::StepText() const {
         return unusableTitle_.empty() ? text("ChartNotAvailable")
                                       : replaced(text("ChartWithoutSteps"), Title());
     const ChartStep* step = Step();
-    return step ? text(step->TextTag) : std::string();
+    if (!step)
+        return {};
+    if (step->Kind == StepKind::Clear && !clearing_) {
+        if (confirming_)
+            return replaced(text("DiagClearConfirm"), codeName(ownCode_));
+        if (code_ == CodeAnswer::NotPresent)
+            return replaced(text("DiagNothingToClear"), codeName(ownCode_));
+    }
+    return text(step->TextTag);
+}
+
+std::string ChartRunner::codeName(const std::string& code) const {
+    return code == kAnyCode ? text(kAnyCode) : code;
+}
+
+std::string ChartRunner::codeLine() const {
+    const std::string code = codeName(Step()->Kind == StepKind::Clear ? ownCode_ : Step()->Code);
+    switch (code_) {
+    case CodeAnswer::Waiting:
+        return text("DiagCodeWaiting");
+    case CodeAnswer::Present:
+        return replaced(text("DiagCodePresent"), code);
+    case CodeAnswer::NotPresent:
+        return replaced(text("DiagCodeNotPresent"), code);
+    }
+    return {};
 }
 
 std::string ChartRunner::LiveText() const {
@@ -231,20 +294,10 @@ std::string ChartRunner::LiveText() const {
             line += " - " + text(*inRange ? "DiagInRange" : "DiagOutOfRange");
         return line;
     }
-    case StepKind::Code: {
-        const std::string code = step->Code == kAnyCode ? text(kAnyCode) : step->Code;
-        switch (code_) {
-        case CodeAnswer::Waiting:
-            return text("DiagCodeWaiting");
-        case CodeAnswer::Present:
-            return replaced(text("DiagCodePresent"), code);
-        case CodeAnswer::NotPresent:
-            return replaced(text("DiagCodeNotPresent"), code);
-        }
-        return {};
-    }
+    case StepKind::Code:
+        return codeLine();
     default:
-        return clearing_ ? text("DiagClearing") : std::string();
+        return clearing_ ? text("DiagClearing") : codeLine();
     }
 }
 
@@ -266,11 +319,21 @@ std::vector<std::string> ChartRunner::Walk() const {
     std::vector<std::string> lines;
     if (!chart_)
         return lines;
-    for (const Walked& w : walked_)
-        lines.push_back(text(chart_->Steps[static_cast<std::size_t>(w.step)].TextTag) + " - " +
-                        w.answer);
-    if (const ChartStep* step = Step())
-        lines.push_back(text(step->TextTag));
+    for (const Walked& w : walked_) {
+        const ChartStep& step = chart_->Steps[static_cast<std::size_t>(w.step)];
+        // A code's state is said by its live line; other steps name their answer.
+        if (step.Kind == StepKind::Code && !w.live.empty())
+            lines.push_back(text(step.TextTag));
+        else
+            lines.push_back(text(step.TextTag) + " - " + w.answer);
+        if (!w.live.empty())
+            lines.push_back(w.live);
+    }
+    if (Step()) {
+        lines.push_back(StepText());
+        if (const std::string live = LiveText(); !live.empty())
+            lines.push_back(live);
+    }
     return lines;
 }
 

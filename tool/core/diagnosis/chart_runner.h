@@ -62,6 +62,7 @@ public:
     void LinkChanged();
 
     // The technician's buttons and whether each may be pressed now.
+    bool AsksYesNo() const;
     bool CanAnswer() const;
     bool CanGoOn() const;
     bool CanGoBack() const { return !walked_.empty(); }
@@ -71,6 +72,8 @@ public:
 
     // What the control shows.
     bool Running() const { return chart_.has_value() && current_ >= 0; }
+    // A Clear step waits for the technician's yes before the codes are cleared.
+    bool ConfirmingClear() const { return confirming_; }
     const ChartStep* Step() const;
     std::string Title() const;
     std::string StepText() const;
@@ -80,7 +83,8 @@ public:
     std::optional<bool> InRange() const;
     // The step's picture in the images folder; empty when it has none.
     std::string PicturePath() const;
-    // The steps walked so far with their answers, then the step shown.
+    // The steps walked so far with their answers and the live line each showed when it was
+    // answered, then the step shown with its live line.
     std::vector<std::string> Walk() const;
 
     // Called after every change of what the control shows.
@@ -90,12 +94,16 @@ private:
     struct Walked {
         int step;
         std::string answer;
+        std::string live;
     };
     void enter(int step);
     void leave();
     void go(const std::string& stepId, const std::string& answer);
     void changed();
     std::string text(const std::string& key) const;
+    std::string codeName(const std::string& code) const;
+    std::string codeLine() const;
+    void clear();
     bool needsLink() const;
     bool connected() const;
 
@@ -109,6 +117,10 @@ private:
     std::string units_;
     CodeAnswer code_ = CodeAnswer::Waiting;
     bool clearing_ = false;
+    bool confirming_ = false;
+    // The code the chart is about: clearing is offered only while it is stored, since
+    // clearing erases every stored code.
+    std::string ownCode_;
     // Answers of a clearing begun on a step since left are not this step's.
     int clearRound_ = 0;
     bool chartMissing_ = false;

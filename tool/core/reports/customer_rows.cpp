@@ -30,21 +30,34 @@ const std::array<std::pair<const char*, const char*>, 4> kMse11Rows = {{
     {"ECU CRC", "ECU1.1CRC"},
 }};
 
+// The printable part, and all the bytes where that leaves some out.
+void showId(IdRow& row, const std::string& raw) {
+    row.text = PrintableId(raw);
+    row.bytesHex = row.text.toStdString() == raw ? QString() : IdBytesHex(raw);
+}
+
+IdRow idRow(const char* labelKey, const std::string& raw) {
+    IdRow row{labelKey, {}, "", true, {}};
+    showId(row, raw);
+    return row;
+}
+
 } // namespace
 
 CustomerIdRows::CustomerIdRows(int32_t device, const std::string& idCustomer,
                                const std::string& idHardware, const std::string& idSoftware) {
     if (device == kDelphi) {
-        rows_[0] = {"DelphiEndModel", {}, "DelphiEndModel", true};
-        rows_[1] = {"DelphiBaseModel", {}, "DelphiBaseModel", true};
+        rows_[0] = {"DelphiEndModel", {}, "DelphiEndModel", true, {}};
+        rows_[1] = {"DelphiBaseModel", {}, "DelphiBaseModel", true, {}};
         return;
     }
-    rows_[0] = {"Application", PrintableId(idCustomer), "", true};
-    rows_[1] = {"SWPartNo", PrintableId(idHardware), "", true};
-    rows_[2] = {"HWPartNo", PrintableId(idSoftware), "", true};
+    rows_[0] = idRow("Application", idCustomer);
+    rows_[1] = idRow("SWPartNo", idHardware);
+    rows_[2] = idRow("HWPartNo", idSoftware);
     if (device == kMse10 && idSoftware.starts_with(kMse11Prefix))
         for (std::size_t i = 0; i < kMse11Rows.size(); ++i)
-            rows_[kFirstMse11Row - 1 + i] = {kMse11Rows[i].first, {}, kMse11Rows[i].second, true};
+            rows_[kFirstMse11Row - 1 + i] = {
+                kMse11Rows[i].first, {}, kMse11Rows[i].second, true, {}};
 }
 
 int CustomerIdRows::LastShown() const {
@@ -58,7 +71,7 @@ int CustomerIdRows::LastShown() const {
 bool CustomerIdRows::Take(int displayId, const std::string& value) {
     if (displayId < 1 || displayId > kRows || !Row(displayId).shown)
         return false;
-    rows_[static_cast<std::size_t>(displayId - 1)].text = PrintableId(value);
+    showId(rows_[static_cast<std::size_t>(displayId - 1)], value);
     return true;
 }
 

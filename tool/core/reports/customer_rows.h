@@ -21,12 +21,14 @@ struct CustomerField {
 extern const std::array<CustomerField, 10> kCustomerFields;
 
 // One row of the controller's identification: its label, its text and, for a row filled
-// by an item, the item's tag and the display id its values come back with.
+// by an item, the item's tag and the display id its values come back with. Where the text
+// is only the printable part of the bytes read, bytesHex gives all of them.
 struct IdRow {
     std::string labelKey;
     QString text;
     std::string itemTag;
     bool shown = false;
+    QString bytesHex;
 };
 
 // The identification rows 1..8 the customer screen shows for the connected device.

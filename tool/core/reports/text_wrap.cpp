@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/text_wrap.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace tolvar {
 
 namespace {
 
-constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
 
 } // namespace
@@ -38,16 +39,19 @@ QString PrintableId(const std::string& raw) {
     QString shown;
     for (const char c : raw) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0 || byte == ' ') {
-            if (!shown.endsWith(' '))
-                shown += ' ';
-        } else if (byte < kFirstPrintable || byte > kLastPrintable) {
-            shown += QString("<%1>").arg(byte, 2, 16, QChar('0')).toUpper();
-        } else {
+        if (byte > ' ' && byte <= kLastPrintable)
             shown += QChar(byte);
-        }
+        else if (!shown.isEmpty() && !shown.endsWith(' '))
+            shown += ' ';
     }
     return shown.trimmed();
+}
+
+QString IdBytesHex(const std::string& raw) {
+    QStringList bytes;
+    for (const char c : raw)
+        bytes << QString("%1").arg(static_cast<unsigned char>(c), 2, 16, QChar('0')).toUpper();
+    return bytes.join(' ');
 }
 
 } // namespace tolvar

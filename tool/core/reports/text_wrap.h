@@ -13,8 +13,12 @@ namespace tolvar {
 // moves on; an empty text is one empty line.
 std::vector<QString> WrapText(const QString& text, int maxChars);
 
-// An identification as text a person can read: NUL padding and blanks trimmed, runs of
-// blanks made one, every other control or non-ASCII byte shown as <hex>.
+// An identification as text a person can read: its printable ASCII part, each run of other
+// bytes (NUL padding, control bytes, non-ASCII) and blanks made one blank, trimmed.
 QString PrintableId(const std::string& raw);
+
+// Every byte of an identification as two upper-case hexadecimal digits, blank-separated
+// ("48 3C 1F"), for where the printable part leaves bytes out.
+QString IdBytesHex(const std::string& raw);
 
 } // namespace tolvar

@@ -8,7 +8,6 @@
 #include "ecu_enums.h"
 #include "windows/screen_context.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@ namespace tolvar {
 
 namespace {
 
+constexpr std::size_t kCity = 3;
 constexpr std::size_t kComments = 6;
 // The controller's rows stand in a green frame.
 constexpr char kFrameStyle[] =
@@ -72,6 +72,8 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
             });
             box = comments;
         } else {
+            // A line edit reached by Tab selects its text itself, so typing replaces it; a
+            // click places the cursor, and the comments never select all.
             auto* edit = new QLineEdit(this);
             connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& text) {
                 context_.Customer().*member = text.toStdString();
@@ -81,7 +83,6 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
         box->setObjectName(field.control);
         box->setProperty("nameKey", nameKeyOf(field));
         box->setFocusPolicy(Qt::StrongFocus);
-        box->installEventFilter(this);
         boxes_[i] = box;
     }
 
@@ -94,15 +95,19 @@ CustomerScreen::CustomerScreen(ScreenContext& context)
     customerLayout->addWidget(caption(customer, "Address", boxes_[1]), 1, 0);
     customerLayout->addWidget(boxes_[1], 1, 1, 1, 3);
     customerLayout->addWidget(boxes_[2], 2, 1, 1, 3);
-    customerLayout->addWidget(boxes_[3], 3, 1);
-    customerLayout->addWidget(boxes_[4], 3, 2);
-    customerLayout->addWidget(boxes_[5], 3, 3);
+    // City, state and postal code share a line, each under its own caption.
+    for (std::size_t i = kCity; i < kComments; ++i) {
+        const int column = static_cast<int>(i - kCity) + 1;
+        customerLayout->addWidget(caption(customer, nameKeyOf(kCustomerFields[i]), boxes_[i]), 3,
+                                  column);
+        customerLayout->addWidget(boxes_[i], 4, column);
+    }
     customerLayout->setColumnStretch(1, 3);
     customerLayout->setColumnStretch(2, 1);
     customerLayout->setColumnStretch(3, 1);
-    customerLayout->addWidget(caption(customer, "Comments", boxes_[kComments]), 4, 0, Qt::AlignTop);
-    customerLayout->addWidget(boxes_[kComments], 4, 1, 1, 3);
-    customerLayout->setRowStretch(4, 1);
+    customerLayout->addWidget(caption(customer, "Comments", boxes_[kComments]), 5, 0, Qt::AlignTop);
+    customerLayout->addWidget(boxes_[kComments], 5, 1, 1, 3);
+    customerLayout->setRowStretch(5, 1);
     layout->addWidget(customer, 1, 0, 2, 1);
 
     auto* vehicle = new QGroupBox(this);
@@ -202,23 +207,32 @@ void CustomerScreen::showRows() {
     for (int n = 1; n <= CustomerIdRows::kRows; ++n) {
         const IdRow& row = rows_.Row(n);
         QLabel* label = IdLabel(n);
-        QLineEdit* text = IdText(n);
         const QString caption = context_.Translated(row.labelKey);
         label->setText(caption);
-        text->setText(row.text);
-        // A long id shows its beginning.
-        text->setCursorPosition(0);
-        text->setAccessibleName(caption);
+        IdText(n)->setAccessibleName(caption);
+        showIdText(n);
         label->setVisible(row.shown);
-        text->setVisible(row.shown);
+        IdText(n)->setVisible(row.shown);
     }
 }
 
+void CustomerScreen::showIdText(int n) {
+    const IdRow& row = rows_.Row(n);
+    QLineEdit* text = IdText(n);
+    text->setText(row.text);
+    // A long id shows its beginning.
+    text->setCursorPosition(0);
+    // The bytes the printable text leaves out are there for the asking, mouse or reader.
+    const QString bytes = row.bytesHex.isEmpty()
+                              ? QString()
+                              : context_.Translated("IdBytesRead") + ": " + row.bytesHex;
+    text->setToolTip(bytes);
+    text->setAccessibleDescription(bytes);
+}
+
 void CustomerScreen::GotData(const ShownValue& value, RequestItem& item, int32_t) {
-    if (rows_.Take(item.ID, ShownText(value, context_.Texts()))) {
-        IdText(item.ID)->setText(rows_.Row(item.ID).text);
-        IdText(item.ID)->setCursorPosition(0);
-    }
+    if (rows_.Take(item.ID, ShownText(value, context_.Texts())))
+        showIdText(item.ID);
 }
 
 void CustomerScreen::ConnectionRestored() {
@@ -233,18 +247,6 @@ void CustomerScreen::CustomerCleared() {
 void CustomerScreen::Unloading() {
     // The record already holds every keystroke: nothing is copied back on closing.
     context_.Polling().StopAllItems();
-}
-
-bool CustomerScreen::eventFilter(QObject* watched, QEvent* event) {
-    // A box selects its whole text when it gets the focus, so typing replaces it; after
-    // the click that gave the focus has placed the cursor.
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
-            QTimer::singleShot(0, plain, &QPlainTextEdit::selectAll);
-    }
-    return ScreenWindow::eventFilter(watched, event);
 }
 
 } // namespace tolvar

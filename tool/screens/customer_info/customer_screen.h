@@ -36,12 +36,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void open();
     void showRecord();
     void showRows();
+    void showIdText(int row);
     void showController();
 
     ScreenContext& context_;

@@ -96,13 +96,17 @@ void DiagnosisControl::Refresh() {
                                                 : kOutOfRange);
     live_->setPalette(colours);
     const ChartStep* now = runner_.Step();
-    const bool answers = now && (now->Kind == StepKind::Question || now->Kind == StepKind::Measure);
+    const bool answers = runner_.AsksYesNo();
+    const bool hadFocus = yes_->hasFocus() || no_->hasFocus() || next_->hasFocus();
     yes_->setVisible(answers);
     no_->setVisible(answers);
     yes_->setEnabled(runner_.CanAnswer());
     no_->setEnabled(runner_.CanAnswer());
     next_->setVisible(now && !answers && now->Kind != StepKind::Conclusion);
     next_->setEnabled(runner_.CanGoOn());
+    // Next asking whether to clear keeps the keyboard on the answers, on the safe one.
+    if (hadFocus && runner_.ConfirmingClear())
+        no_->setFocus(Qt::OtherFocusReason);
     back_->setEnabled(runner_.CanGoBack());
     picture_->setEnabled(!runner_.PicturePath().empty());
 }

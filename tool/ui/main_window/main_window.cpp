@@ -180,10 +180,20 @@ void MainWindow::ProcessUiEvents() {
 
 void MainWindow::VehicleSelected(int32_t vehicleId) {
     settings_->Write("Vehicle", vehicleId);
-    // A new vehicle starts every screen from its own defaults or last-used layouts, and a
-    // new job: engines of one model share a hardware id, so that alone would not tell.
+    // A new vehicle starts every screen from its own defaults or last-used layouts.
     memory_.Forget();
-    clearCustomer();
+    // Usually a new job too (engines of one model share a hardware id, so that alone would
+    // not tell), but the typed record goes only when the technician says so.
+    if (customer_ == CustomerVehicleInfo{})
+        return;
+    MessageOptions question;
+    question.buttons = MsgYesNo;
+    question.defaultButton = ResultNo;
+    if (tolvar::ShowMessage(Translate("StartNewJob"), texts_, question, this) == ResultYes)
+        clearCustomer();
+    else
+        // The same job goes on: the controller that connects next is its controller.
+        previousHardware_.clear();
 }
 
 void MainWindow::ShowVehicleOnStartScreen(const std::string& splashFile,
