@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -23,6 +24,24 @@ int64_t monotonicNow() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Set when this process is continued after a stop (a debugger, SIGSTOP).
+volatile std::sig_atomic_t continued = 0;
+
+void onContinued(int) {
+    continued = 1;
+}
+
+// The time this thread has spent ready to run but waiting for a processor, from the
+// kernel's scheduler statistics (second field); 0 where they cannot be read.
+int64_t queuedNs(int schedstat) {
+    char text[96] = {};
+    if (schedstat < 0 || ::pread(schedstat, text, sizeof text - 1, 0) <= 0)
+        return 0;
+    char* end = nullptr;
+    std::strtoll(text, &end, 10);
+    return std::strtoll(end, nullptr, 10);
 }
 
 int64_t byteTimeNs(int baud) {
@@ -151,6 +170,10 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_at
         sigaddset(&handled, signal);
     sigset_t waitMask;
     sigprocmask(SIG_BLOCK, &handled, &waitMask);
+    struct sigaction onContinue {};
+    onContinue.sa_handler = onContinued;
+    sigaction(SIGCONT, &onContinue, nullptr);
+    const int schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     // The last moment the terminal was seen empty: whatever is read later arrived after it.
     int64_t lastEmptyNs = monotonicNow();
     while (!stop) {
@@ -193,6 +216,8 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_at
         }
         pollfd fds[] = {{master_, POLLIN, 0}, {watchedFd_, POLLIN, 0}};
         const nfds_t count = watchedFd_ >= 0 ? 2 : 1;
+        continued = 0;
+        const int64_t queuedBeforeNs = queuedNs(schedstat);
         const int ready = ::ppoll(fds, count, due ? &timeout : nullptr, &waitMask);
         if (ready < 0 && errno != EINTR)
             break;
@@ -200,13 +225,21 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_at
             continue;
         if (fds[1].revents & POLLIN)
             watched_();
-        // Bytes that woke the wait arrived just now.
+        // Bytes that woke the wait arrived as it woke, less the time this process then
+        // waited for a processor; after a stop of the process they count from the last
+        // look, as bytes found waiting do.
         if (fds[0].revents & POLLIN) {
             const int64_t wokeNs = monotonicNow();
-            readTester(wokeNs);
-            lastEmptyNs = wokeNs;
+            const int64_t arrivedNs =
+                continued ? lastEmptyNs
+                          : std::max(lastEmptyNs, wokeNs - (queuedNs(schedstat) - queuedBeforeNs));
+            readTester(arrivedNs);
+            lastEmptyNs = arrivedNs;
         }
     }
+    if (schedstat >= 0)
+        ::close(schedstat);
+    signal(SIGCONT, SIG_DFL);
     sigprocmask(SIG_SETMASK, &waitMask, nullptr);
 }
 

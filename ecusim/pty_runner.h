@@ -19,9 +19,10 @@ struct PtyOptions {
 // reach the controller after their wire time at the tester's rate; the controller's
 // answers go out paced at its own rate. A pseudo-terminal carries no break, so a quiet line
 // wakes the controller. The line times of the tester's bytes come from when they arrive:
-// the runner sleeps until they come or the next byte of the line is due, and bytes found
-// waiting after other work count from the last look that found the terminal empty, so a
-// stall of this process never stretches the tester's gaps.
+// the runner sleeps until they come or the next byte of the line is due. Bytes that wake it
+// count from the wake-up less the time it then waited for a processor; bytes found waiting
+// after other work or a stop of the process count from the last look that found the
+// terminal empty, so a stall of this process never stretches the tester's gaps.
 class PtyRunner final : public EcuLine {
 public:
     PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options, Faults faults);
