@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,15 +20,28 @@ namespace ecusim {
 
 namespace {
 
-constexpr int64_t kNsPerMs = 1'000'000;
-// How often the terminal is looked at while nothing is due: the resolution of the tester's
-// byte times.
-constexpr int64_t kLookNs = 1 * kNsPerMs;
-
 int64_t monotonicNow() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Set when this process is continued after a stop (a debugger, SIGSTOP).
+volatile std::sig_atomic_t continued = 0;
+
+void onContinued(int) {
+    continued = 1;
+}
+
+// The time this thread has spent ready to run but waiting for a processor, from the
+// kernel's scheduler statistics (second field); 0 where they cannot be read.
+int64_t queuedNs(int schedstat) {
+    char text[96] = {};
+    if (schedstat < 0 || ::pread(schedstat, text, sizeof text - 1, 0) <= 0)
+        return 0;
+    char* end = nullptr;
+    std::strtoll(text, &end, 10);
+    return std::strtoll(end, nullptr, 10);
 }
 
 int64_t byteTimeNs(int baud) {
@@ -147,7 +162,18 @@ void PtyRunner::onTesterBytes(const Bytes& bytes, int64_t arrivedNs) {
 
 void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& togglePower,
                     volatile std::sig_atomic_t& togglePort) {
-    char buffer[4096];
+    // The signals that end or change the run are let in only while the runner waits, so
+    // one that comes between a look at the flags and the wait still ends the wait.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
+        sigaddset(&handled, signal);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &handled, &waitMask);
+    struct sigaction onContinue {};
+    onContinue.sa_handler = onContinued;
+    sigaction(SIGCONT, &onContinue, nullptr);
+    const int schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     // The last moment the terminal was seen empty: whatever is read later arrived after it.
     int64_t lastEmptyNs = monotonicNow();
     while (!stop) {
@@ -164,38 +190,66 @@ void PtyRunner::run(const volatile std::sig_atomic_t& stop, volatile std::sig_at
             else if (!open(error))
                 std::fprintf(stderr, "ecusim: %s\n", error.c_str());
         }
-        // Nanosecond time-outs keep every byte at its wire time.
-        int64_t waitNs = kLookNs;
-        if (!tasks_.empty())
-            waitNs = std::clamp<int64_t>(tasks_.begin()->first.first - monotonicNow(), 0, kLookNs);
-        const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
-                               static_cast<long>(waitNs % 1'000'000'000)};
-        pollfd fds[] = {{master_, POLLIN, 0}, {watchedFd_, POLLIN, 0}};
-        const nfds_t count = watchedFd_ >= 0 ? 2 : 1;
-        if (::ppoll(fds, count, &timeout, nullptr) < 0 && errno != EINTR)
-            return;
-        const int64_t lookedNs = monotonicNow();
-        if (fds[1].revents & POLLIN)
-            watched_();
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            // Bytes already waiting were sent in time: they count from the last empty look,
-            // however late this process came to read them. Bytes that follow an answer went
-            // out after it reached the terminal; without a look between the two they count
-            // from now, or a stall here would shorten the tester's pause after the answer.
-            if (n > 0)
-                onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)),
-                              answerWrittenNs_ > lastEmptyNs ? lookedNs : lastEmptyNs);
-            if (n == static_cast<ssize_t>(sizeof buffer))
-                continue;
-        }
-        lastEmptyNs = lookedNs;
         while (!tasks_.empty() && tasks_.begin()->first.first <= monotonicNow()) {
             auto task = std::move(tasks_.begin()->second);
             tasks_.erase(tasks_.begin());
             task();
         }
+        // Bytes that came while this process was busy were sent in time: they count from
+        // the last look that found the terminal empty, however late this process came to
+        // read them. Bytes that follow an answer went out after it reached the terminal;
+        // without a look between the two they count from now, or a stall here would
+        // shorten the tester's pause after the answer.
+        const int64_t lookedNs = monotonicNow();
+        if (readTester(answerWrittenNs_ > lastEmptyNs ? lookedNs : lastEmptyNs))
+            continue;
+        lastEmptyNs = lookedNs;
+        // Asleep until the tester's bytes come or the next byte of the line is due: the
+        // bytes wake the wait as they arrive, and nanosecond time-outs keep every byte at its
+        // wire time.
+        timespec timeout{};
+        const bool due = !tasks_.empty();
+        if (due) {
+            const int64_t waitNs = std::max<int64_t>(tasks_.begin()->first.first - lookedNs, 0);
+            timeout = {static_cast<time_t>(waitNs / 1'000'000'000),
+                       static_cast<long>(waitNs % 1'000'000'000)};
+        }
+        pollfd fds[] = {{master_, POLLIN, 0}, {watchedFd_, POLLIN, 0}};
+        const nfds_t count = watchedFd_ >= 0 ? 2 : 1;
+        continued = 0;
+        const int64_t queuedBeforeNs = queuedNs(schedstat);
+        const int ready = ::ppoll(fds, count, due ? &timeout : nullptr, &waitMask);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        if (fds[1].revents & POLLIN)
+            watched_();
+        // Bytes that woke the wait arrived as it woke, less the time this process then
+        // waited for a processor; after a stop of the process they count from the last
+        // look, as bytes found waiting do.
+        if (fds[0].revents & POLLIN) {
+            const int64_t wokeNs = monotonicNow();
+            const int64_t arrivedNs =
+                continued ? lastEmptyNs
+                          : std::max(lastEmptyNs, wokeNs - (queuedNs(schedstat) - queuedBeforeNs));
+            readTester(arrivedNs);
+            lastEmptyNs = arrivedNs;
+        }
     }
+    if (schedstat >= 0)
+        ::close(schedstat);
+    signal(SIGCONT, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+}
+
+bool PtyRunner::readTester(int64_t arrivedNs) {
+    char buffer[4096];
+    const ssize_t n = master_ >= 0 ? ::read(master_, buffer, sizeof buffer) : -1;
+    if (n <= 0)
+        return false;
+    onTesterBytes(Bytes(buffer, static_cast<std::size_t>(n)), arrivedNs);
+    return true;
 }
 
 } // namespace ecusim

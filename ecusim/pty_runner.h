@@ -19,8 +19,10 @@ struct PtyOptions {
 // reach the controller after their wire time at the tester's rate; the controller's
 // answers go out paced at its own rate. A pseudo-terminal carries no break, so a quiet line
 // wakes the controller. The line times of the tester's bytes come from when they arrive:
-// the terminal is looked at every millisecond, and bytes found waiting count from the last
-// look that found it empty, so a stall of this process never stretches the tester's gaps.
+// the runner sleeps until they come or the next byte of the line is due. Bytes that wake it
+// count from the wake-up less the time it then waited for a processor; bytes found waiting
+// after other work or a stop of the process count from the last look that found the
+// terminal empty, so a stall of this process never stretches the tester's gaps.
 class PtyRunner final : public EcuLine {
 public:
     PtyRunner(std::unique_ptr<Controller> controller, PtyOptions options, Faults faults);
@@ -50,6 +52,9 @@ private:
     LineSpan occupyWire(int64_t fromNs, int baud);
     void writeToTester(const Bytes& bytes);
     void onTesterBytes(const Bytes& bytes, int64_t arrivedNs);
+    // Reads what the tester sent, if anything, as arrived at arrivedNs; answers whether
+    // there was something.
+    bool readTester(int64_t arrivedNs);
     void removeTerminal();
 
     PtyOptions options_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dbus_server_host.h"
 
-#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QVariantMap>
 
@@ -15,13 +15,26 @@ namespace eculink {
 namespace {
 // A presence answer that takes longer than this counts as "still there".
 constexpr int kPresenceTimeoutMs = 500;
-constexpr qint64 kPresenceCacheMs = 250;
+// How long a window seen stays seen while its client keeps its name: a window closed by a
+// client that stays on the bus is noticed within this time.
+constexpr qint64 kPresenceCacheMs = 1000;
+// The bus's answer to a call for a name without owner when it is not to start one.
+constexpr const char* kNameHasNoOwner = "org.freedesktop.DBus.Error.NameHasNoOwner";
 } // namespace
 
 DbusServerHost::DbusServerHost(QDBusConnection bus, QString clientService)
-    : bus_(std::move(bus)), clientService_(std::move(clientService)) {}
+    : bus_(std::move(bus)), clientService_(std::move(clientService)),
+      clientWatch_(clientService_, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
+    QObject::connect(&clientWatch_, &QDBusServiceWatcher::serviceOwnerChanged, &clientWatch_,
+                     [this](const QString&, const QString&, const QString& newOwner) {
+                         clientNameLost_ = newOwner.isEmpty();
+                         lastSeen_.invalidate();
+                     });
+}
 
 bool DbusServerHost::clientWindowExists(const std::string& caption) {
+    if (clientNameLost_)
+        return false;
     if (caption == lastSeenCaption_ && lastSeen_.isValid() &&
         lastSeen_.elapsed() < kPresenceCacheMs)
         return true;
@@ -35,19 +48,19 @@ bool DbusServerHost::askClient(const std::string& caption) {
     // Without its bus no client can reach the server again: it is gone.
     if (!bus_.isConnected())
         return false;
-    auto* names = bus_.interface();
-    if (!names)
-        return true;
-    const auto owned = names->isServiceRegistered(clientService_);
-    if (owned.isValid() && !owned.value())
-        return false;
     auto call = QDBusMessage::createMethodCall(clientService_, "/", "org.tolvar.DiagnosticSystem",
                                                "HasWindow");
     call << QString::fromStdString(caption);
+    // Asking never starts a client.
+    call.setAutoStartService(false);
     const QDBusMessage reply = bus_.call(call, QDBus::Block, kPresenceTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         return reply.arguments().constFirst().toBool();
-    return true;
+    // The bus answers for a name that has no owner: that client is gone. Any other failure,
+    // a time-out among them, leaves it there.
+    const QString error = reply.errorName();
+    return error != QDBusError::errorString(QDBusError::ServiceUnknown) &&
+           error != QLatin1String(kNameHasNoOwner);
 }
 
 void DbusServerHost::showDiagnostic(const std::string& title, const std::string& text) {

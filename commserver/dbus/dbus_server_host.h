@@ -4,6 +4,7 @@
 #include "server_host.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -28,7 +29,12 @@ private:
 
     QDBusConnection bus_;
     QString clientService_;
-    // A window seen a moment ago is still there: the request loop asks at every step.
+    // The bus tells when the client's name changes hands: a name without owner is a client
+    // gone, and a new owner is asked afresh.
+    QDBusServiceWatcher clientWatch_;
+    bool clientNameLost_ = false;
+    // A window seen a while ago is still there: the request loop asks at every step, and
+    // the client's name leaving is heard from the bus at once.
     std::string lastSeenCaption_;
     QElapsedTimer lastSeen_;
 };

@@ -3,6 +3,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QTimer>
 
@@ -37,6 +38,42 @@ qsizetype lengthOf(const QVariant& value) {
 EcuDbusObject::EcuDbusObject(QObject* parent) : QObject(parent) {
     qDBusRegisterMetaType<QList<bool>>();
     RegisterLiveValueTypes();
+    batchClientWatch_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&batchClientWatch_, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString& client) {
+                batchClients_.remove(client);
+                batchClientWatch_.removeWatchedService(client);
+            });
+}
+
+bool EcuDbusObject::batchValues() const {
+    return calledFromDBus() && batchClients_.contains(message().service());
+}
+
+void EcuDbusObject::setBatchValues(bool on) {
+    if (!calledFromDBus())
+        return;
+    const QString client = message().service();
+    if (!on) {
+        batchClients_.remove(client);
+        batchClientWatch_.removeWatchedService(client);
+        return;
+    }
+    if (batchClients_.contains(client))
+        return;
+    batchBus_ = connection();
+    batchClientWatch_.setConnection(batchBus_);
+    batchClientWatch_.addWatchedService(client);
+    batchClients_.insert(client);
+}
+
+void EcuDbusObject::sendNewValues(const LiveValueList& values) {
+    for (const QString& client : std::as_const(batchClients_)) {
+        auto signal = QDBusMessage::createTargetedSignal(
+            client, "/clsEcu2000", "org.tolvar.EcuLink2000_T.clsEcu2000", "NewValues");
+        signal << QVariant::fromValue(values);
+        batchBus_.send(signal);
+    }
 }
 
 QDBusVariant EcuDbusObject::toDBus(const RawValue& value) {
@@ -89,6 +126,8 @@ EcuDbusObject::Events::Events(EcuDbusObject& object) : object_(object) {
 }
 
 void EcuDbusObject::Events::queue(LiveValue value) {
+    if (object_.batchClients_.isEmpty())
+        return;
     batch_.append(std::move(value));
     if (!batchTimer_.isActive())
         batchTimer_.start();
@@ -98,8 +137,7 @@ void EcuDbusObject::Events::sendBatch() {
     batchTimer_.stop();
     if (batch_.isEmpty())
         return;
-    const LiveValueList values = std::exchange(batch_, {});
-    emit object_.NewValues(values);
+    object_.sendNewValues(std::exchange(batch_, {}));
 }
 
 void EcuDbusObject::Events::CommStatus(ecuStatus signal) {
@@ -108,7 +146,9 @@ void EcuDbusObject::Events::CommStatus(ecuStatus signal) {
 }
 
 void EcuDbusObject::Events::NewData(int16_t itemNum, uint32_t timeStamp, const RawValue& rawData) {
-    queue({itemNum, LiveValue::kData, static_cast<qint32>(timeStamp), toDBus(rawData)});
+    const QDBusVariant raw = toDBus(rawData);
+    emit object_.NewData(itemNum, static_cast<int>(timeStamp), raw);
+    queue({itemNum, LiveValue::kData, static_cast<qint32>(timeStamp), raw});
 }
 
 void EcuDbusObject::Events::NewFaults(int16_t itemNum, uint32_t timeStamp,
@@ -118,6 +158,7 @@ void EcuDbusObject::Events::NewFaults(int16_t itemNum, uint32_t timeStamp,
 }
 
 void EcuDbusObject::Events::NewFlags(int16_t itemNum, uint32_t timeStamp, int32_t rawFlags) {
+    emit object_.NewFlags(itemNum, static_cast<int>(timeStamp), rawFlags);
     queue({itemNum, LiveValue::kFlags, static_cast<qint32>(timeStamp),
            QDBusVariant(QVariant::fromValue(rawFlags))});
 }

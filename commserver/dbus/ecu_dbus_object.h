@@ -4,10 +4,13 @@
 #include "cls_ecu2000.h"
 #include "live_values.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 namespace eculink {
@@ -35,6 +38,7 @@ class EcuDbusObject : public QObject, protected QDBusContext {
     Q_PROPERTY(QString idCustomer READ idCustomer)
     Q_PROPERTY(int ThreadID READ threadID)
     Q_PROPERTY(short NumActive READ numActive)
+    Q_PROPERTY(bool BatchValues READ batchValues WRITE setBatchValues)
 
 public:
     static constexpr const char* kOutOfRangeError = "org.tolvar.EcuLink2000_T.Error.OutOfRange";
@@ -76,6 +80,10 @@ public:
     QString idCustomer() const { return QString::fromLatin1(ecu_->idCustomer()); }
     int threadID() const { return static_cast<int>(ecu_->ThreadID()); }
     short numActive() const { return ecu_->NumActive(); }
+    // Whether the calling client takes its values in NewValues batches; set by each client
+    // for itself.
+    bool batchValues() const;
+    void setBatchValues(bool on);
 
     // The engine's events, raised as this object's signals.
     ClientEvents& events() { return events_; }
@@ -108,15 +116,17 @@ public slots:
 
 signals:
     void CommStatus(int signal);
+    void NewData(short itemNum, int timeStamp, const QDBusVariant& rawData);
     void NewFaults(short itemNum, int timeStamp, const QString& faultCodes);
+    void NewFlags(short itemNum, int timeStamp, int rawFlags);
     void FaultsCleared(bool success);
     void CommandComplete(bool success);
     void DamnIt(const QString& note);
-    void NewValues(const LiveValueList& values);
 
 private:
-    // NewData and NewFlags leave in NewValues batches; every other event first sends the
-    // batch, so the order of events is kept.
+    // NewData and NewFlags go out per value to every client; the clients that asked for
+    // batches also get them in NewValues. Every other event first sends the batch, so the
+    // order of events is kept for those clients too.
     class Events final : public ClientEvents {
     public:
         explicit Events(EcuDbusObject& object);
@@ -139,8 +149,14 @@ private:
 
     // Refuses a call whose argument is too long; answers whether it did.
     bool refuseLong(const QString& argument, qsizetype length, qsizetype limit);
+    // Sends a batch to each client that asked for batches.
+    void sendNewValues(const LiveValueList& values);
 
     clsEcu2000* ecu_ = nullptr;
+    // The unique bus names of the clients that take batches; a name leaves with its client.
+    QSet<QString> batchClients_;
+    QDBusConnection batchBus_{QString()};
+    QDBusServiceWatcher batchClientWatch_;
     Events events_{*this};
 };
 

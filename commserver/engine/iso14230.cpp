@@ -144,8 +144,14 @@ void CommThread::isoWaitForN(std::size_t n) {
         // the line's pace; before a reply starts the wait wakes on its first byte.
         const bool underWay = !rx.inPkt.empty() || now < message.echoDueNs;
         if (underWay) {
+            // A byte reaches the port a little after its wire time (an adapter's latency
+            // timer, the other end's own wake-up). The echo's nap allows a byte time for
+            // that, so its last byte is read in the same wake-up: the reply cannot begin
+            // before P2min anyway. A reply is read the moment its last byte is due.
+            const int64_t spare = now < message.echoDueNs ? rx.byteNs : 0;
             const int64_t lastByteDue =
-                std::max(now + static_cast<int64_t>(missing) * rx.byteNs, message.echoDueNs);
+                std::max(now + static_cast<int64_t>(missing) * rx.byteNs, message.echoDueNs) +
+                spare;
             clock_.napUntil(std::min(deadline, lastByteDue));
             clock_.processPending();
             if (n - rx.inPkt.size() < missing)

@@ -31,6 +31,7 @@ class StandInServer final : public QObject {
     Q_PROPERTY(QString idSoftware READ idSoftware)
     Q_PROPERTY(QString idCustomer READ idCustomer)
     Q_PROPERTY(short portNum READ portNum)
+    Q_PROPERTY(bool BatchValues READ batchValues WRITE setBatchValues)
 public:
     explicit StandInServer(DbusServerHost& host);
 
@@ -47,6 +48,10 @@ public:
     QString idSoftware() const { return identification(&SimulatedController::IdSoftware); }
     QString idCustomer() const { return identification(&SimulatedController::IdCustomer); }
     short portNum() const { return port_; }
+    // It sends each value on its own, as NewData, to every client: a client asking for
+    // batches reads back that it gets none.
+    bool batchValues() const { return false; }
+    void setBatchValues(bool) {}
     // Opens or closes the MSE 1.1's throttle (a condition of the learn fails while open).
     void ToggleThrottle();
     // Pulls the cable, or plugs it in again: the link is lost, and comes back once plugged.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusReply>
+#include <QSet>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -68,6 +69,55 @@ TEST_F(CommServerOverDBus, StartsConfiguresScansAndEndsWithItsClient) {
     EXPECT_EQ(server_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server_.exitCode(), 0);
     close(ptyMaster);
+}
+
+TEST_F(CommServerOverDBus, EveryLiveValueReachesAPlainClientAloneAndABatchingClientInBatches) {
+    constexpr const char* kInterface = "org.tolvar.EcuLink2000_T.clsEcu2000";
+    constexpr int ecuCommLost = 8, ecuWeber11 = 32;
+    startServer({startEcusim(ecuWeber11)});
+    // A client written against the documented events, on a connection of its own.
+    QDBusConnection plainBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "plain");
+    PlainValueRecorder plain;
+    for (const char* event : {"NewData", "NewFlags", "NewValues"})
+        ASSERT_TRUE(plainBus.connect(service_, "/clsEcu2000", kInterface, event, &plain,
+                                     QString("1on%1(QDBusMessage)").arg(event).toLatin1()));
+    QDBusInterface plainEcu(service_, "/clsEcu2000", kInterface, plainBus);
+    EXPECT_FALSE(plainEcu.property("BatchValues").toBool());
+    EXPECT_TRUE(ecu_->property("BatchValues").toBool());
+
+    call("RunTask", {false});
+    ecu_->setProperty("ClientName", "Test Tool");
+    ecu_->setProperty("Device", ecuWeber11);
+    call("ClearItems");
+    // Handed in while no item is polled: it goes out as item 1.
+    call("PacketNotify", {QVariant::fromValue(QDBusVariant(0x1234))});
+    call("AddItem", {n(1), 0x010001, n(2), 2}); // engine speed
+    call("AddItem", {n(2), 0x010003, n(1), 2}); // coolant, same frame
+    call("AddItem", {n(3), 0x020001, n(1), 2}); // the second frame
+    for (int item : {1, 2, 3})
+        call("Watch", {n(item), n(1)});
+    call("InitComm", {n(1)});
+    ASSERT_TRUE(waitUntil([&] { return recorder_.values.size() >= 40; }, 15000));
+    call("InitComm", {n(-1)});
+    ASSERT_TRUE(waitUntil([&] { return countStatus(ecuCommLost) >= 1; }, 5000));
+    waitUntil([&] { return plain.values.size() >= recorder_.values.size(); }, 2000);
+
+    // Both saw every value, in the same order, each with its own time stamp; the plain
+    // client got no batch.
+    EXPECT_EQ(plain.values, recorder_.values);
+    EXPECT_EQ(plain.batches, 0);
+    ASSERT_FALSE(plain.values.isEmpty());
+    EXPECT_EQ(plain.values.front().item, 1);
+    EXPECT_EQ(plain.values.front().raw.toInt(), 0x1234);
+    QSet<int> items;
+    for (qsizetype i = 1; i < plain.values.size(); ++i) {
+        EXPECT_GE(plain.values[i].timeStamp, plain.values[i - 1].timeStamp) << i;
+        EXPECT_EQ(plain.values[i].kind, LiveValue::kData) << i;
+        items.insert(plain.values[i].item);
+    }
+    EXPECT_EQ(items, (QSet<int>{1, 2, 3}));
+    EXPECT_GT(plain.values.back().timeStamp, plain.values[1].timeStamp);
+    QDBusConnection::disconnectFromBus("plain");
 }
 
 } // namespace

@@ -13,6 +13,26 @@
 
 namespace eculink::test {
 
+namespace {
+
+SeenValue seen(const QDBusMessage& message, int kind) {
+    const QList<QVariant> args = message.arguments();
+    QVariant raw = args.value(2);
+    if (raw.userType() == qMetaTypeId<QDBusVariant>())
+        raw = raw.value<QDBusVariant>().variant();
+    return {args.value(0).toInt(), kind, args.value(1).toInt(), raw};
+}
+
+} // namespace
+
+void PlainValueRecorder::onNewData(const QDBusMessage& message) {
+    values << seen(message, LiveValue::kData);
+}
+
+void PlainValueRecorder::onNewFlags(const QDBusMessage& message) {
+    values << seen(message, LiveValue::kFlags);
+}
+
 QVariant n(int value) {
     return QVariant::fromValue(static_cast<qint16>(value));
 }
@@ -83,6 +103,7 @@ void ServerOnBus::startServer(const QStringList& ports) {
     ecu_ = std::make_unique<QDBusInterface>(service_, "/clsEcu2000",
                                             "org.tolvar.EcuLink2000_T.clsEcu2000");
     ASSERT_TRUE(ecu_->isValid());
+    ecu_->setProperty("BatchValues", true);
     QDBusConnection::sessionBus().connect(service_, "/clsEcu2000",
                                           "org.tolvar.EcuLink2000_T.clsEcu2000", "CommStatus",
                                           &recorder_, SLOT(onCommStatus(int)));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QProcess>
@@ -28,18 +29,43 @@ public slots:
     bool HasWindow(const QString& name) { return windowOpen && name == "Test Tool"; }
 };
 
+// One live value as a client saw it: NewData or NewFlags, alone or in a batch.
+struct SeenValue {
+    int item = 0;
+    int kind = LiveValue::kData;
+    int timeStamp = 0;
+    QVariant raw;
+    bool operator==(const SeenValue&) const = default;
+};
+
+// The values of a client that did not ask for batches, from NewData and NewFlags.
+class PlainValueRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<SeenValue> values;
+    int batches = 0;
+public slots:
+    void onNewData(const QDBusMessage& message);
+    void onNewFlags(const QDBusMessage& message);
+    void onNewValues(const QDBusMessage&) { ++batches; }
+};
+
+// What the fixture's client (which takes its values in batches, as the tool does) saw.
 class StatusRecorder : public QObject {
     Q_OBJECT
 public:
     QList<int> statuses;
     QList<QPair<int, QVariant>> data;
+    QList<SeenValue> values;
     QList<QPair<int, QString>> faults;
 public slots:
     void onCommStatus(int status) { statuses << status; }
-    void onNewValues(const LiveValueList& values) {
-        for (const LiveValue& value : values)
+    void onNewValues(const LiveValueList& batch) {
+        for (const LiveValue& value : batch) {
             if (value.kind == LiveValue::kData)
                 data << qMakePair(int(value.itemNum), value.raw.variant());
+            values << SeenValue{value.itemNum, value.kind, value.timeStamp, value.raw.variant()};
+        }
     }
     void onNewFaults(short item, int, const QString& codes) {
         faults << qMakePair(int(item), codes);
@@ -51,7 +77,8 @@ QVariant n(int value);
 bool waitUntil(const std::function<bool()>& done, int ms);
 
 // A real eculink2000 on the test's session bus (ctest runs under dbus-run-session), with
-// the tool's presence object answering for the window "Test Tool".
+// the tool's presence object answering for the window "Test Tool". The test's client takes
+// its values in batches (BatchValues), as the tool does.
 class ServerOnBus : public ::testing::Test {
 protected:
     void SetUp() override;

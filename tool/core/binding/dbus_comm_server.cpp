@@ -75,14 +75,19 @@ void DbusCommServer::connectEvents() {
     auto* p = proxy_.get();
     connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::CommStatus, this,
             [this](int status) { sink_.OnCommStatus(status); });
-    // The comm server sends its values in batches; the older server one NewData at a time.
-    connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewValues, this,
-            [this](const LiveValueList& values) { onNewValues(values); });
-    // The proxy does not relay signals with a variant argument: this one is taken from the
-    // bus as a whole message.
-    QDBusConnection::sessionBus().connect(busName_, "/clsEcu2000",
-                                          "org.tolvar.EcuLink2000_T.clsEcu2000", "NewData", this,
-                                          SLOT(onNewData(QDBusMessage)));
+    // A poll of many items costs one batch instead of a signal per value: asked for, and
+    // taken where the server says it sends them (the older server sends NewData only).
+    setServerProperty("BatchValues", true);
+    if (serverProperty("BatchValues").toBool()) {
+        connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewValues, this,
+                [this](const LiveValueList& values) { onNewValues(values); });
+    } else {
+        // The proxy does not relay signals with a variant argument: this one is taken from
+        // the bus as a whole message.
+        QDBusConnection::sessionBus().connect(busName_, "/clsEcu2000",
+                                              "org.tolvar.EcuLink2000_T.clsEcu2000", "NewData",
+                                              this, SLOT(onNewData(QDBusMessage)));
+    }
     connect(p, &OrgTolvarEcuLink2000_TClsEcu2000Interface::NewFaults, this,
             [this](short item, int timeStamp, const QString& faults) {
                 sink_.OnNewFaults(item, timeStamp, faults.toStdString());

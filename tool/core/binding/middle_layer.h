@@ -75,6 +75,9 @@ public:
 
     void MarkRecordingGap();
     void ProcessEvents();
+    // Called whenever an event is queued, so that the main loop ticks only when there is
+    // something to hand on.
+    void SetOnEventQueued(std::function<void()> wake) { onEventQueued_ = std::move(wake); }
     void DeliverData(const ShownValue& value, RequestItem& item, int32_t rel);
     // The recorded values of items whose units differ between the two systems, in the units
     // now shown, so that a stopped display replays what its labels say.
@@ -159,6 +162,7 @@ private:
     VehicleSettings vehicle_;
     DiagDatabase diagnostics_;
     EventQueue queue_;
+    std::function<void()> onEventQueued_;
     bool overflowing_ = false;
     bool portReleased_ = false;
     int addressItem_ = 0; // the service read's item position, 0 until first used

@@ -57,6 +57,8 @@ void MiddleLayer::queue(QueuedEvent event) {
         qWarning("Event queue full: the oldest events are dropped (%llu so far)",
                  static_cast<unsigned long long>(queue_.Dropped()));
     overflowing_ = dropping;
+    if (onEventQueued_)
+        onEventQueued_();
 }
 
 void MiddleLayer::OnCommandComplete(bool success) {

@@ -61,10 +61,16 @@ MainWindow::MainWindow(StartOptions options)
     setObjectName("frmMain");
     setProperty("tag", "frmMain");
     setWindowTitle("Tolvar Diagnostic System");
+    // The main-loop tick runs once events wait, one period after the first of them, and
+    // again while some are left; with nothing queued the tool does not wake for it.
     doStuff_.setInterval(85);
+    doStuff_.setSingleShot(true);
     connect(&doStuff_, &QTimer::timeout, this, [this] {
-        if (!shuttingDown_ && binding_)
-            binding_->ProcessEvents();
+        if (shuttingDown_ || !binding_)
+            return;
+        binding_->ProcessEvents();
+        if (binding_->Queue().Pending())
+            doStuff_.start();
     });
     blink_.setInterval(500);
     connect(&blink_, &QTimer::timeout, this, [this] {

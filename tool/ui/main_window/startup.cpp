@@ -146,6 +146,10 @@ bool MainWindow::Startup() {
     binding_ = std::make_unique<MiddleLayer>(
         vehicles_, texts_, model_, *converter_, *this,
         [this](int kind, ServerEventSink& sink) { return makeServer(kind, sink); });
+    binding_->SetOnEventQueued([this] {
+        if (!shuttingDown_ && !doStuff_.isActive())
+            doStuff_.start();
+    });
 
     portTable_ = tolvar::PortTable(
         options_.ports.isEmpty() ? settings_->Read("PortDevices").toStringList() : options_.ports);
@@ -181,7 +185,6 @@ bool MainWindow::Startup() {
     ShowScreen(start_);
     show();
     tolvar::FixAdapterLatency(portTable_);
-    doStuff_.start();
     // The first choice runs from the main loop, once the windows are up.
     QTimer::singleShot(0, this, [this] {
         if (!settings_->KeptFile().isEmpty()) {
