@@ -180,6 +180,7 @@ std::string DiagLoader::BuildImage(const std::vector<std::string>& scripts) {
             throw DiagError(message);
         }
     }
+    sqlite3_set_authorizer(db, nullptr, nullptr); // serialising reads the page count
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
     std::string bytes(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
