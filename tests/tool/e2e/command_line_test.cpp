@@ -41,6 +41,11 @@ Outcome run(const QString& program, const QStringList& args,
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// An empty prefix: anything goes (also nothing at all).
+bool startsWith(const QString& text, const char* prefix) {
+    return *prefix == '\0' || text.startsWith(QLatin1String(prefix));
+}
+
 class CommandLine : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -112,9 +117,9 @@ TEST_F(CommandLine, EachProgramEndsAsItsManualPageSays) {
         const Outcome outcome = run(c.program, c.args);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << qPrintable(line) << "\n"
                                                 << qPrintable(outcome.err);
-        EXPECT_TRUE(outcome.out.startsWith(c.outStart))
+        EXPECT_TRUE(startsWith(outcome.out, c.outStart))
             << qPrintable(line) << ": " << qPrintable(outcome.out);
-        EXPECT_TRUE(outcome.err.startsWith(c.errStart))
+        EXPECT_TRUE(startsWith(outcome.err, c.errStart))
             << qPrintable(line) << ": " << qPrintable(outcome.err);
         EXPECT_TRUE(outcome.err.section('\n', 0, 0).contains(c.errNames))
             << qPrintable(line)
