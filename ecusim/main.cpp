@@ -4,11 +4,13 @@
 #include "live_data_layout.h"
 #include "pty_runner.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -93,12 +95,24 @@ int main(int argc, char* argv[]) {
     options.ecu.wakeByIdle = true;
     ecusim::Faults faults;
     auto state = ecusim::ControllerState::Normal;
+    // A wrong argument is named on its own line before the usage.
+    auto wrong = [](const std::string& what) {
+        std::fprintf(stderr, "ecusim: %s\n", what.c_str());
+        return usage();
+    };
+    static const char* const kValueOptions[] = {"--device",  "--pty", "--flash-out",
+                                                "--control", "--p2",  "--fault"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--device" && hasValue)
+        if (!hasValue && std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
+                             std::end(kValueOptions))
+            return wrong(arg + " needs a value");
+        if (arg == "--device" && hasValue) {
             device = std::atoi(argv[++i]);
-        else if (arg == "--pty" && hasValue)
+            if (device <= 0)
+                return wrong(std::string("--device '") + argv[i] + "' is not a device number");
+        } else if (arg == "--pty" && hasValue)
             options.linkPath = argv[++i];
         else if (arg == "--flash-out" && hasValue)
             flashOut = argv[++i];
@@ -114,12 +128,14 @@ int main(int argc, char* argv[]) {
             return usage(stdout);
         else if (arg == "--fault" && hasValue) {
             if (!applyFault(argv[++i], faults, state))
-                return usage();
+                return wrong(std::string("unknown fault '") + argv[i] + "'");
         } else
-            return usage();
+            return wrong("unknown argument '" + arg + "'");
     }
-    if (device <= 0 || options.linkPath.empty())
-        return usage();
+    if (device <= 0)
+        return wrong("--device N is needed");
+    if (options.linkPath.empty())
+        return wrong("--pty PATH is needed");
 
     ecusim::PtyRunner runner(
         ecusim::MakeController(static_cast<eculink::ecuDevices>(device), state), options, faults);

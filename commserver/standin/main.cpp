@@ -45,6 +45,7 @@ void printLayoutSql() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(ECULINK_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Stand-in for the older comm server, with a simulated controller of the client's\n"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
         "kill -USR1 opens or closes the MSE 1.1's throttle (the learn's window fails).\n"
         "kill -USR2 pulls the cable, or plugs it in again.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption busName("bus-name", "Bus name to take.", "NAME",
                                      "org.tolvar.EcuLinkServer_T");
     const QCommandLineOption ports("ports", "Port table (ignored).", "LIST");

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_simulator.h"
 
+#include "demo_folders.h"
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -13,7 +16,8 @@
 
 namespace tolvar {
 
-DemoSimulator::DemoSimulator(QString program) : program_(std::move(program)) {
+DemoSimulator::DemoSimulator(QString program)
+    : program_(std::move(program)), folder_(DemoFolderTemplate(QDir::tempPath())) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The simulated ECU never outlives the tool, however the tool ends.
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

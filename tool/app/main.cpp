@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tolvar: the diagnostic tool. tolvar [--demo] [--vehicle ID]
+#include "demo_folders.h"
 #include "demo_simulator.h"
 #include "main_window/main_window.h"
 #include "presence/presence_service.h"
@@ -13,9 +14,8 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,29 +53,70 @@ void endOnSignals(tolvar::MainWindow& main) {
     std::signal(SIGINT, onSignal);
 }
 
+// The options Qt's application object takes out of the command line itself: accepted here so
+// that they reach it.
+void addQtOptions(QCommandLineParser& parser) {
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "geometry", "qwindowtitle", "title", "qwindowicon",
+                             "icon", "display", "style", "stylesheet", "session"}) {
+        QCommandLineOption option(name, {}, "value");
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+int wrongCommandLine(const QString& what) {
+    std::fprintf(stderr, "tolvar: %s\n", qPrintable(what));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The usage text needs no window: it prints also where no display is open.
-    const bool helpOnly = std::any_of(argv + 1, argv + argc, [](const char* arg) {
-        return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0 ||
-               std::strcmp(arg, "--help-all") == 0;
-    });
-    if (helpOnly && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tolvar Diagnostic System");
-    QApplication::setOrganizationName("VKT");
+    // The command line is read before the application object opens the display: --version,
+    // --help and a wrong option need none, and a wrong option ends with status 2.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription("The Tolvar Diagnostic System.");
-    parser.addHelpOption();
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption demo("demo", "Run against a simulated ECU on a pseudo-terminal.");
     const QCommandLineOption vehicle("vehicle", "Select vehicle ID at start-up.", "ID");
     parser.addOption(demo);
     parser.addOption(vehicle);
-    parser.process(app);
-    // Only now, with the display open and the command line taken (--help and a wrong option
-    // end inside process()), is a private bus worth starting; it ends on every return below.
+    addQtOptions(parser);
+    if (!parser.parse(arguments))
+        return wrongCommandLine(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return wrongCommandLine("unexpected argument '" + parser.positionalArguments().first() +
+                                "'");
+    bool vehicleNumber = true;
+    const int vehicleId = parser.isSet(vehicle) ? parser.value(vehicle).toInt(&vehicleNumber) : 0;
+    if (!vehicleNumber || vehicleId < 0)
+        return wrongCommandLine("--vehicle takes a vehicle number, not '" + parser.value(vehicle) +
+                                "'");
+    if (parser.isSet(version)) {
+        std::printf("tolvar %s\n", TOLVAR_VERSION);
+        return 0;
+    }
+    if (parser.isSet(help) || parser.isSet("help-all")) {
+        const QCoreApplication app(argc, argv);
+        parser.process(arguments); // prints the options and ends
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tolvar Diagnostic System");
+    QApplication::setOrganizationName("VKT");
+    // Only now, with the display open and the command line taken, is a private bus worth
+    // starting; it ends on every return below.
     const auto bus = tolvar::PrivateSessionBus::Ensure(
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
 
@@ -85,7 +126,9 @@ int main(int argc, char* argv[]) {
     tolvar::StartOptions options;
     options.programFolder = programFolder();
     options.programDir = QCoreApplication::applicationDirPath();
-    options.vehicle = parser.value(vehicle).toInt();
+    options.vehicle = vehicleId;
+    // The demo folders of tools that were killed (nobody else removes them).
+    tolvar::RemoveStaleDemoFolders(QDir::tempPath());
     std::unique_ptr<tolvar::DemoSimulator> simulator;
     if (parser.isSet(demo)) {
         simulator = std::make_unique<tolvar::DemoSimulator>(options.programDir + "/ecusim");

@@ -78,7 +78,8 @@ std::vector<std::pair<std::string, std::string>> fileSet(const std::string& data
 
 bool writeArchive(const fs::path& path,
                   const std::vector<std::pair<std::string, std::string>>& files) {
-    fs::remove(path);
+    std::error_code removed;
+    fs::remove(path, removed);
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
@@ -94,15 +95,33 @@ bool writeArchive(const fs::path& path,
     return zip_close(archive) == 0;
 }
 
+// Why the folder and the archive cannot be made where asked, or "" when they can.
+std::string wrongPlaces(const fs::path& folder, const fs::path& archive) {
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        return "REFLASH_FOLDER " + folder.string() + " is a file, not a folder";
+    if (fs::is_directory(archive, error))
+        return "ARCHIVE " + archive.string() + " is a folder, not a file";
+    if (fs::create_directories(folder, error); error)
+        return "cannot make " + folder.string() + ": " + error.message();
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tolvar-reflashset REFLASH_FOLDER ARCHIVE\n");
+        std::fprintf(stderr,
+                     "tolvar-reflashset: expected 2 arguments, got %d\n"
+                     "usage: tolvar-reflashset REFLASH_FOLDER ARCHIVE\n",
+                     argc - 1);
         return 2;
     }
     const fs::path folder = argv[1];
-    fs::create_directories(folder);
+    if (const std::string wrong = wrongPlaces(folder, argv[2]); !wrong.empty()) {
+        std::fprintf(stderr, "tolvar-reflashset: %s\n", wrong.c_str());
+        return 1;
+    }
 
     const ecusim::Bytes w11 = ecusim::WeberController(eculink::ecuWeber11).flashMemory();
     const ecusim::Bytes m7 = ecusim::WeberController(eculink::ecuWeberM7).flashMemory();

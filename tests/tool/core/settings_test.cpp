@@ -198,7 +198,47 @@ TEST_F(SettingsStore, ScreenAreaTakesTheStoredValuesThatExist) {
     settings.Write("yPix", 50);
     EXPECT_EQ(ComputeScreenArea(settings, work), work) << "ScreenMode is off";
     settings.Write("ScreenMode", true);
-    EXPECT_EQ(ComputeScreenArea(settings, work), QRect(100, 50, 1920, 600));
+    EXPECT_EQ(ComputeScreenArea(settings, work), QRect(0, 50, 1920, 600))
+        << "the work area's width, moved back onto the screen";
+    settings.Write("sWidth", 1280);
+    EXPECT_EQ(ComputeScreenArea(settings, work), QRect(100, 50, 1280, 600));
+}
+
+// Stored by hand or by another machine: whatever the values, the windows land on the screen,
+// no smaller than the tool is laid out for.
+TEST_F(SettingsStore, ScreenAreaFitsTheScreen) {
+    const QRect work(0, 30, 1920, 1050);
+    struct Case {
+        const char* xPix;
+        const char* yPix;
+        const char* sWidth;
+        const char* sHeight;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"100", "50", "-800", "600", QRect(100, 50, 640, 600)},
+        {"100", "50", "1024", "100000", QRect(100, 30, 1024, 1050)},
+        {"big", "50", "1024", "wide", QRect(0, 30, 1024, 1050)},
+        {"-5000", "-5000", "1024", "768", QRect(0, 30, 1024, 768)},
+        {"5000", "5000", "1024", "768", QRect(896, 312, 1024, 768)},
+        {"1700", "900", "0", "0", QRect(1280, 600, 640, 480)},
+        {"99999999999", "12.5", "1024", "768", QRect(0, 30, 1024, 768)},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(File());
+        Settings settings("/data", File());
+        settings.Write("ScreenMode", true);
+        settings.Write("xPix", c.xPix);
+        settings.Write("yPix", c.yPix);
+        settings.Write("sWidth", c.sWidth);
+        settings.Write("sHeight", c.sHeight);
+        const QRect area = ComputeScreenArea(settings, work);
+        EXPECT_EQ(area, c.expected)
+            << c.xPix << "," << c.yPix << " " << c.sWidth << "x" << c.sHeight;
+        EXPECT_TRUE(work.contains(area));
+    }
+    EXPECT_EQ(FitScreenArea(QRect(0, 0, 1024, 768), QRect(0, 0, 800, 600)), QRect(0, 0, 800, 600))
+        << "a screen smaller than the tool's least area is filled, not overflowed";
 }
 
 TEST(DebugBits, Meanings) {

@@ -38,7 +38,9 @@ public:
     StandIn(const QString& formName, bool report) : ScreenWindow(formName), report_(report) {}
     bool HasReport() const override { return report_; }
     RecordingControls* Recording() override { return recording; }
+    bool BlocksLeaving() const override { return blocksLeaving; }
     RecordingControls* recording = nullptr;
+    bool blocksLeaving = false;
 
 private:
     bool report_;
@@ -160,6 +162,34 @@ TEST_F(MainWindowTest, KeysPressEnabledButtonsOnly) {
     EXPECT_FALSE(main->Button(BarButton::Data)->isChecked());
     EXPECT_TRUE(main->HandleKey(Qt::Key_Escape, false)) << "swallowed on the start screen";
     EXPECT_TRUE(main->HandleKey(Qt::Key_Tab, false));
+}
+
+// The window manager's close (Alt+F4) of a screen's window leaves that screen as its close
+// button does, unless it may not be left now; of the start screen's, it ends the tool.
+TEST_F(MainWindowTest, ClosingAWindowLeavesItsScreenOrEndsTheTool) {
+    Start();
+    StandIn* shown = nullptr;
+    main->SetScreenFactory(BarButton::Data, [&shown](SystemContext&) {
+        shown = new StandIn("frmDataDisplay", false);
+        return shown;
+    });
+    main->HandleCommStatus(7);
+    main->Button(BarButton::Data)->click();
+    ASSERT_EQ(main->CurrentScreenWindow(), shown);
+    shown->blocksLeaving = true;
+    EXPECT_FALSE(shown->close());
+    EXPECT_EQ(main->CurrentScreenWindow(), shown) << "a controller being programmed keeps it";
+    EXPECT_TRUE(shown->isVisible());
+    shown->blocksLeaving = false;
+    shown->close();
+    Pump();
+    EXPECT_EQ(main->CurrentScreenWindow(), main->StartWindow());
+    EXPECT_FALSE(main->Button(BarButton::Data)->isChecked());
+    EXPECT_TRUE(main->isVisible() && main->StartWindow()->isVisible());
+
+    main->StartWindow()->close();
+    EXPECT_TRUE(main->ShuttingDown()) << "closing the start screen ends the tool";
+    EXPECT_FALSE(main->isVisible());
 }
 
 // A screen that cannot open (it said why) leaves the shown screen and its button as they were.

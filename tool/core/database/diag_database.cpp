@@ -7,9 +7,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace tolvar {
 
@@ -63,6 +65,28 @@ DiagField fieldAt(sqlite3_stmt* statement, int column) {
             text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
     }
     }
+}
+
+// What a database source may do: build its tables. The kind of a refused statement is kept
+// for the message.
+int refuseOutside(void* refused, int action, const char* first, const char* second,
+                  const char* /*database*/, const char* /*trigger*/) {
+    static constexpr std::array<std::string_view, 5> kImagePragmas = {
+        "page_size", "encoding", "user_version", "application_id", "foreign_keys"};
+    std::string denied;
+    if (action == SQLITE_ATTACH)
+        denied = "ATTACH";
+    else if (action == SQLITE_DETACH)
+        denied = "DETACH";
+    else if (action == SQLITE_PRAGMA && first &&
+             std::find(kImagePragmas.begin(), kImagePragmas.end(), first) == kImagePragmas.end())
+        denied = std::string("PRAGMA ") + first;
+    else if (action == SQLITE_FUNCTION && second && std::strcmp(second, "load_extension") == 0)
+        denied = "load_extension";
+    if (denied.empty())
+        return SQLITE_OK;
+    *static_cast<std::string*>(refused) = denied;
+    return SQLITE_DENY;
 }
 
 } // namespace
@@ -138,15 +162,25 @@ DiagRecordset DiagDatabase::Query(const std::string& table, const std::string& f
 std::string DiagLoader::BuildImage(const std::vector<std::string>& scripts) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
+    // The sources fill this one database in memory and reach nothing else: no file opened or
+    // made (ATTACH, VACUUM INTO), no extension loaded, no pragma but those shaping the image.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    std::string refused;
+    sqlite3_set_authorizer(db, refuseOutside, &refused);
     for (const auto& script : scripts) {
         char* error = nullptr;
         if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : "script failed";
+            const std::string message = !refused.empty() ? refused + " is not allowed here"
+                                        : error          ? error
+                                                         : "script failed";
             sqlite3_free(error);
             sqlite3_close(db);
             throw DiagError(message);
         }
     }
+    sqlite3_set_authorizer(db, nullptr, nullptr); // serialising reads the page count
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
     std::string bytes(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));

@@ -214,13 +214,33 @@ QString KnownLanguage(const QString& wanted, const std::function<bool(const QStr
     return kDefaultLanguage;
 }
 
+QRect FitScreenArea(const QRect& wanted, const QRect& workArea) {
+    const int width = std::clamp(wanted.width(), std::min(kSmallestAreaWidth, workArea.width()),
+                                 workArea.width());
+    const int height = std::clamp(wanted.height(), std::min(kSmallestAreaHeight, workArea.height()),
+                                  workArea.height());
+    return QRect(
+        std::clamp(wanted.left(), workArea.left(), workArea.left() + workArea.width() - width),
+        std::clamp(wanted.top(), workArea.top(), workArea.top() + workArea.height() - height),
+        width, height);
+}
+
 QRect ComputeScreenArea(const Settings& settings, const QRect& workArea) {
     const bool mode = settings.Read("ScreenMode").toBool();
     auto pick = [&](const char* name, int fallback) {
-        return mode && settings.Contains(name) ? settings.Read(name).toInt() : fallback;
+        if (!mode || !settings.Contains(name))
+            return fallback;
+        const auto number = wholeNumber(settings.Read(name));
+        if (number && *number >= INT16_MIN && *number <= INT16_MAX)
+            return static_cast<int>(*number);
+        qWarning("Setting %s=%s is not a number of pixels; using %d", name,
+                 qPrintable(settings.Read(name).toString()), fallback);
+        return fallback;
     };
-    return QRect(pick("xPix", workArea.left()), pick("yPix", workArea.top()),
-                 pick("sWidth", workArea.width()), pick("sHeight", workArea.height()));
+    return FitScreenArea(QRect(pick("xPix", workArea.left()), pick("yPix", workArea.top()),
+                               pick("sWidth", workArea.width()),
+                               pick("sHeight", workArea.height())),
+                         workArea);
 }
 
 } // namespace tolvar

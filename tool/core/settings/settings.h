@@ -81,8 +81,16 @@ private:
 // The language whose text table exists: the wanted one, or the default (with a log line).
 QString KnownLanguage(const QString& wanted, const std::function<bool(const QString&)>& exists);
 
+// The smallest screen area the windows are laid out for.
+inline constexpr int kSmallestAreaWidth = 640;
+inline constexpr int kSmallestAreaHeight = 480;
+
 // The screen area in pixels: the work area, or where "ScreenMode" is on the stored values
-// that exist ("sHeight", "sWidth", "xPix", "yPix").
+// that exist ("sHeight", "sWidth", "xPix", "yPix"), fitted to the work area. A stored value
+// that is no number gives the work area's.
 QRect ComputeScreenArea(const Settings& settings, const QRect& workArea);
+// The wanted area moved and cut to lie on the work area, and no smaller than the smallest
+// area (nor than the work area where that is smaller still).
+QRect FitScreenArea(const QRect& wanted, const QRect& workArea);
 
 } // namespace tolvar

@@ -562,10 +562,25 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == statusText_ && event->type() == QEvent::MouseButtonDblClick && lastAlt_)
         ToggleSuper();
+    if (event->type() == QEvent::Close && !shuttingDown_)
+        if (auto* screen = qobject_cast<ScreenWindow*>(watched)) {
+            // The window manager's close (Alt+F4) would only hide the window: closing a
+            // screen leaves it as its own close button does, closing the start screen ends
+            // the tool.
+            event->ignore();
+            screenWindowClosed(*screen);
+            return true;
+        }
     return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager while blocks are written: refused as F12 is.
+    if (!shuttingDown_ && event->spontaneous() && current_ && current_->BlocksLeaving()) {
+        event->ignore();
+        PressExit();
+        return;
+    }
     if (!shuttingDown_)
         shutdown();
     event->accept();

@@ -195,6 +195,8 @@ private:
     bool unloadScreen(ScreenWindow* screen, bool reveal = false);
     void reveal(ScreenWindow& screen, const std::function<void()>& returned);
     void placeScreen(ScreenWindow& screen);
+    // A screen's window was closed from outside (the window manager).
+    void screenWindowClosed(ScreenWindow& screen);
     // Print as the shown screen allows.
     void screenShown(const ScreenWindow& screen);
     // Does the button belong to the current screen or one hidden under it?

@@ -52,6 +52,7 @@ bool MainWindow::unloadScreen(ScreenWindow* screen, bool reveal) {
 }
 
 void MainWindow::placeScreen(ScreenWindow& screen) {
+    screen.installEventFilter(this); // its window's close
     screen.setGeometry(area_.left(), area_.top(), area_.width(), area_.height() * 7 / 9);
     screen.show();
     screen.raise();
@@ -103,6 +104,13 @@ void MainWindow::CloseScreen(ScreenWindow& screen) {
         unloadScreen(&screen, true);
     else
         ShowScreen(start_);
+}
+
+void MainWindow::screenWindowClosed(ScreenWindow& screen) {
+    if (&screen == start_)
+        PressExit();
+    else if (&screen == current_ && !screen.BlocksLeaving())
+        CloseScreen(screen);
 }
 
 bool MainWindow::ownsButton(const QAbstractButton* nav) const {
