@@ -162,7 +162,7 @@ std::string Mse11Controller::FaultList(int64_t nowMs) const {
     const std::string codes = StoredCodes();
     for (std::size_t start = 0, end; (end = codes.find('/', start)) != std::string::npos;
          start = end + 1)
-        list += "C" + codes.substr(start, end - start) + stamp;
+        list.append("C").append(codes, start, end - start).append(stamp);
     return list;
 }
 

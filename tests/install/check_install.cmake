@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs BUILD_DIR into PREFIX and fails naming each expected file that is missing. The
-# tool finds its data folder as ../share/tolvar of its own folder, so the data is checked
-# there.
+# tool finds its data folder as ../share/tolvar and its helpers as ../libexec/tolvar of its
+# own folder, so they are checked there; the helpers are not on the PATH.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   OUTPUT_QUIET RESULT_VARIABLE result)
@@ -10,7 +10,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(expected
-  bin/tolvar bin/eculink2000 bin/eculinkserver bin/ecusim bin/tolvar-dbtool
+  bin/tolvar bin/eculink2000 bin/tolvar-dbtool
+  bin/../libexec/tolvar/eculinkserver bin/../libexec/tolvar/ecusim
   bin/../share/tolvar/ttext.ddb bin/../share/tolvar/tdata.ddb
   bin/../share/tolvar/diags/weber.ddb bin/../share/tolvar/help/index.html
   bin/../share/tolvar/Images/tStartup.png bin/../share/tolvar/GridRestore/1.reg
@@ -27,6 +28,11 @@ foreach(file ${expected})
     list(APPEND missing ${file})
   endif()
 endforeach()
+foreach(helper eculinkserver ecusim)
+  if(EXISTS ${PREFIX}/bin/${helper})
+    list(APPEND missing "bin/${helper} is on the PATH")
+  endif()
+endforeach()
 # The bus starts the comm server installed with it, wherever that was.
 file(STRINGS ${PREFIX}/share/dbus-1/services/org.tolvar.EcuLink2000_T.service exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=${PREFIX}/bin/eculink2000")
@@ -35,5 +41,5 @@ endif()
 file(REMOVE_RECURSE ${PREFIX})
 if(missing)
   list(JOIN missing "\n  " text)
-  message(FATAL_ERROR "Not installed:\n  ${text}")
+  message(FATAL_ERROR "Not installed as expected:\n  ${text}")
 endif()

@@ -32,6 +32,15 @@ QString programFolder() {
     return bin.absolutePath();
 }
 
+// The programs only the tool starts: libexec/tolvar of an installation, off the PATH, or
+// beside the tool in the build tree.
+QString helperFolder() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    return bin.exists("../libexec/tolvar")
+               ? QDir::cleanPath(bin.absoluteFilePath("../libexec/tolvar"))
+               : bin.absolutePath();
+}
+
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
@@ -126,12 +135,13 @@ int main(int argc, char* argv[]) {
     tolvar::StartOptions options;
     options.programFolder = programFolder();
     options.programDir = QCoreApplication::applicationDirPath();
+    options.helperDir = helperFolder();
     options.vehicle = vehicleId;
     // The demo folders of tools that were killed (nobody else removes them).
     tolvar::RemoveStaleDemoFolders(QDir::tempPath());
     std::unique_ptr<tolvar::DemoSimulator> simulator;
     if (parser.isSet(demo)) {
-        simulator = std::make_unique<tolvar::DemoSimulator>(options.programDir + "/ecusim");
+        simulator = std::make_unique<tolvar::DemoSimulator>(options.helperDir + "/ecusim");
         options.ports = {simulator->PortPath()};
         options.deviceChosen = [&simulator](int32_t device) { simulator->Run(device); };
         simulator->Run(32);

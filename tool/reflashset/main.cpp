@@ -11,7 +11,11 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +92,21 @@ bool writeArchive(const fs::path& path,
         zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
         if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    // A reproducible build dates every entry at the source's date, not the build's; a
+    // malformed date fails the archive.
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        const char* end = epoch + std::strlen(epoch);
+        long long seconds = 0;
+        const auto parsed = std::from_chars(epoch, end, seconds);
+        bool dated = parsed.ec == std::errc() && parsed.ptr == end;
+        for (zip_int64_t i = 0; dated && i < zip_get_num_entries(archive, 0); ++i)
+            dated = zip_file_set_mtime(archive, static_cast<zip_uint64_t>(i),
+                                       static_cast<time_t>(seconds), 0) == 0;
+        if (!dated) {
             zip_discard(archive);
             return false;
         }

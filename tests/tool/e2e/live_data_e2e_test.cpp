@@ -36,6 +36,7 @@ protected:
         StartOptions options;
         options.programFolder = TOLVAR_DATA_DIR;
         options.programDir = TOLVAR_BIN_DIR;
+        options.helperDir = TOLVAR_BIN_DIR;
         options.ports = {link};
         options.vehicle = 2;
         main = std::make_unique<MainWindow>(options);

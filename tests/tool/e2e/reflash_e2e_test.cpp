@@ -40,6 +40,7 @@ protected:
         StartOptions options;
         options.programFolder = TOLVAR_DATA_DIR;
         options.programDir = TOLVAR_BIN_DIR;
+        options.helperDir = TOLVAR_BIN_DIR;
         options.ports = {link};
         options.vehicle = kKokusanVehicle;
         main = std::make_unique<MainWindow>(options);

@@ -39,6 +39,7 @@ protected:
         StartOptions options;
         options.programFolder = TOLVAR_DATA_DIR;
         options.programDir = TOLVAR_BIN_DIR;
+        options.helperDir = TOLVAR_BIN_DIR;
         options.ports = {QString::fromLatin1(ptyName)};
         options.vehicle = kVisteonVehicle;
         main = std::make_unique<MainWindow>(options);

@@ -6,7 +6,7 @@
 namespace tolvar {
 
 std::string NewCaseId(const QDateTime& now, const std::function<bool(const std::string&)>& taken) {
-    const std::string base = "_" + now.toString("MMddyyyyHHmmss").toStdString();
+    const std::string base = std::string("_").append(now.toString("MMddyyyyHHmmss").toStdString());
     std::string id = base;
     for (int n = 2; taken(id); ++n)
         id = base + "_" + std::to_string(n);

@@ -150,7 +150,10 @@ bool ReflashWorkflow::loadDatabase() {
     }
     database_ = std::move(*parsed);
     view_.Entries = ListedUpdates(database_);
-    view_.Version = "v" + std::to_string(database_.Major) + "." + std::to_string(database_.Minor);
+    view_.Version = std::string("v")
+                        .append(std::to_string(database_.Major))
+                        .append(".")
+                        .append(std::to_string(database_.Minor));
     if (selected_ >= static_cast<int>(view_.Entries.size()))
         selected_ = -1;
     return true;

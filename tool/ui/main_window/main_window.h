@@ -41,6 +41,7 @@ class KeyFilter;
 struct StartOptions {
     QString programFolder; // the data folder ("AppPath" default)
     QString programDir;    // where the comm server programs are
+    QString helperDir;     // where the internal helpers are: the stand-in server, ecusim
     QStringList ports;     // the port table; empty: the "PortDevices" setting or detection
     int32_t vehicle = 0;   // select this vehicle instead of opening the vehicle menu
     // Called before a vehicle's server is configured, with the vehicle's device (the demo

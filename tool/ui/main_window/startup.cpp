@@ -50,8 +50,8 @@ bool MainWindow::loadDatabases() {
 std::unique_ptr<CommServer> MainWindow::makeServer(int kind, ServerEventSink& sink) {
     if (options_.serverFactory)
         return options_.serverFactory(kind, sink);
-    const QString program =
-        options_.programDir + (kind == kOlderServer ? "/eculinkserver" : "/eculink2000");
+    const QString program = kind == kOlderServer ? options_.helperDir + "/eculinkserver"
+                                                 : options_.programDir + "/eculink2000";
     const QString busName =
         QString("%1.t%2_%3")
             .arg(kind == kOlderServer ? "org.tolvar.EcuLinkServer_T" : "org.tolvar.EcuLink2000_T")
