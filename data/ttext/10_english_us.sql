@@ -623,3 +623,17 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('ECU1.1PartNum', 'ECU Part Number'),
   ('ECU1.1SerialNum', 'ECU Serial Number'),
   ('ECU1.1CRC', 'ECU Check Value');
+-- Reflash sets and update archives: what keeps them from being used
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('RefListDamaged', 'The update list is damaged.'),
+  ('RefImageDamaged', 'The update file is damaged and cannot be read.'),
+  ('RefUnknownCheck', 'The vehicle''s data names no check this tool knows for its update files. Nothing was written.'),
+  ('RefArchiveUnreadable', 'The file is not a readable ZIP archive.'),
+  ('RefArchiveUnsafeName', 'An entry would be written outside the reflash folder'),
+  ('RefArchiveLink', 'An entry is a link'),
+  ('RefArchiveEncrypted', 'An entry is encrypted'),
+  ('RefArchiveTooLarge', 'The archive unpacks to more than update files may hold'),
+  ('RefArchiveDamaged', 'An entry of the archive is damaged'),
+  ('RefArchiveWriteFailed', 'The reflash folder could not be written. Nothing was changed.'),
+  ('RefArchiveNoSet', 'The archive holds no updates for this vehicle'),
+  ('RefInstalling', 'Installing the update archive...');

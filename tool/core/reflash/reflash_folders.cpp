@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reflash/reflash_folders.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -10,23 +8,20 @@ namespace tolvar {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+std::string FoldCase(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
 }
-
-} // namespace
 
 std::optional<fs::path> FindNoCase(const fs::path& folder, const std::string& name) {
     std::error_code error;
     if (name.empty() || !fs::is_directory(folder, error))
         return std::nullopt;
+    const std::string wanted = FoldCase(name);
     for (const auto& entry : fs::directory_iterator(folder, error))
-        if (equalNoCase(entry.path().filename().string(), name))
+        if (FoldCase(entry.path().filename().string()) == wanted)
             return entry.path();
     return std::nullopt;
 }

@@ -25,6 +25,8 @@ struct ReflashFolders {
     std::optional<std::string> Read(const std::string& name) const;
 };
 
+// The name as compared without regard to case (ASCII letters folded to lower case).
+std::string FoldCase(std::string name);
 // The entry of a folder whose name equals name without regard to case.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
                                                 const std::string& name);
