@@ -41,10 +41,14 @@ std::optional<fs::path> ReflashFolders::Find(const std::string& name) const {
 
 std::optional<std::string> ReflashFolders::Read(const std::string& name) const {
     const auto path = Find(name);
+    return path ? ReadReflashFileAt(*path) : std::nullopt;
+}
+
+std::optional<std::string> ReadReflashFileAt(const fs::path& path) {
     std::error_code error;
-    if (!path || fs::file_size(*path, error) > kMaxReflashFile || error)
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxReflashFile || error)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return std::nullopt;

@@ -5,6 +5,8 @@
 #include "reflash/image_check.h"
 #include "reflash/run_length.h"
 
+#include <unordered_map>
+
 namespace tolvar {
 
 namespace fs = std::filesystem;
@@ -60,14 +62,18 @@ SetCheck CheckReflashSet(const ReflashReader& read, const ReflashInfo& info) {
 
 SetCheck CheckExtractedSets(const fs::path& extracted, const ReflashFolders& now,
                             const std::vector<ReflashInfo>& vehicles, int32_t vehicleId) {
-    const ReflashFolders archive{extracted, {}};
+    // The archive's files by folded name, looked through once however many records it lists.
+    std::unordered_map<std::string, fs::path> archive;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(extracted, error))
+        archive.emplace(FoldCase(entry.path().filename().string()), entry.path());
     const ReflashReader read = [&](const std::string& name) {
-        auto bytes = archive.Read(name);
-        return bytes ? bytes : now.Read(name);
+        const auto file = archive.find(FoldCase(name));
+        return file != archive.end() ? ReadReflashFileAt(file->second) : now.Read(name);
     };
     bool own = false;
     for (const ReflashInfo& info : vehicles) {
-        if (!archive.Find(info.ReflashDatabase))
+        if (!archive.contains(FoldCase(info.ReflashDatabase)))
             continue;
         if (SetCheck check = CheckReflashSet(read, info); !check.Good())
             return check;
