@@ -66,8 +66,4 @@ enum FlashModes : int32_t {
     flashFailedNoPE = 9,
 };
 
-// The part number (idCustomer) FlashIdent reports for a Kokusan whose program is erased: its
-// boot code refuses the identification.
-inline constexpr const char* kKokusanErasedId = "EC8201";
-
 } // namespace eculink

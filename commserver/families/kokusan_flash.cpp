@@ -55,7 +55,7 @@ void KokusanFlash::doKokusanIdent() {
     auto& id = parts_.server.ECU_IdInfo;
     id[2] =
         ident.reply == MakeBytes({kNegativeResponse, kReadEcuIdentification, kServiceNotSupported})
-            ? kKokusanErasedId
+            ? "EC8201"
             : ident.reply.substr(1);
     id[1] = "Worked";
     id[0].clear();

@@ -474,8 +474,8 @@ TEST_F(ReflashRun, AnErasedKokusanIsWrittenAgainWithTheUpdateItWasGiven) {
     server.Note(flashReady); // block 1 written
     Pass(25);
     flow->Cancel();
-    host.partNumber = kKokusanErasedId;
-    flow->Continue(); // the restart checks the file and identifies again
+    host.partNumber = "EC8201"; // what the comm server reports for an erased Kokusan
+    flow->Continue();           // the restart checks the file and identifies again
     server.Note(flashReady);
     Pass(25);
     EXPECT_TRUE(flow->View().ContinueEnabled) << flow->View().Instruction;

@@ -21,10 +21,14 @@ std::string hex(uint32_t value) {
     return text;
 }
 
+// The part number the comm server reports after FlashIdent for a Kokusan whose program is
+// erased (its boot code refuses the identification).
+constexpr const char* kErasedKokusanPartNo = "EC8201";
+
 // What an erased controller's boot code gives as its part number, where it answers the
 // identification at all: it names no part, so only the update left unfinished fits it.
 std::string unprogrammedAnswer(int32_t device) {
-    return device == ecuKokusan ? kKokusanErasedId : "";
+    return device == ecuKokusan ? kErasedKokusanPartNo : "";
 }
 
 } // namespace
