@@ -152,6 +152,7 @@ TEST_F(ReflashEndToEnd, AKokusanCancelledMidWriteIsReprogrammedOnTheNextRun) {
     ASSERT_TRUE(WaitFor([&] { return main->CommStatus() == 10; }, 20000)); // Unprogrammed ECU
 
     main->Binding().SelectVehicle(kKokusanVehicle);
+    WaitFor([&] { return main->CommStatus() != 10; }, 10000); // the link starts again
     ASSERT_TRUE(WaitFor([&] { return main->CommStatus() == 10; }, 20000));
     screen = new ReflashScreen(*main);
     main->ShowScreen(screen);
