@@ -66,7 +66,8 @@ public:
         std::printf("  message: %s\n", text.c_str());
     }
     bool OfferUpdateArchive() override { return false; }
-    std::optional<std::string> ReadReflashFile(const std::string& name) override {
+    int ReflashPlaces() override { return 1; }
+    std::optional<std::string> ReadReflashFile(int, const std::string& name) override {
         return folders_.Read(name);
     }
     std::string ControllerPartNumber() override { return flash_.server->idCustomer(); }
@@ -110,7 +111,8 @@ void measure(const DemoReflash& demo) {
     BenchHost host(flash);
     host.partNo_ = demo.partNo;
     const auto nowMs = [&clock] { return clock.monotonicNs() / kNsPerMs; };
-    tolvar::ReflashWorkflow flow(info, flash, texts, host, nowMs, 0);
+    tolvar::UnfinishedReflash unfinished;
+    tolvar::ReflashWorkflow flow(info, flash, texts, host, unfinished, nowMs, 0);
     using tolvar::ReflashStep;
     // The engine's request loop pumps the clock until it is told to end: the technician's
     // presses and the workflow's tick run as events inside it.

@@ -644,3 +644,17 @@ INSERT INTO "English US" (Tag, Text) VALUES
   ('DiagEctNotSet', 'The reading is good and the coolant sensor code is not set: the sensor and its circuit work now. The stored codes stay as they are.'),
   ('DiagClearConfirm', 'Clear the trouble codes now? This erases every code the controller stores, %1 and all others.'),
   ('DiagNothingToClear', '%1 is not stored, so this chart clears nothing; the other stored codes stay as they are.');
+-- Reflash sets and update archives: what keeps them from being used
+INSERT INTO "English US" (Tag, Text) VALUES
+  ('RefListDamaged', 'The update list is damaged.'),
+  ('RefImageDamaged', 'The update file is damaged and cannot be read.'),
+  ('RefUnknownCheck', 'The vehicle''s data names no check this tool knows for its update files. Nothing was written.'),
+  ('RefArchiveUnreadable', 'The file is not a readable ZIP archive.'),
+  ('RefArchiveUnsafeName', 'An entry would be written outside the reflash folder'),
+  ('RefArchiveLink', 'An entry is a link'),
+  ('RefArchiveEncrypted', 'An entry is encrypted'),
+  ('RefArchiveTooLarge', 'The archive unpacks to more than update files may hold'),
+  ('RefArchiveDamaged', 'An entry of the archive is damaged'),
+  ('RefArchiveWriteFailed', 'The reflash folder could not be written. Nothing was changed.'),
+  ('RefArchiveNoSet', 'The archive holds no updates for this vehicle'),
+  ('RefInstalling', 'Installing the update archive...');

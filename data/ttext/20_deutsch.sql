@@ -643,3 +643,17 @@ INSERT INTO "Deutsch" (Tag, Text) VALUES
   ('DiagEctNotSet', 'Der Wert ist gut und der Code des Kühlmittelsensors ist nicht gesetzt: Sensor und Stromkreis arbeiten jetzt. Die gespeicherten Codes bleiben, wie sie sind.'),
   ('DiagClearConfirm', 'Die Fehlercodes jetzt löschen? Dabei werden alle Codes des Steuergeräts gelöscht, %1 und alle anderen.'),
   ('DiagNothingToClear', '%1 ist nicht gespeichert, daher löscht diese Anleitung nichts; die anderen gespeicherten Codes bleiben, wie sie sind.');
+-- Reflash-Sätze und Update-Archive: was ihre Verwendung verhindert
+INSERT INTO "Deutsch" (Tag, Text) VALUES
+  ('RefListDamaged', 'Die Update-Liste ist beschädigt.'),
+  ('RefImageDamaged', 'Die Update-Datei ist beschädigt und nicht lesbar.'),
+  ('RefUnknownCheck', 'Die Fahrzeugdaten nennen keine Prüfung der Update-Dateien, die dieses Programm kennt. Es wurde nichts geschrieben.'),
+  ('RefArchiveUnreadable', 'Die Datei ist kein lesbares ZIP-Archiv.'),
+  ('RefArchiveUnsafeName', 'Ein Eintrag würde außerhalb des Reflash-Ordners geschrieben'),
+  ('RefArchiveLink', 'Ein Eintrag ist ein Verweis'),
+  ('RefArchiveEncrypted', 'Ein Eintrag ist verschlüsselt'),
+  ('RefArchiveTooLarge', 'Das Archiv entpackt sich zu mehr, als Update-Dateien umfassen dürfen'),
+  ('RefArchiveDamaged', 'Ein Eintrag des Archivs ist beschädigt'),
+  ('RefArchiveWriteFailed', 'Der Reflash-Ordner konnte nicht geschrieben werden. Es wurde nichts geändert.'),
+  ('RefArchiveNoSet', 'Das Archiv enthält keine Updates für dieses Fahrzeug'),
+  ('RefInstalling', 'Das Update-Archiv wird installiert...');

@@ -2,9 +2,13 @@
 // The reflash file set: run-length coded images, the database, the image checks and the
 // update archive, with good, truncated and hostile input.
 #include "crc32.h"
+#include "database/diag_database.h"
+#include "database/diag_decoder.h"
 #include "reflash/image_check.h"
 #include "reflash/reflash_database.h"
 #include "reflash/reflash_folders.h"
+#include "reflash/reflash_info.h"
+#include "reflash/reflash_set.h"
 #include "reflash/run_length.h"
 #include "reflash/update_archive.h"
 
@@ -137,10 +141,51 @@ TEST(ImageCheck, EachMethodCoversItsBytes) {
         image.substr(0, 0x10000) + image.substr(0x70000) + image.substr(0x10000, 0x60000);
     EXPECT_EQ(CheckImage(3, image, 0).Computed, eculink::Crc32(ordered));
     EXPECT_EQ(CheckImage(2, image, 100).Computed, eculink::Crc32(image.substr(0, 100)));
-    EXPECT_EQ(CheckImage(7, image, 0).Result, ImageCheck::NoCheck);
+    EXPECT_EQ(CheckImage(0, image, 0).Result, ImageCheck::NoCheck);
+    EXPECT_EQ(CheckImage(7, image, 0).Result, ImageCheck::UnknownMethod);
     for (int method : {1, 3})
         EXPECT_EQ(CheckImage(method, image.substr(0, 0x3FFFF), 0).Result, ImageCheck::TooShort);
     EXPECT_EQ(CheckImage(2, image.substr(0, 99), 100).Result, ImageCheck::TooShort);
+}
+
+// The vehicle database's ChecksumMethod as the reflash configuration reads it: anything but a
+// method's number (text such as "CRC-32" above all) lets no image through.
+TEST(ReflashInfoRow, AChecksumMethodThatIsNoMethodLetsNoImageThrough) {
+    const std::string image(64, '\x5A');
+    struct Case {
+        const char* stored;
+        ImageCheck::Outcome outcome;
+    };
+    const std::vector<Case> cases{
+        {"2", ImageCheck::Value},
+        {"'2'", ImageCheck::Value},
+        {"0", ImageCheck::NoCheck},
+        {"'CRC-32'", ImageCheck::UnknownMethod},
+        {"NULL", ImageCheck::UnknownMethod},
+        {"2.5", ImageCheck::UnknownMethod},
+        {"9", ImageCheck::UnknownMethod},
+        {"-1", ImageCheck::UnknownMethod},
+    };
+    for (const Case& c : cases) {
+        DiagDatabase vehicles;
+        DiagLoader::Load(
+            DiagLoader::BuildImage({
+                "CREATE TABLE ReflashInfo (VehicleID INTEGER, Icon1 TEXT, Icon2 TEXT, "
+                "Icon1Tag TEXT, Icon2Tag TEXT, Picture1 TEXT, Picture2 TEXT, IconStep INTEGER, "
+                "ProgramEnableTag TEXT, FailedIdentTag TEXT, VerifyTimeout INTEGER, "
+                "TranslatePrefix TEXT, startBlock INTEGER, endBlock INTEGER, "
+                "ChecksumMethod INTEGER, CRCSize INTEGER, dataDevice INTEGER, "
+                "reflashDevice INTEGER, ReflashDatabase TEXT, rleByte INTEGER);",
+                std::string("INSERT INTO ReflashInfo VALUES (6, '', '', '', '', '', '', 0, '', "
+                            "'', 0, '', 1, 16, ") +
+                    c.stored + ", 64, 64, 64, 'set.rfd', 255);",
+            }),
+            vehicles, true);
+        const auto info = ReadReflashInfo(vehicles, 6);
+        ASSERT_TRUE(info) << c.stored;
+        EXPECT_EQ(CheckImage(info->ChecksumMethod, image, info->CRCSize).Result, c.outcome)
+            << c.stored;
+    }
 }
 
 class UpdateArchive : public ::testing::Test {
@@ -203,13 +248,113 @@ TEST_F(UpdateArchive, HostileEntriesInstallNothing) {
         {"backslashes climb too", {"..\\x", "evil"}, ArchiveError::UnsafeName},
         {"a drive", {"C:\\x", "evil"}, ArchiveError::UnsafeName},
         {"a link", {"link.rfd", "/etc/passwd", true}, ArchiveError::Link},
+        {"markup in a name", {"<img src=x>OK.rfd", "/etc/passwd", true}, ArchiveError::Link},
     };
     for (const Case& c : cases) {
         const fs::path zip = Archive({{"good.rfd", "first"}, c.hostile});
         const ArchiveResult result = InstallUpdateArchive(zip, root / "updates");
         EXPECT_EQ(result.Error, c.error) << c.what;
+        // The name as it stands in the archive, for the message to show as plain text.
+        EXPECT_EQ(result.Entry, c.hostile.name) << c.what;
         EXPECT_EQ(Names(), (std::vector<std::string>{"updates"})) << c.what;
     }
+}
+
+// Every entry's declared size says 1 byte; the bytes that come out are what counts.
+TEST_F(UpdateArchive, TheCapHoldsForTheBytesThatReallyComeOut) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.push_back({"part" + std::to_string(i) + ".rfi", std::string(1 << 20, '\0')});
+    const fs::path zip = Archive(entries);
+    std::string bytes = Read(zip);
+    const std::vector<std::pair<std::string, std::size_t>> sizeAt{{"PK\x03\x04", 22},
+                                                                  {"PK\x01\x02", 24}};
+    int patched = 0;
+    for (const auto& [signature, offset] : sizeAt)
+        for (std::size_t at = bytes.find(signature); at != std::string::npos;
+             at = bytes.find(signature, at + 4), ++patched)
+            bytes.replace(at + offset, 4, std::string("\x01\0\0\0", 4));
+    ASSERT_EQ(patched, 10);
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+    const ArchiveLimits limits{4096, 2 << 20, 3 << 20};
+    const ArchiveResult result = InstallUpdateArchive(zip, root / "updates", {}, {}, limits);
+    EXPECT_EQ(result.Error, ArchiveError::TooLarge);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"updates"}));
+}
+
+// An archive's set is checked whole (its list and every image) before it replaces anything;
+// the update it would replace stays as it was.
+TEST_F(UpdateArchive, ASetIsCheckedWholeBeforeItReplacesAnything) {
+    const std::string image = "sixteen bytes...";
+    ReflashInfo info;
+    info.VehicleID = 6;
+    info.ReflashDatabase = "set.rfd";
+    info.ChecksumMethod = 2;
+    info.CRCSize = static_cast<int64_t>(image.size());
+    ReflashDatabase db;
+    db.Major = 1;
+    db.Records.push_back({"img.rfi", "Update A", 11, 22, eculink::Crc32(image), 0});
+    const auto list = [](const ReflashDatabase& d, std::size_t cut = 0) {
+        const std::string plain = BuildReflashDatabase(d);
+        return DiagDecoder::EncodeBytes(plain.substr(0, plain.size() - cut), kDatabaseKey1,
+                                        kDatabaseKey2);
+    };
+    const auto coded = [](const std::string& bytes) {
+        return DiagDecoder::EncodeBytes(CompressRuns(bytes, 0xFF), 11, 22);
+    };
+    ReflashDatabase newer = db;
+    newer.Major = 2;
+    const Entry goodImage{"img.rfi", coded(image)};
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        SetProblem problem;
+        std::string file;
+    };
+    const std::vector<Case> cases{
+        {"a list that needs a newer tool",
+         {{"set.rfd", list(newer)}, goodImage},
+         SetProblem::ListNeedsNewerTool,
+         "set.rfd"},
+        {"a list cut short",
+         {{"set.rfd", list(db, 1)}, goodImage},
+         SetProblem::ListDamaged,
+         "set.rfd"},
+        {"an image missing", {{"set.rfd", list(db)}}, SetProblem::ImageMissing, "img.rfi"},
+        {"an image that is not the one listed",
+         {{"set.rfd", list(db)}, {"img.rfi", coded("sixteen bytes!!!")}},
+         SetProblem::ImageMismatch,
+         "img.rfi"},
+        {"an image that does not decode",
+         {{"set.rfd", list(db)}, {"img.rfi", DiagDecoder::EncodeBytes("\xFF\xFF\xFF\xFF", 11, 22)}},
+         SetProblem::ImageDamaged,
+         "img.rfi"},
+        {"another vehicle's set only",
+         {{"other.rfd", list(db)}, goodImage},
+         SetProblem::ListMissing,
+         "set.rfd"},
+    };
+    std::ofstream(root / "updates" / "set.rfd") << "the update installed before";
+    const ExtractedCheck check = [&](const fs::path& extracted) {
+        return CheckExtractedSets(extracted, ReflashFolders{root / "updates", {}}, {info}, 6);
+    };
+    for (const Case& c : cases) {
+        const ArchiveResult result =
+            InstallUpdateArchive(Archive(c.entries), root / "updates", check);
+        EXPECT_EQ(result.Error, ArchiveError::SetRefused) << c.what;
+        EXPECT_EQ(result.Set.Problem, c.problem) << c.what;
+        EXPECT_EQ(result.Set.File, c.file) << c.what;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"updates", "updates/set.rfd"})) << c.what;
+        EXPECT_EQ(Read(root / "updates" / "set.rfd"), "the update installed before") << c.what;
+    }
+    // A whole set replaces the old one, whose name differs in case, and leaves nothing behind.
+    std::size_t done = 0;
+    const ArchiveResult result = InstallUpdateArchive(
+        Archive({{"SET.RFD", list(db)}, {"IMG.RFI", coded(image)}}), root / "updates", check,
+        [&](std::size_t n, std::size_t) { done = n; });
+    EXPECT_EQ(result.Error, ArchiveError::None);
+    EXPECT_EQ(done, 2u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"updates", "updates/IMG.RFI", "updates/SET.RFD"}));
 }
 
 TEST_F(UpdateArchive, NamesThatDifferOnlyInCaseAreOneFile) {

@@ -5,6 +5,7 @@
 #include "crc32.h"
 #include "database/diag_decoder.h"
 #include "ecu_enums.h"
+#include "reflash/image_check.h"
 #include "reflash/reflash_workflow.h"
 #include "reflash/run_length.h"
 #include "texts/text_table.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace tolvar {
 namespace {
@@ -68,19 +70,26 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool OfferUpdateArchive() override {
         ++archiveOffers;
-        return false;
+        updates.insert(archive.begin(), archive.end());
+        return !archive.empty();
     }
-    std::optional<std::string> ReadReflashFile(const std::string& name) override {
-        const auto file = files.find(name);
-        if (file == files.end())
-            return std::nullopt;
-        return file->second;
+    int ReflashPlaces() override { return 2; }
+    std::optional<std::string> ReadReflashFile(int place, const std::string& name) override {
+        for (const auto* folder : {&updates, &files}) {
+            if (place-- > 0)
+                continue;
+            if (const auto file = folder->find(name); file != folder->end())
+                return file->second;
+        }
+        return std::nullopt;
     }
     std::string ControllerPartNumber() override { return partNumber; }
     bool PartNumberListed(const std::string& partNo) override { return partNo == "K-1"; }
     void Leave() override { left = true; }
 
+    std::map<std::string, std::string> updates; // the technician's, before the installed files
     std::map<std::string, std::string> files;
+    std::map<std::string, std::string> archive; // what an offered archive installs
     std::vector<std::string> messages;
     std::string partNumber = "K-1";
     int archiveOffers = 0;
@@ -109,13 +118,15 @@ protected:
         db.Major = 1;
         db.Records.push_back(
             {"img.rfi", "Update A", 11, 22, useCheck ? check : eculink::Crc32(bytes), 0});
-        host.files["set.rfd"] =
-            DiagDecoder::EncodeBytes(BuildReflashDatabase(db), kDatabaseKey1, kDatabaseKey2);
+        host.files["set.rfd"] = Coded(db);
         host.files["img.rfi"] = DiagDecoder::EncodeBytes(CompressRuns(bytes, kFill), 11, 22);
+    }
+    static std::string Coded(const ReflashDatabase& db) {
+        return DiagDecoder::EncodeBytes(BuildReflashDatabase(db), kDatabaseKey1, kDatabaseKey2);
     }
     ReflashWorkflow& Start() {
         flow = std::make_unique<ReflashWorkflow>(
-            info, server, texts, host, [this] { return now; }, debugBits);
+            info, server, texts, host, unfinished, [this] { return now; }, debugBits);
         flow->Start();
         return *flow;
     }
@@ -149,6 +160,7 @@ protected:
     FakeFlashServer server;
     FakeHost host;
     TextTable texts;
+    UnfinishedReflash unfinished;
     int64_t now = 0;
     uint32_t debugBits = 0;
     std::unique_ptr<ReflashWorkflow> flow;
@@ -345,6 +357,146 @@ TEST_F(ReflashRun, ClosingMidRunAbortsOnce) {
     Pass(100);
     EXPECT_EQ(server.Count("FlashAbort"), 1);
     EXPECT_EQ(server.Count("FlashWrite"), 1);
+}
+
+TEST_F(ReflashRun, AnUnusableUpdateSetNeverHidesTheInstalledOne) {
+    ReflashDatabase newer;
+    newer.Major = 2;
+    newer.Records.push_back({"new.rfi", "Update B", 1, 2, 0, 0});
+    const std::string good =
+        DiagDecoder::Decode(host.files["set.rfd"], kDatabaseKey1, kDatabaseKey2);
+    const std::map<std::string, std::string> cases{
+        {"needs a newer tool", BuildReflashDatabase(newer)},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"lists nothing", good.substr(0, kReflashHeaderLength)},
+    };
+    for (const auto& [what, list] : cases) {
+        host.updates["set.rfd"] = DiagDecoder::EncodeBytes(list, kDatabaseKey1, kDatabaseKey2);
+        Start();
+        EXPECT_EQ(flow->View().Step, ReflashStep::Choose) << what;
+        ASSERT_EQ(flow->View().Entries.size(), 1u) << what;
+        EXPECT_EQ(flow->View().Entries[0].Title, "Update A") << what;
+        EXPECT_TRUE(flow->View().UpdateVisible) << what;
+        EXPECT_TRUE(host.messages.empty()) << what;
+    }
+}
+
+TEST_F(ReflashRun, WithoutAUsableSetTheCauseIsNamedAndAnUpdateMayStillBeOpened) {
+    ReflashDatabase newer;
+    newer.Major = 2;
+    newer.Records.push_back({"img.rfi", "Update B", 11, 22, 0, 0});
+    const std::string good = host.files["set.rfd"];
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> messages;
+        std::string instruction;
+    };
+    const std::vector<Case> cases{
+        {"needs a newer tool", Coded(newer), {}, "*UnsupportedReflashDB*"},
+        {"cut short", good.substr(0, good.size() - 10), {"*RefListDamaged*"}, "*RefCancelled*"},
+    };
+    for (const Case& c : cases) {
+        host.files["set.rfd"] = c.list;
+        host.updates.clear();
+        host.messages.clear();
+        host.archive.clear();
+        Start();
+        EXPECT_EQ(host.messages, c.messages) << c.what;
+        EXPECT_EQ(flow->View().Step, ReflashStep::Inert) << c.what;
+        EXPECT_EQ(flow->View().Instruction, c.instruction) << c.what;
+        ASSERT_TRUE(flow->View().UpdateVisible) << c.what;
+        // The update button brings a good set, and the screen comes back to the list.
+        host.archive["set.rfd"] = good;
+        flow->UpdateArchive();
+        EXPECT_EQ(flow->View().Step, ReflashStep::Choose) << c.what;
+        EXPECT_EQ(flow->View().Entries.size(), 1u) << c.what;
+        EXPECT_TRUE(flow->View().ContinueEnabled) << c.what;
+    }
+}
+
+TEST_F(ReflashRun, ARefusedImageNamesItsCauseAndTheControllerIsNotTouched) {
+    struct Case {
+        const char* what;
+        int method;
+        std::optional<std::string> file;
+        std::string message;
+        int archiveOffers;
+    };
+    const std::string coded = host.files["img.rfi"];
+    const std::vector<Case> cases{
+        {"missing", 2, std::nullopt, "*NoReflashBinary*", 1},
+        {"a run marker without its count", 2,
+         DiagDecoder::EncodeBytes(std::string(5, '\xFF'), 11, 22), "*RefImageDamaged*", 1},
+        {"a check method stored as text", kUnreadableChecksumMethod, coded, "*RefUnknownCheck*", 0},
+        {"a check method no tool has", 4, coded, "*RefUnknownCheck*", 0},
+    };
+    for (const Case& c : cases) {
+        info.ChecksumMethod = c.method;
+        host.files.erase("img.rfi");
+        if (c.file)
+            host.files["img.rfi"] = *c.file;
+        host.messages.clear();
+        host.archiveOffers = 0;
+        Start();
+        flow->Select(0);
+        flow->Continue();
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(host.archiveOffers, c.archiveOffers) << c.what;
+        EXPECT_EQ(flow->View().Step, ReflashStep::Inert) << c.what;
+        EXPECT_TRUE(server.calls.empty()) << c.what;
+    }
+}
+
+// A Kokusan whose writing stopped has no program; its boot code names no part number. It
+// takes the update it was being given again, in the same run or after the vehicle was chosen
+// again, and no other.
+TEST_F(ReflashRun, AnErasedKokusanIsWrittenAgainWithTheUpdateItWasGiven) {
+    info.ReflashDevice = ecuKokusan;
+    ReflashDatabase db;
+    db.Major = 1;
+    db.Records = {{"img.rfi", "Update A", 11, 22, eculink::Crc32(image), 0},
+                  {"img2.rfi", "Update B", 11, 22, eculink::Crc32(image), 0}};
+    host.files["set.rfd"] = Coded(db);
+    host.files["img2.rfi"] = host.files["img.rfi"];
+    auto identify = [&](int entry) {
+        if (entry >= 0)
+            flow->Select(entry);
+        flow->Continue();
+        server.Note(flashReady);
+        Pass(25);
+    };
+    Start();
+    identify(1);
+    flow->Continue();
+    server.Note(flashReady);
+    Pass(25);
+    server.Note(flashReady); // block 1 written
+    Pass(25);
+    flow->Cancel();
+    host.partNumber = "EC8201"; // what the comm server reports for an erased Kokusan
+    flow->Continue();           // the restart checks the file and identifies again
+    server.Note(flashReady);
+    Pass(25);
+    EXPECT_TRUE(flow->View().ContinueEnabled) << flow->View().Instruction;
+    EXPECT_TRUE(host.messages.empty());
+
+    Start(); // the vehicle chosen again: the update is chosen for the technician
+    EXPECT_EQ(flow->View().Selected, 1);
+    identify(0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"*InvalidECU*"});
+    host.messages.clear();
+    Start();
+    identify(-1);
+    ASSERT_TRUE(flow->View().ContinueEnabled) << flow->View().Instruction;
+    flow->Continue();
+    for (int note = 0; note < 6; ++note) { // preparation, four blocks, verification
+        server.Note(flashReady);
+        Pass(25);
+    }
+    EXPECT_EQ(flow->View().Instruction, "*RefSuccess*");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(unfinished.FileName.empty());
 }
 
 } // namespace

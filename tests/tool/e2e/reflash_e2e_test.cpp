@@ -64,6 +64,31 @@ protected:
         return true;
     }
 
+    // From the chosen update's check to the end of the writing or the verification.
+    bool RunToWriting(ReflashScreen& screen) {
+        return Continue(screen, 5000) && // the image checks out: the programming plug
+               screen.Workflow()->View().Step == ReflashStep::ProgramEnable &&
+               Continue(screen, 5000) &&  // identification
+               Continue(screen, 10000) && // the part number fits: prepare
+               screen.Workflow()->View().Step == ReflashStep::Prepare;
+    }
+    bool Finished(ReflashScreen& screen) {
+        return WaitFor(
+            [&] {
+                return screen.Workflow()->View().Step == ReflashStep::Report &&
+                       screen.ContinueButton()->isEnabled();
+            },
+            180000);
+    }
+    QByteArray Flash() {
+        main->close();
+        main.reset();
+        ecusim.terminate();
+        ecusim.waitForFinished();
+        QFile flash(flashOut);
+        return flash.open(QIODevice::ReadOnly) ? flash.readAll() : QByteArray();
+    }
+
     QTemporaryDir home;
     QString flashOut = home.filePath("flash.bin");
     QProcess ecusim;
@@ -103,6 +128,42 @@ TEST_F(ReflashEndToEnd, AKokusanIsReprogrammedWithTheChosenImage) {
     ASSERT_TRUE(flash.open(QIODevice::ReadOnly));
     const QByteArray written = flash.readAll();
     EXPECT_EQ(written.size(), static_cast<qsizetype>(image.size()));
+    EXPECT_TRUE(written == QByteArray(image.data(), static_cast<qsizetype>(image.size())));
+}
+
+// Cancel at block 5 of 16 leaves the Kokusan erased: "Unprogrammed ECU", and an identification
+// its boot code refuses. The vehicle chosen again, the update it was being given is chosen
+// for the technician, fits the erased controller and is written whole.
+TEST_F(ReflashEndToEnd, AKokusanCancelledMidWriteIsReprogrammedOnTheNextRun) {
+    auto* screen = new ReflashScreen(*main);
+    main->ShowScreen(screen);
+    ASSERT_TRUE(WaitFor([&] { return screen->UpdateList()->count() > 0; }, 5000));
+    screen->UpdateList()->setCurrentRow(0);
+    ASSERT_TRUE(RunToWriting(*screen)) << screen->Instruction()->text().toStdString();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const ReflashView& v = screen->Workflow()->View();
+            return v.Step == ReflashStep::Write && v.ProgressValue >= 5;
+        },
+        120000));
+    screen->CancelButton()->click();
+    EXPECT_EQ(screen->Workflow()->View().Step, ReflashStep::Inert);
+    screen->CancelButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return main->CurrentScreenWindow() == main->StartWindow(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return main->CommStatus() == 10; }, 20000)); // Unprogrammed ECU
+
+    main->Binding().SelectVehicle(kKokusanVehicle);
+    WaitFor([&] { return main->CommStatus() != 10; }, 10000); // the link starts again
+    ASSERT_TRUE(WaitFor([&] { return main->CommStatus() == 10; }, 20000));
+    screen = new ReflashScreen(*main);
+    main->ShowScreen(screen);
+    ASSERT_TRUE(WaitFor([&] { return screen->UpdateList()->count() > 0; }, 5000));
+    EXPECT_EQ(screen->UpdateList()->currentRow(), 0);
+    ASSERT_TRUE(RunToWriting(*screen)) << screen->Instruction()->text().toStdString();
+    ASSERT_TRUE(Finished(*screen)) << screen->Instruction()->text().toStdString();
+    EXPECT_EQ(screen->Workflow()->View().Instruction, main->Texts().Translate("KRefSuccess"));
+    const std::string image = screen->Workflow()->Image();
+    const QByteArray written = Flash();
     EXPECT_TRUE(written == QByteArray(image.data(), static_cast<qsizetype>(image.size())));
 }
 

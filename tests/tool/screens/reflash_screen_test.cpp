@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <zip.h>
 
 namespace tolvar {
 namespace {
@@ -124,6 +127,38 @@ TEST_F(KokusanReflashScreenTest, AnUpdateArchiveBringsTheNewerSetIntoTheUsersFol
     EXPECT_EQ(screen->UpdateList()->count(), 2);
     EXPECT_TRUE(
         QFile::exists(config.filePath("data") + "/Tolvar Diagnostic System/reflash/KOKUSAN.RFD"));
+}
+
+// An archive with an entry that would climb out of the folder: the message names the cause,
+// and the entry's name, markup and all, is shown as the plain text it is.
+TEST_F(KokusanReflashScreenTest, ARefusedArchiveNamesItsCauseAndShowsNamesAsPlainText) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("hostile.zip").toStdString();
+    const std::string name = "<img src=x><b>Installed!</b>/../../x.rfd";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE, &error);
+    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, "x", 1, 0), 0);
+    zip_close(archive);
+    screen->SetArchiveChooser([&] { return QString::fromStdString(path); });
+    std::vector<std::pair<QString, Qt::TextFormat>> shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        auto* label = box ? box->findChild<QLabel*>("lblMsg") : nullptr;
+        if (!label)
+            return;
+        shown.emplace_back(label->text(), label->textFormat());
+        box->close();
+    });
+    answer.start(20);
+    screen->findChild<QPushButton*>("cmdUpdate")->click();
+    Pump();
+    ASSERT_EQ(shown.size(), 2u); // "Locate the update archive", then the refusal
+    EXPECT_EQ(shown[1].first, main->Translated("RefUpdateError") + "\n" +
+                                  main->Translated("RefArchiveUnsafeName") + ":\n" +
+                                  QString::fromStdString(name));
+    EXPECT_EQ(shown[1].second, Qt::PlainText);
+    EXPECT_EQ(screen->UpdateList()->count(), 1);
 }
 
 } // namespace

@@ -50,8 +50,10 @@ ImageCheck CheckImage(int method, const std::string& image, int64_t crcSize) {
                 eculink::Crc32(image.substr(0, static_cast<std::size_t>(crcSize)))};
     case ChecksumMethod::AddressOrderCrc:
         return addressOrderCrc(image);
+    case ChecksumMethod::None:
+        return {};
     }
-    return {};
+    return {ImageCheck::UnknownMethod, 0};
 }
 
 } // namespace tolvar

@@ -8,6 +8,8 @@ namespace tolvar {
 
 // How an update's image is checked before it is written (the vehicle's ChecksumMethod).
 enum class ChecksumMethod : int {
+    // The image is written unchecked.
+    None = 0,
     // The 16-bit sum of four 64 KiB pages, as the older controllers keep it.
     PageSums = 1,
     // The CRC-32 of the first CRCSize bytes.
@@ -17,13 +19,18 @@ enum class ChecksumMethod : int {
     AddressOrderCrc = 3,
 };
 
+// A method the vehicle database gives as text or as a number no check has: no image may be
+// written on it.
+inline constexpr int kUnreadableChecksumMethod = -1;
+
 struct ImageCheck {
-    enum Outcome { NoCheck, Value, TooShort } Result = NoCheck;
+    enum Outcome { NoCheck, Value, TooShort, UnknownMethod } Result = NoCheck;
     uint32_t Computed = 0;
 };
 
 // The image's check value by the method; TooShort when the image lacks bytes the method
-// covers (such an image is refused like a damaged one).
+// covers (such an image is refused like a damaged one), UnknownMethod for a method that is
+// none of the above.
 ImageCheck CheckImage(int method, const std::string& image, int64_t crcSize);
 
 } // namespace tolvar

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reflash/reflash_folders.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -10,23 +8,20 @@ namespace tolvar {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+std::string FoldCase(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
 }
-
-} // namespace
 
 std::optional<fs::path> FindNoCase(const fs::path& folder, const std::string& name) {
     std::error_code error;
     if (name.empty() || !fs::is_directory(folder, error))
         return std::nullopt;
+    const std::string wanted = FoldCase(name);
     for (const auto& entry : fs::directory_iterator(folder, error))
-        if (equalNoCase(entry.path().filename().string(), name))
+        if (FoldCase(entry.path().filename().string()) == wanted)
             return entry.path();
     return std::nullopt;
 }
@@ -46,10 +41,14 @@ std::optional<fs::path> ReflashFolders::Find(const std::string& name) const {
 
 std::optional<std::string> ReflashFolders::Read(const std::string& name) const {
     const auto path = Find(name);
+    return path ? ReadReflashFileAt(*path) : std::nullopt;
+}
+
+std::optional<std::string> ReadReflashFileAt(const fs::path& path) {
     std::error_code error;
-    if (!path || fs::file_size(*path, error) > kMaxReflashFile || error)
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxReflashFile || error)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return std::nullopt;

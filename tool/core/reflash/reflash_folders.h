@@ -25,6 +25,11 @@ struct ReflashFolders {
     std::optional<std::string> Read(const std::string& name) const;
 };
 
+// A reflash file's bytes; nothing when it is no regular file, unreadable or larger than
+// kMaxReflashFile.
+std::optional<std::string> ReadReflashFileAt(const std::filesystem::path& path);
+// The name as compared without regard to case (ASCII letters folded to lower case).
+std::string FoldCase(std::string name);
 // The entry of a folder whose name equals name without regard to case.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
                                                 const std::string& name);

@@ -2,6 +2,9 @@
 #include "reflash/reflash_info.h"
 
 #include "database/diag_criteria.h"
+#include "reflash/image_check.h"
+
+#include <charconv>
 
 namespace tolvar {
 
@@ -12,16 +15,20 @@ int32_t bounded(const DiagField& field, int64_t low, int64_t high, int32_t other
     return value ? static_cast<int32_t>(*value) : otherwise;
 }
 
-} // namespace
+// The method as a whole number; text such as "CRC-32" reads as no number at all (a number
+// read would make it 0, the unchecked method).
+int32_t checksumMethod(const DiagField& field) {
+    const std::string text = FieldText(field);
+    int32_t method = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), method);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return kUnreadableChecksumMethod;
+    return method;
+}
 
-std::optional<ReflashInfo> ReadReflashInfo(const DiagDatabase& vehicles, int32_t vehicleId) {
-    if (!vehicles.HasTable("ReflashInfo"))
-        return std::nullopt;
-    DiagRecordset row = vehicles.Query("ReflashInfo", "VehicleID = " + std::to_string(vehicleId));
-    if (row.Eof())
-        return std::nullopt;
+ReflashInfo rowInfo(const DiagRecordset& row) {
     ReflashInfo info;
-    info.VehicleID = vehicleId;
+    info.VehicleID = FieldInt32(row.Field("VehicleID"));
     info.Icon1 = FieldText(row.Field("Icon1"));
     info.Icon2 = FieldText(row.Field("Icon2"));
     info.Icon1Tag = FieldText(row.Field("Icon1Tag"));
@@ -36,13 +43,35 @@ std::optional<ReflashInfo> ReadReflashInfo(const DiagDatabase& vehicles, int32_t
     info.TranslatePrefix = FieldText(row.Field("TranslatePrefix"));
     info.StartBlock = bounded(row.Field("startBlock"), 1, 32767, 1);
     info.EndBlock = bounded(row.Field("endBlock"), 0, 32767, 0);
-    info.ChecksumMethod = FieldInt32(row.Field("ChecksumMethod"));
+    info.ChecksumMethod = checksumMethod(row.Field("ChecksumMethod"));
     info.CRCSize = FieldWhole(row.Field("CRCSize"), 0, INT32_MAX).value_or(0);
     info.DataDevice = FieldInt32(row.Field("dataDevice"));
     info.ReflashDevice = FieldInt32(row.Field("reflashDevice"));
     info.ReflashDatabase = FieldText(row.Field("ReflashDatabase"));
     info.RleByte = static_cast<uint8_t>(bounded(row.Field("rleByte"), 0, 255, 0xFF));
     return info;
+}
+
+} // namespace
+
+std::optional<ReflashInfo> ReadReflashInfo(const DiagDatabase& vehicles, int32_t vehicleId) {
+    if (!vehicles.HasTable("ReflashInfo"))
+        return std::nullopt;
+    DiagRecordset row = vehicles.Query("ReflashInfo", "VehicleID = " + std::to_string(vehicleId));
+    if (row.Eof())
+        return std::nullopt;
+    ReflashInfo info = rowInfo(row);
+    info.VehicleID = vehicleId;
+    return info;
+}
+
+std::vector<ReflashInfo> ReadEveryReflashInfo(const DiagDatabase& vehicles) {
+    std::vector<ReflashInfo> infos;
+    if (!vehicles.HasTable("ReflashInfo"))
+        return infos;
+    for (DiagRecordset rows = vehicles.Query("ReflashInfo"); !rows.Eof(); rows.MoveNext())
+        infos.push_back(rowInfo(rows));
+    return infos;
 }
 
 bool PartNumberListed(const DiagDatabase& vehicles, int32_t vehicleId, const std::string& partNo) {

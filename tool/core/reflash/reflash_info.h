@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvar {
 
@@ -20,7 +21,7 @@ struct ReflashInfo {
     std::string TranslatePrefix;
     int32_t StartBlock = 1;
     int32_t EndBlock = 0;
-    int32_t ChecksumMethod = 0;
+    int32_t ChecksumMethod = 0; // kUnreadableChecksumMethod when the row's value is no number
     int64_t CRCSize = 0;
     int32_t DataDevice = 0;
     int32_t ReflashDevice = 0;
@@ -30,6 +31,8 @@ struct ReflashInfo {
 
 // The vehicle's row; nothing when it has none.
 std::optional<ReflashInfo> ReadReflashInfo(const DiagDatabase& vehicles, int32_t vehicleId);
+// Every vehicle's row, for checking an update archive's sets against their vehicles.
+std::vector<ReflashInfo> ReadEveryReflashInfo(const DiagDatabase& vehicles);
 // The controller's part number (as the server reports it) is one an update may be written to.
 bool PartNumberListed(const DiagDatabase& vehicles, int32_t vehicleId, const std::string& partNo);
 

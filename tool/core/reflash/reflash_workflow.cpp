@@ -2,10 +2,7 @@
 #include "reflash/reflash_workflow.h"
 
 #include "binding/screen_services.h"
-#include "database/diag_decoder.h"
 #include "ecu_enums.h"
-#include "reflash/image_check.h"
-#include "reflash/run_length.h"
 #include "settings/debug_bits.h"
 #include "texts/text_table.h"
 
@@ -17,12 +14,6 @@ namespace tolvar {
 using namespace eculink;
 
 namespace {
-
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", value);
-    return text;
-}
 
 int labelOf(ReflashStep step) {
     switch (step) {
@@ -38,9 +29,11 @@ int labelOf(ReflashStep step) {
 } // namespace
 
 ReflashWorkflow::ReflashWorkflow(ReflashInfo info, FlashService& flash, const TextTable& texts,
-                                 ReflashHost& host, Clock clock, uint32_t debugBits)
-    : info_(std::move(info)), flash_(flash), texts_(texts), host_(host), clock_(std::move(clock)),
-      debug_(DebugAny(debugBits)), showsWaits_(DebugExtraDisplays(debugBits)) {
+                                 ReflashHost& host, UnfinishedReflash& unfinished, Clock clock,
+                                 uint32_t debugBits)
+    : info_(std::move(info)), flash_(flash), texts_(texts), host_(host), unfinished_(unfinished),
+      clock_(std::move(clock)), debug_(DebugAny(debugBits)),
+      showsWaits_(DebugExtraDisplays(debugBits)) {
     view_.ContinueCaption = texts_.Translate("Continue");
 }
 
@@ -120,109 +113,6 @@ void ReflashWorkflow::show(ReflashStep step) {
     changed();
 }
 
-void ReflashWorkflow::choose() {
-    view_.ContinueEnabled = false;
-    view_.ProgressVisible = false;
-    view_.Picture = "FloppyOpen";
-    view_.PictureVisible = true;
-    instruct(prefixed("SelRefFile"), InstructionTone::Info);
-    if (!loadDatabase())
-        return;
-    view_.ChoiceVisible = true;
-    view_.ContinueEnabled = true;
-}
-
-bool ReflashWorkflow::loadDatabase() {
-    const auto bytes = host_.ReadReflashFile(info_.ReflashDatabase);
-    std::optional<ReflashDatabase> parsed;
-    if (bytes)
-        parsed = ParseReflashDatabase(DiagDecoder::Decode(*bytes, kDatabaseKey1, kDatabaseKey2));
-    if (parsed && parsed->Major > kReflashMajorSupported) {
-        show(ReflashStep::Inert);
-        instruct(texts_.Translate("UnsupportedReflashDB"), InstructionTone::Warning);
-        return false;
-    }
-    if (!parsed || ListedUpdates(*parsed).empty()) {
-        // Missing, unreadable or empty: an update archive may bring the set.
-        host_.ShowMessage(texts_.Translate("NoReflashDB"));
-        offerArchive();
-        return false;
-    }
-    database_ = std::move(*parsed);
-    view_.Entries = ListedUpdates(database_);
-    view_.Version = std::string("v")
-                        .append(std::to_string(database_.Major))
-                        .append(".")
-                        .append(std::to_string(database_.Minor));
-    if (selected_ >= static_cast<int>(view_.Entries.size()))
-        selected_ = -1;
-    return true;
-}
-
-void ReflashWorkflow::offerArchive() {
-    view_.Picture = "OpenUpdate";
-    changed();
-    if (host_.OfferUpdateArchive())
-        show(ReflashStep::Choose);
-    else
-        Cancel();
-}
-
-void ReflashWorkflow::UpdateArchive() {
-    if (view_.Step != ReflashStep::Choose || !view_.ChoiceVisible)
-        return;
-    host_.ShowMessage(texts_.Translate("LocateReflashArchive"));
-    view_.Picture = "OpenUpdate";
-    changed();
-    host_.OfferUpdateArchive();
-    show(ReflashStep::Choose);
-}
-
-void ReflashWorkflow::checkIntegrity() {
-    view_.ContinueEnabled = false;
-    if (selected_ < 0 || selected_ >= static_cast<int>(view_.Entries.size())) {
-        show(ReflashStep::Choose);
-        return;
-    }
-    view_.ChoiceVisible = false;
-    view_.Picture = "Integrity";
-    record_ = database_.Records[view_.Entries[static_cast<std::size_t>(selected_)].Record];
-    const auto bytes = host_.ReadReflashFile(record_->FileName);
-    if (!bytes) {
-        host_.ShowMessage(texts_.Translate("NoReflashBinary"));
-        offerArchive();
-        return;
-    }
-    instruct(texts_.Translate("VerifyingFileIntegrity"), InstructionTone::Info);
-    view_.ProgressVisible = true;
-    view_.ProgressMaximum = 100;
-    view_.ProgressValue = 10;
-    changed();
-    const auto image =
-        ExpandRuns(DiagDecoder::DecodeBytes(*bytes, record_->Key1, record_->Key2), info_.RleByte);
-    view_.ProgressValue = 50;
-    if (!image) {
-        host_.ShowMessage(texts_.Translate("NoReflashBinary"));
-        offerArchive();
-        return;
-    }
-    const ImageCheck check = CheckImage(info_.ChecksumMethod, *image, info_.CRCSize);
-    if (check.Result != ImageCheck::NoCheck &&
-        (check.Result == ImageCheck::TooShort || check.Computed != record_->CheckValue)) {
-        std::string text = texts_.Translate("BadChecksum") + "\n";
-        if (debug_)
-            text += "Expected: " + hex(record_->CheckValue) + "; Got: " + hex(check.Computed);
-        host_.ShowMessage(text);
-        offerArchive();
-        return;
-    }
-    view_.ProgressValue = 100;
-    image_ = *image;
-    // The controller verifies against the chosen update's own value, checked or not.
-    expected_ = record_->CheckValue;
-    show(info_.ProgramEnableTag.empty() ? ReflashStep::Identifying : ReflashStep::ProgramEnable);
-}
-
 void ReflashWorkflow::identify(bool retry) {
     view_.ContinueEnabled = false;
     view_.Picture = "Safe";
@@ -239,8 +129,9 @@ void ReflashWorkflow::identify(bool retry) {
 }
 
 void ReflashWorkflow::identified() {
-    if (info_.VehicleID != kUncheckedVehicle &&
-        !host_.PartNumberListed(host_.ControllerPartNumber())) {
+    const std::string partNo = host_.ControllerPartNumber();
+    if (info_.VehicleID != kUncheckedVehicle && !host_.PartNumberListed(partNo) &&
+        !resumesUnfinished(partNo)) {
         host_.ShowMessage(texts_.Translate("InvalidECU"));
         show(ReflashStep::Inert);
         return;
@@ -277,6 +168,9 @@ void ReflashWorkflow::prepare() {
         show(ReflashStep::Inert);
         return;
     }
+    // From here the controller may be erased: until verified it wants this very update.
+    unfinished_ = {info_.ReflashDevice, FoldCase(info_.ReflashDatabase), record_->FileName,
+                   record_->CheckValue};
     await(Wait::Prepare, kPrepareLimitMs);
 }
 
@@ -365,6 +259,7 @@ void ReflashWorkflow::report(bool verifyOk) {
     view_.PictureVisible = false;
     view_.ContinueCaption = texts_.Translate("Finish");
     if (verifyOk) {
+        unfinished_ = {};
         instruct(prefixed("RefSuccess"), InstructionTone::Info);
         view_.ContinueEnabled = true;
         view_.CancelEnabled = false;
@@ -408,6 +303,8 @@ void ReflashWorkflow::renderUseless() {
     view_.ProgressVisible = false;
     view_.PictureVisible = false;
     offerRestart();
+    // Stopped while choosing, the technician may still bring an update.
+    view_.UpdateVisible = failedStep_ == ReflashStep::Choose;
     const std::string key = failureKey(flash_.FlashStatus());
     const bool prefixedVehicle =
         info_.VehicleID == kUncheckedVehicle || info_.VehicleID == kCyclePowerVehicle;
@@ -428,12 +325,7 @@ void ReflashWorkflow::Continue() {
     if (!view_.ContinueEnabled || closed_)
         return;
     if (restartOffered_) {
-        restartOffered_ = false;
-        inert_ = false;
-        view_.StepsVisible = true;
-        view_.PictureVisible = true;
-        view_.ContinueCaption = texts_.Translate("Continue");
-        instruct(view_.Instruction, InstructionTone::Info);
+        resume();
         show(static_cast<int>(failedStep_) < 2 ? ReflashStep::Choose : ReflashStep::Integrity);
         return;
     }
@@ -453,6 +345,15 @@ void ReflashWorkflow::Continue() {
     default:
         break;
     }
+}
+
+void ReflashWorkflow::resume() {
+    restartOffered_ = false;
+    inert_ = false;
+    view_.StepsVisible = true;
+    view_.PictureVisible = true;
+    view_.ContinueCaption = texts_.Translate("Continue");
+    instruct(view_.Instruction, InstructionTone::Info);
 }
 
 void ReflashWorkflow::Cancel() {

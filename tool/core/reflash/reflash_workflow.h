@@ -3,6 +3,7 @@
 
 #include "reflash/reflash_database.h"
 #include "reflash/reflash_info.h"
+#include "reflash/reflash_set.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,9 +44,11 @@ struct ReflashView {
     InstructionTone Tone = InstructionTone::Info;
     bool StepsVisible = true; // the step labels, their frame, the marker and the pictures
     bool IconsVisible = false;
-    bool ChoiceVisible = false; // the list, the version labels and the update button
+    bool ChoiceVisible = false; // the list and the version labels
+    bool UpdateVisible = false; // the update button: wherever an update may be chosen
     std::string Version;        // "v1.0"
     std::vector<ReflashListEntry> Entries;
+    int Selected = -1; // the entry chosen, -1 none
     bool ProgressVisible = false;
     int ProgressMaximum = 100;
     int ProgressValue = 0;
@@ -67,13 +70,28 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // The update archive: chosen and installed; false when not (its messages are shown).
     virtual bool OfferUpdateArchive() = 0;
-    // A reflash file by name, from the updates or the installed set; nothing when missing.
-    virtual std::optional<std::string> ReadReflashFile(const std::string& name) = 0;
+    // How many places keep reflash sets, first choice first (the updates the technician
+    // installed, then the set installed with the tool).
+    virtual int ReflashPlaces() = 0;
+    // A reflash file by name from that place, or failing that from the places after it;
+    // nothing when missing.
+    virtual std::optional<std::string> ReadReflashFile(int place, const std::string& name) = 0;
     // The controller's part number as the server reports it after identification.
     virtual std::string ControllerPartNumber() = 0;
     virtual bool PartNumberListed(const std::string& partNo) = 0;
     // Back to the start screen.
     virtual void Leave() = 0;
+};
+
+// An update whose writing began and did not end verified: the controller may hold no program
+// until it is written again, and its boot code cannot say which part it is. Kept beyond the
+// screen and a new choice of the vehicle.
+struct UnfinishedReflash {
+    static constexpr bool kOutlivesVehicleChoice = true;
+    int32_t Device = 0;
+    std::string List; // the reflash database it was listed in, folded case
+    std::string FileName;
+    uint32_t CheckValue = 0;
 };
 
 // The reflash wizard as an event-driven state machine: buttons and the server's notes move
@@ -97,7 +115,8 @@ public:
     static constexpr int kUnsentWeberM7Blocks = 4;
 
     ReflashWorkflow(ReflashInfo info, FlashService& flash, const TextTable& texts,
-                    ReflashHost& host, Clock clock, uint32_t debugBits);
+                    ReflashHost& host, UnfinishedReflash& unfinished, Clock clock,
+                    uint32_t debugBits);
 
     const ReflashView& View() const { return view_; }
     const ReflashInfo& Info() const { return info_; }
@@ -110,7 +129,7 @@ public:
     void Continue();
     void Cancel();
     // The list entry chosen (its position in View().Entries).
-    void Select(int entry) { selected_ = entry; }
+    void Select(int entry) { selected_ = view_.Selected = entry; }
     // The update button: install an archive and show the list again.
     void UpdateArchive();
     // The screen closes: the flash run ends with one FlashAbort.
@@ -131,6 +150,10 @@ private:
 
     void choose();
     bool loadDatabase();
+    void chooseUnfinished();
+    bool isUnfinished(const ReflashFileRecord& update) const;
+    bool resumesUnfinished(const std::string& partNo) const;
+    ReflashReader reader(int place);
     void checkIntegrity();
     void offerArchive();
     void identify(bool retry);
@@ -145,6 +168,7 @@ private:
     void report(bool verifyOk);
     void renderUseless();
     void offerRestart();
+    void resume();
     void abortFlash();
     void timedOut(int64_t elapsed);
     void await(Wait wait, int limitMs);
@@ -157,12 +181,14 @@ private:
     FlashService& flash_;
     const TextTable& texts_;
     ReflashHost& host_;
+    UnfinishedReflash& unfinished_;
     Clock clock_;
     bool debug_;
     bool showsWaits_;
 
     ReflashView view_;
     ReflashDatabase database_;
+    int place_ = 0; // where the list came from
     int selected_ = -1;
     std::optional<ReflashFileRecord> record_;
     std::string image_;

@@ -3,13 +3,14 @@
 
 #include "binding/screen_services.h"
 #include "reflash/reflash_pictures.h"
-#include "reflash/update_archive.h"
 #include "settings/settings.h"
 #include "texts/text_table.h"
 #include "windows/screen_context.h"
+#include "windows/screen_memory.h"
 #include "wiring_diagram/diagram_view.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -18,10 +19,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 namespace tolvar {
 
@@ -31,6 +36,7 @@ constexpr int kTickMs = 25;
 constexpr int kPictureSide = 112;
 constexpr int kMarkerSide = 24;
 constexpr int kIconSide = 48;
+constexpr int kInstallPollMs = 50;
 
 QString styleOf(InstructionTone tone) {
     switch (tone) {
@@ -65,6 +71,7 @@ ReflashScreen::ReflashScreen(SystemContext& context)
     // Not a tab stop: the focus rests here while no button may be pressed.
     setFocusPolicy(Qt::ClickFocus);
     folders_ = {updatesFolder(), (context.CurrentSettings().AppPath + "/reflash").toStdString()};
+    everyInfo_ = ReadEveryReflashInfo(context.VehicleDatabase());
     build();
     if (!info_) {
         // A vehicle without a reflash configuration: nothing to program.
@@ -79,7 +86,8 @@ ReflashScreen::ReflashScreen(SystemContext& context)
     elapsed_.start();
     workflow_ = std::make_unique<ReflashWorkflow>(
         *info_, context_.Flash(), context_.Texts(), static_cast<ReflashHost&>(*this),
-        [this] { return elapsed_.elapsed(); }, context_.DebugBits());
+        context_.Memory().Of<UnfinishedReflash>(), [this] { return elapsed_.elapsed(); },
+        context_.DebugBits());
     connect(continue_, &QPushButton::clicked, this, [this] { workflow_->Continue(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { workflow_->Cancel(); });
     connect(update_, &QPushButton::clicked, this, [this] { workflow_->UpdateArchive(); });
@@ -128,6 +136,7 @@ void ReflashScreen::build() {
     layout->addWidget(frame, 1, 0, 3, 1);
 
     instruction_->setObjectName("lblInstructions");
+    instruction_->setTextFormat(Qt::PlainText);
     instruction_->setWordWrap(true);
     instruction_->setAlignment(Qt::AlignCenter);
     instruction_->setFont(QFont("Arial", 16, QFont::Bold));
@@ -275,7 +284,7 @@ void ReflashScreen::render() {
     list_->setVisible(v.ChoiceVisible);
     versionCaption_->setVisible(v.ChoiceVisible);
     version_->setVisible(v.ChoiceVisible);
-    update_->setVisible(v.ChoiceVisible);
+    update_->setVisible(v.UpdateVisible);
     version_->setText(QString::fromStdString(v.Version));
     QStringList titles;
     for (const ReflashListEntry& entry : v.Entries)
@@ -283,12 +292,15 @@ void ReflashScreen::render() {
     QStringList shown;
     for (int row = 0; row < list_->count(); ++row)
         shown << list_->item(row)->text();
-    if (titles != shown) {
-        // A new list (an update was installed): nothing is chosen in it yet.
+    {
+        // A new list (an update was installed) shows the workflow's choice, if any.
         const QSignalBlocker block(list_);
-        list_->clear();
-        list_->addItems(titles);
-        workflow_->Select(-1);
+        if (titles != shown) {
+            list_->clear();
+            list_->addItems(titles);
+        }
+        if (list_->currentRow() != v.Selected)
+            list_->setCurrentRow(v.Selected);
     }
     for (QToolButton* icon : icons_)
         if (icon)
@@ -322,19 +334,61 @@ bool ReflashScreen::OfferUpdateArchive() {
                                                       QString(), "Update Archives (*.zip)");
     if (archive.isEmpty())
         return false;
-    const ArchiveResult result = InstallUpdateArchive(archive.toStdString(), folders_.Updates);
+    const ArchiveResult result = install(archive);
     if (result.Error == ArchiveError::None)
         return true;
-    std::string text = context_.Texts().Translate("RefUpdateError") + " " +
-                       std::to_string(static_cast<int>(result.Error));
-    if (!result.Entry.empty())
-        text += ": " + result.Entry;
+    // The entry's name comes from the archive: on a line of its own, shown as plain text.
+    const TextTable& texts = context_.Texts();
+    std::string text =
+        texts.Translate("RefUpdateError") + "\n" + texts.Translate(ArchiveErrorKey(result));
+    const std::string& file = result.Entry.empty() ? result.Set.File : result.Entry;
+    if (!file.empty())
+        text += ":\n" + file;
     context_.ShowMessage(text, 0, true);
     return false;
 }
 
-std::optional<std::string> ReflashScreen::ReadReflashFile(const std::string& name) {
-    return folders_.Read(name);
+ArchiveResult ReflashScreen::install(const QString& archive) {
+    QProgressDialog progress(context_.Translated("RefInstalling"), QString(), 0, 0, this);
+    progress.setAccessibleName(progress.labelText());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setCancelButton(nullptr);
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> total{0};
+    ArchiveResult result;
+    const std::filesystem::path updates = folders_.Updates;
+    const ReflashFolders now = folders_;
+    const std::vector<ReflashInfo> vehicles = everyInfo_;
+    const int32_t vehicle = info_->VehicleID;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = InstallUpdateArchive(
+            archive.toStdString(), updates,
+            [&](const std::filesystem::path& extracted) {
+                return CheckExtractedSets(extracted, now, vehicles, vehicle);
+            },
+            [&](std::size_t entries, std::size_t of) {
+                total = of;
+                done = entries;
+            });
+    }));
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &progress, [&] {
+        progress.setMaximum(static_cast<int>(total.load()));
+        progress.setValue(static_cast<int>(done.load()));
+    });
+    connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    poll.start(kInstallPollMs);
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return result;
+}
+
+std::optional<std::string> ReflashScreen::ReadReflashFile(int place, const std::string& name) {
+    // The updates fall back on the installed set's files; the installed set stands alone.
+    return place == 0 ? folders_.Read(name) : ReflashFolders{{}, folders_.Installed}.Read(name);
 }
 
 std::string ReflashScreen::ControllerPartNumber() {

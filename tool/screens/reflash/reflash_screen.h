@@ -3,6 +3,7 @@
 
 #include "reflash/reflash_folders.h"
 #include "reflash/reflash_workflow.h"
+#include "reflash/update_archive.h"
 #include "windows/screen_window.h"
 
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ private:
     void ViewChanged() override;
     void ShowMessage(const std::string& text) override;
     bool OfferUpdateArchive() override;
-    std::optional<std::string> ReadReflashFile(const std::string& name) override;
+    int ReflashPlaces() override { return 2; }
+    std::optional<std::string> ReadReflashFile(int place, const std::string& name) override;
     std::string ControllerPartNumber() override;
     bool PartNumberListed(const std::string& partNo) override;
     void Leave() override;
@@ -64,10 +66,13 @@ private:
     void render();
     QPixmap picture(const std::string& key, int side) const;
     void openIconPicture(int icon);
+    // Installs the archive on a worker thread; the window shows its progress meanwhile.
+    ArchiveResult install(const QString& archive);
 
     SystemContext& context_;
     std::optional<ReflashInfo> info_;
     ReflashFolders folders_;
+    std::vector<ReflashInfo> everyInfo_; // to check the sets an archive brings
     std::unique_ptr<ReflashWorkflow> workflow_;
     QElapsedTimer elapsed_;
     QTimer tick_;

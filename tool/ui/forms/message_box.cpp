@@ -38,6 +38,8 @@ public:
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(text, this);
         label->setObjectName("lblMsg");
+        // Messages carry names from outside files (archive entries): never read as markup.
+        label->setTextFormat(Qt::PlainText);
         QFont font("MS Sans Serif");
         font.setPointSize(options.fontSize);
         label->setFont(font);
