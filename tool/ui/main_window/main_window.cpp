@@ -11,11 +11,8 @@
 #include "main_window/comm_status.h"
 #include "main_window/key_filter.h"
 #include "main_window/port_probe.h"
-#include "main_window/report_output.h"
 #include "main_window/verify_system.h"
 #include "presence/presence_service.h"
-#include "reports/report.h"
-#include "reports/report_writer.h"
 #include "settings/help_page.h"
 #include "windows/comm_info_window.h"
 #include "windows/progress_window.h"
@@ -28,12 +25,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QToolButton>
@@ -44,9 +39,6 @@
 namespace tolvar {
 
 namespace {
-
-// How long the note that a report was printed stays.
-constexpr int kPrintedNoteMs = 2000;
 
 const std::initializer_list<BarButton> kDataButtons = {BarButton::DTC,          BarButton::Data,
                                                        BarButton::SensorData,   BarButton::Snapshot,
@@ -436,38 +428,6 @@ void MainWindow::openSpecialTests() {
     }
     if (ScreenWindow* screen = test->second(*this))
         ShowScreen(screen);
-}
-
-void MainWindow::printReport() {
-    if (!current_ || !current_->HasReport())
-        return;
-    Report report;
-    current_->ComposeReport(report);
-    if (report.Empty())
-        return;
-    ReportHeading heading;
-    heading.customer = customer_;
-    heading.shopName = values_.ShopName;
-    heading.shopAddr1 = values_.ShopAddr1;
-    heading.shopAddr2 = values_.ShopAddr2;
-    heading.shopCityStateZip = values_.ShopCityStateZip;
-    CommServer* server = binding_ ? binding_->Server() : nullptr;
-    heading.device = server ? server->Device() : 0;
-    heading.idCustomer = idCustomer_;
-    heading.idHardware = idHardware_;
-    heading.idSoftware = idSoftware_;
-    heading.product = QApplication::applicationName() + " " + values_.DisplayVersion;
-    heading.printed = QDateTime::currentDateTime();
-    const QString documents =
-        documents_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                             : documents_;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportOutcome outcome =
-        OutputReport(report, heading, texts_, values_.ReportToPdf, documents);
-    QApplication::restoreOverrideCursor();
-    // A printed report is confirmed briefly; a file's name stays until it is read.
-    const bool printed = outcome.kind == ReportOutcome::Kind::Printed;
-    ShowMessage(OutcomeMessage(outcome, texts_).toStdString(), printed ? kPrintedNoteMs : 0, false);
 }
 
 void MainWindow::clearCustomer() {
